@@ -1,0 +1,13 @@
+# Project-wide compile settings, linked by every target of ours.
+add_library(kivra_flags INTERFACE)
+target_compile_features(kivra_flags INTERFACE cxx_std_20)
+target_compile_definitions(kivra_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_FOREACH)
+target_compile_options(kivra_flags INTERFACE -Wall -Wextra)
+
+# Where installed resources live; the build tree stands in for the installed share folder so the
+# program runs from the build folder without an install step.
+set(KIVRA_SHARE_DIR "${CMAKE_SOURCE_DIR}/resources" CACHE PATH "Folder of the installed resources")

@@ -1,0 +1,81 @@
+#include "endpoints.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+bool Endpoints::isValidBase(const QString &value)
+{
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return false;
+    if (!url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        return false;
+    // Reject anything QUrl normalised away (e.g. a trailing "/" or surrounding spaces).
+    return url.toString() == value;
+}
+
+bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
+{
+    Endpoints result;
+    if (!QFileInfo::exists(path)) {
+        *out = result;
+        return true;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("The file %1 could not be read.").arg(path);
+        return false;
+    }
+    const struct {
+        const char *key;
+        QString Endpoints::*member;
+    } keys[] = {
+        {"web", &Endpoints::web},
+        {"graph", &Endpoints::graph},
+        {"fql", &Endpoints::fql},
+        {"static", &Endpoints::staticContent},
+        {"site", &Endpoints::site},
+    };
+    const QStringList groups = ini.childGroups();
+    for (const QString &group : groups) {
+        if (group != QLatin1String("endpoints")) {
+            if (error)
+                *error = QStringLiteral("The file %1 has an unknown section [%2].").arg(path, group);
+            return false;
+        }
+    }
+    if (!ini.childKeys().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The file %1 has the key \"%2\" outside the [endpoints] section.")
+                         .arg(path, ini.childKeys().constFirst());
+        return false;
+    }
+    ini.beginGroup(QStringLiteral("endpoints"));
+    const QStringList present = ini.childKeys();
+    for (const QString &key : present) {
+        const auto known = std::find_if(std::begin(keys), std::end(keys), [&key](const auto &k) {
+            return key == QLatin1String(k.key);
+        });
+        const QString value = ini.value(key).toString();
+        if (known == std::end(keys)) {
+            if (error)
+                *error = QStringLiteral("The file %1 has an unknown key \"%2\" (value \"%3\").")
+                             .arg(path, key, value);
+            return false;
+        }
+        if (!isValidBase(value)) {
+            if (error)
+                *error = QStringLiteral("The file %1 gives the key \"%2\" the value \"%3\", which is not "
+                                        "a base address such as https://host or http://host:port.")
+                             .arg(path, key, value);
+            return false;
+        }
+        result.*(known->member) = value;
+    }
+    *out = result;
+    return true;
+}

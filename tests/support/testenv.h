@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace testenv {
+
+// The per-test temporary root made by isolated.sh (HOME and XDG folders live under it).
+QString root();
+// A fresh sub-folder of root(), created; ends without "/".
+QString makeDir(const QString &name);
+
+// The local service emulation as its own process on 127.0.0.1 at a free port. Stopped with
+// SIGTERM when the object goes.
+class Service final
+{
+public:
+    explicit Service(const QStringList &args = {});
+    ~Service();
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+
+    bool isRunning() const { return !m_base.isEmpty(); }
+    QString base() const { return m_base; }     // e.g. http://127.0.0.1:40123
+    QString token() const { return m_token; }   // a valid access token of the sample user
+    QString errorText() const { return m_error; }
+    // Writes an endpoints.ini pointing every host at this service.
+    bool writeEndpoints(const QString &path) const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_base;
+    QString m_token;
+    QString m_error;
+};
+
+} // namespace testenv
