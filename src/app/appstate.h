@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/endpoints.h"
+
+#include <QString>
+
+class InternetPrompt;
+class BusyIndicator;
+
+// The header and footer settings of exported pages kept for the rest of the run.
+struct HeaderFooterSettings
+{
+    bool Remember = false;
+    QString strHeaderFont1;
+    QString strHeaderFont2;
+    qint32 lngHeaderBackColor = 0;
+    qint32 lngHeaderForeColor = 0;
+    qint32 lngFooterBackColor = 0;
+    qint32 lngFooterForeColor = 0;
+    QString StrHeaderLine1;
+    QString StrHeaderLine2;
+    QString StrFooterText;
+};
+
+// Process-wide values shared by the windows and services of one run. Start-up creates the one
+// instance and hands it to whoever needs it; tests build their own. One thread, no locking.
+struct AppState
+{
+    QString AppTitle = QStringLiteral("Kivra");
+
+    // Application paths; folders end with "/".
+    QString DataFolder;
+    QString ResourcesFolder;
+    QString OfflineFolder;
+    QString DatabasePath;
+    QString AppFolder; // without trailing "/"
+
+    Endpoints endpoints;
+
+    bool InternetAvailable = true;
+    bool ConnectivityAnswered = false;
+    bool AlbumViewerReady = true;
+    bool UpdatePromptDeclined = false;
+    bool AlbumsUpdatePrompt = false;
+    int TransactionDepth = 0;
+
+    QString ThemeColor1 = QStringLiteral("16777215");
+    QString ThemeColor2 = QStringLiteral("15921906");
+    QString ThemeColor3 = QStringLiteral("16777215");
+
+    HeaderFooterSettings RememberedHeaderFooter;
+
+    // Windows that logic has to reach (set by start-up; null in tests that need none).
+    InternetPrompt *internetPrompt = nullptr;
+    BusyIndicator *busyIndicator = nullptr;
+};
