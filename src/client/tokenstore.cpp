@@ -1,0 +1,183 @@
+#include "tokenstore.h"
+
+#include "tokenstore_keychain.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kService = QStringLiteral("Kivra");
+const QString kFileName = QStringLiteral("access-token");
+constexpr qint64 kMaxTokenBytes = 64 * 1024;
+
+QString keyFor(const QString &dataFolder)
+{
+    return QStringLiteral("access token of ") + dataFolder;
+}
+
+} // namespace
+
+TokenStore::TokenStore(const QString &dataFolder, int jobTimeoutMs)
+    : m_dataFolder(dataFolder), m_timeoutMs(jobTimeoutMs)
+{
+}
+
+QString TokenStore::marker(Where where)
+{
+    return where == Where::SecretService ? QStringLiteral("kivra-token:secret-service")
+                                         : QStringLiteral("kivra-token:file");
+}
+
+bool TokenStore::isMarker(const QString &value)
+{
+    return value == marker(Where::SecretService) || value == marker(Where::File);
+}
+
+QString TokenStore::filePath() const
+{
+    return m_dataFolder + kFileName;
+}
+
+bool TokenStore::secretServiceAvailable()
+{
+    // Asking libsecret without a running service can auto-launch a bus or open a password dialog
+    // that waits for ever, so look before asking.
+    const bool haveAddress = !qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool haveSocket = !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+    if (!haveAddress && !haveSocket)
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QStringLiteral("org.freedesktop.secrets");
+    const QDBusMessage reply = bus.call(ask, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().constFirst().toBool();
+}
+
+bool TokenStore::save(const QString &token, QString *marker, QString *error)
+{
+    if (secretServiceAvailable()) {
+        const KeychainJobResult written =
+            keychainWrite(kService, keyFor(m_dataFolder), token, m_timeoutMs);
+        if (written.ok) {
+            // One place only: an older file copy would outlive a sign-out from the keyring.
+            QFile::remove(filePath());
+            *marker = TokenStore::marker(Where::SecretService);
+            return true;
+        }
+        qWarning("The Secret Service did not take the access token (%s); it is kept in a file "
+                 "readable only by this user instead.",
+                 qUtf8Printable(written.errorText));
+    }
+    if (!saveToFile(token, error))
+        return false;
+    *marker = TokenStore::marker(Where::File);
+    return true;
+}
+
+bool TokenStore::load(const QString &marker, QString *token, QString *error) const
+{
+    if (marker == TokenStore::marker(Where::File))
+        return loadFromFile(token, error);
+    if (marker != TokenStore::marker(Where::SecretService)) {
+        if (error)
+            *error = QStringLiteral("The stored sign-in does not say where its token is kept.");
+        return false;
+    }
+    if (!secretServiceAvailable()) {
+        if (error)
+            *error = QStringLiteral("The access token is kept in the Secret Service, which is not running.");
+        return false;
+    }
+    const KeychainJobResult read = keychainRead(kService, keyFor(m_dataFolder), m_timeoutMs);
+    if (!read.ok) {
+        if (error)
+            *error = QStringLiteral("The Secret Service did not give the access token: ") + read.errorText;
+        return false;
+    }
+    *token = read.text;
+    return true;
+}
+
+bool TokenStore::remove(QString *error)
+{
+    bool ok = true;
+    QString problems;
+    if (secretServiceAvailable()) {
+        const KeychainJobResult removed = keychainRemove(kService, keyFor(m_dataFolder), m_timeoutMs);
+        if (!removed.ok && !removed.notFound) {
+            ok = false;
+            problems = QStringLiteral("The Secret Service did not delete the access token: ")
+                + removed.errorText;
+        }
+    }
+    if (QFileInfo::exists(filePath()) && !QFile::remove(filePath())) {
+        ok = false;
+        problems += (problems.isEmpty() ? QString() : QStringLiteral(" "))
+            + QStringLiteral("The file %1 could not be deleted.").arg(filePath());
+    }
+    if (!ok && error)
+        *error = problems;
+    return ok;
+}
+
+bool TokenStore::saveToFile(const QString &token, QString *error) const
+{
+    if (!QDir().mkpath(m_dataFolder)) {
+        if (error)
+            *error = QStringLiteral("The folder %1 could not be created.").arg(m_dataFolder);
+        return false;
+    }
+    // Created 0600 with O_EXCL, then renamed over the old file: the token is never readable by
+    // others, not even for a moment, and a crash never leaves half a token behind.
+    const QString temporary = filePath() + QStringLiteral(".new");
+    QFile::remove(temporary);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = QStringLiteral("The file %1 could not be created: %2").arg(temporary, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = token.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!written || std::rename(QFile::encodeName(temporary).constData(),
+                                QFile::encodeName(filePath()).constData()) != 0) {
+        QFile::remove(temporary);
+        if (error)
+            *error = QStringLiteral("The file %1 could not be written.").arg(filePath());
+        return false;
+    }
+    return true;
+}
+
+bool TokenStore::loadFromFile(QString *token, QString *error) const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The file %1 could not be read: %2").arg(filePath(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.read(kMaxTokenBytes + 1);
+    if (bytes.isEmpty() || bytes.size() > kMaxTokenBytes) {
+        if (error)
+            *error = QStringLiteral("The file %1 holds no usable access token.").arg(filePath());
+        return false;
+    }
+    *token = QString::fromUtf8(bytes);
+    return true;
+}

@@ -1,0 +1,64 @@
+#include "tokenstore_keychain.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// Starts the job and waits for it without taking user input. A job that outlives the limit is
+// left running: deleting a job whose D-Bus call is still pending is unsafe, and with auto-delete on
+// it removes itself whenever it does finish.
+KeychainJobResult run(QKeychain::Job *job, int timeoutMs)
+{
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    KeychainJobResult result;
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
+        finished = true;
+        result.ok = done->error() == QKeychain::NoError;
+        result.notFound = done->error() == QKeychain::EntryNotFound;
+        if (!result.ok)
+            result.errorText = done->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done); read && result.ok)
+            result.text = read->textData();
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        result.timedOut = true;
+        result.errorText = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
+    }
+    return result;
+}
+
+} // namespace
+
+KeychainJobResult keychainWrite(const QString &service, const QString &key, const QString &secret,
+                                int timeoutMs)
+{
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(key);
+    job->setTextData(secret);
+    return run(job, timeoutMs);
+}
+
+KeychainJobResult keychainRead(const QString &service, const QString &key, int timeoutMs)
+{
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(key);
+    return run(job, timeoutMs);
+}
+
+KeychainJobResult keychainRemove(const QString &service, const QString &key, int timeoutMs)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(key);
+    return run(job, timeoutMs);
+}
