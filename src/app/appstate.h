@@ -6,6 +6,9 @@
 
 class InternetPrompt;
 class BusyIndicator;
+class UserMessageBox;
+class DoneNotice;
+class ErrorWindow;
 
 // The header and footer settings of exported pages kept for the rest of the run.
 struct HeaderFooterSettings
@@ -53,4 +56,7 @@ struct AppState
     // Windows that logic has to reach (set by start-up; null in tests that need none).
     InternetPrompt *internetPrompt = nullptr;
     BusyIndicator *busyIndicator = nullptr;
+    UserMessageBox *messageBox = nullptr;
+    DoneNotice *doneNotice = nullptr;
+    ErrorWindow *errorWindow = nullptr;
 };

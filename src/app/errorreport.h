@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+struct AppState;
+struct SystemFacts;
+
+// One failure handed to the error reporter.
+struct ErrorDetails
+{
+    QString area;      // "Option: "
+    QString module;    // "Module: "
+    QString procedure; // "Procedure: "
+    int number = 0;
+    QString description;
+    QString source;
+};
+
+// "Kivra-5-3-2012.err" for 5 March 2012: day and month without leading zeros.
+QString ErrorLogFileName(const QDate &day);
+// The size rule of the report's RAM lines: "999 bytes", "0.98 KB", "2.00 GB", "512 MB".
+QString FormatMemorySize(quint64 bytes);
+// The report text; every line ends with CR LF. Access tokens are blanked out of the failure's texts.
+QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, const QDateTime &now,
+                         const SystemFacts &facts);
+
+// Appends the report of `error` to the daily log (creating the log folder once if missing) and
+// shows it in the error window, whose closing ends the program. If the log cannot be written, a
+// message box "<number>  <description>" of that new failure is shown instead and the call returns.
+void ReportError(AppState &state, const ErrorDetails &error);
+void ReportError(AppState &state, const QString &area, const QString &module, const QString &procedure,
+                 int number, const QString &description, const QString &source);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/storeerror.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct AppState;
+
+// The name of the one connection every Part uses.
+inline const QString kAppDatabase = QStringLiteral("AppDatabase");
+
+// The open connection (invalid before setConnection).
+QSqlDatabase AppDatabase();
+
+// Opens state.DatabasePath as AppDatabase (closing a previous connection first): the file must
+// exist, be writable and hold the four tables; WAL journal, synchronous=NORMAL, foreign keys off.
+// A failure is reported through the error reporter ("Mod Main", "modGeneric", "setConnection")
+// and gives false.
+bool setConnection(AppState &state);
+
+// The same checks and settings for any path and connection name, without reporting. Used by
+// setConnection, by maintenance and by tests.
+bool OpenDatabase(const QString &path, const QString &connectionName, StoreError *error);

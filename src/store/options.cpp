@@ -1,0 +1,73 @@
+#include "options.h"
+
+#include "app/errorreport.h"
+#include "store/connection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+constexpr int kSqliteNotFound = 12;
+
+bool execUpdate(const QString &statement, const QVariantList &values, QString *error)
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+std::optional<ToolsOptions> clsToolsOptions::rsToolsOptionsDetails()
+{
+    QSqlQuery query(AppDatabase());
+    if (!query.exec(QStringLiteral("select * from tblOption")) || !query.next()) {
+        const QSqlError sqlError = query.lastError();
+        const bool noRow = sqlError.type() == QSqlError::NoError;
+        ReportError(m_state, QStringLiteral("clsToolsOptions"), QString(), QStringLiteral("rsToolsOptionsDetails"),
+                    noRow ? kSqliteNotFound : sqlError.nativeErrorCode().toInt(),
+                    noRow ? QStringLiteral("The options row of tblOption is missing.") : sqlError.text(),
+                    QStringLiteral("SQLite"));
+        return std::nullopt;
+    }
+    const QSqlRecord row = query.record();
+    ToolsOptions options;
+    options.StartupBool = row.value(QStringLiteral("StartupBool")).toBool();
+    options.blnAlbumsUpdatePrompt = row.value(QStringLiteral("blnAlbumsUpdatePrompt")).toBool();
+    options.blnShowSaveDialog = row.value(QStringLiteral("blnShowSaveDialog")).toBool();
+    options.DefaultFolderChar = row.value(QStringLiteral("DefaultFolderChar")).toString();
+    options.blnIncludeProfileExport = row.value(QStringLiteral("blnIncludeProfileExport")).toBool();
+    options.blnIncludeCaptionExport = row.value(QStringLiteral("blnIncludeCaptionExport")).toBool();
+    options.blnSupressZero = row.value(QStringLiteral("blnSupressZero")).toBool();
+    return options;
+}
+
+bool SetStartupBool(bool value, QString *error)
+{
+    return execUpdate(QStringLiteral("Update tblOption set StartupBool = ?"), {int(value)}, error);
+}
+
+bool SetAlbumsUpdatePromptOption(bool value, QString *error)
+{
+    return execUpdate(QStringLiteral("Update tblOption set blnAlbumsUpdatePrompt = ?"), {int(value)}, error);
+}
+
+bool SaveToolsOptions(const ToolsOptions &o, QString *error)
+{
+    return execUpdate(QStringLiteral("Update tbloption set blnShowSaveDialog = ?, StartupBool = ?,"
+                                     " blnAlbumsUpdatePrompt = ?, DefaultFolderChar = ?,"
+                                     " blnIncludeProfileExport = ?, blnIncludeCaptionExport = ?, blnSupressZero = ?"),
+                      {int(o.blnShowSaveDialog), int(o.StartupBool), int(o.blnAlbumsUpdatePrompt),
+                       o.DefaultFolderChar, int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport),
+                       int(o.blnSupressZero)},
+                      error);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct AppState;
+
+// The one row of tblOption.
+struct ToolsOptions
+{
+    // Initial values of a new database: ask about updating albums at start and before an update
+    // (a new catalogue is empty), ask for a folder on each download, the default download folder,
+    // profile image and captions in the quick page, and friends without albums left out of search.
+    bool StartupBool = true;
+    bool blnAlbumsUpdatePrompt = true;
+    bool blnShowSaveDialog = true;
+    QString DefaultFolderChar = QStringLiteral("<Default Folder>");
+    bool blnIncludeProfileExport = true;
+    bool blnIncludeCaptionExport = true;
+    bool blnSupressZero = true;
+
+    static ToolsOptions initialValues() { return {}; }
+};
+
+// The marker in DefaultFolderChar that stands for the default download folder.
+inline const QString kDefaultFolderMarker = QStringLiteral("<Default Folder>");
+
+class clsToolsOptions final
+{
+public:
+    explicit clsToolsOptions(AppState &state) : m_state(state) {}
+
+    // Reads "select * from tblOption" afresh on AppDatabase and returns its first row. A failure
+    // is reported ("clsToolsOptions", "", "rsToolsOptionsDetails") and gives no value.
+    std::optional<ToolsOptions> rsToolsOptionsDetails();
+
+private:
+    AppState &m_state;
+};
+
+// Writers of the row (it has one row, so no WHERE clause).
+bool SetStartupBool(bool value, QString *error = nullptr);
+bool SetAlbumsUpdatePromptOption(bool value, QString *error = nullptr);
+// All seven columns at once (the settings window).
+bool SaveToolsOptions(const ToolsOptions &options, QString *error = nullptr);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// The database at DatabasePath (DataFolder + "Data/KivraPhoto.db"), SQLite, schema version 1
+// (PRAGMA user_version). Identifiers are case-insensitive in SQLite, so statements may spell
+// strFaceBookID / strFacebookId or tblOption / tbloption as they like.
+//
+// tblFacebook     one row per identity: the signed-in user, each friend, each liked page
+//   strFaceBookID   TEXT NOT NULL, unique index (upsert with ON CONFLICT(strFaceBookID))
+//   strFullName, strUserName, AccountType ("user" | "page")      TEXT
+//   ImgURLOnline, ProfileHTML, bIGImgURL, strAccessToken         TEXT (long text)
+//   IsFriend        INTEGER 1/0
+// tblAlbums       the album catalogue
+//   AlbumID         TEXT NOT NULL, unique index (upsert with ON CONFLICT(AlbumID))
+//   AlbumOwner, AlbumName, object_id                             TEXT
+//   AlbumCover, AlbumLink                                        TEXT (long text)
+//   AlbumCreated, Albummodified (seconds since 1970), AlbumPhoto_Count   INTEGER
+// tblOption       exactly one row (see store/options.h for the initial values)
+//   StartupBool, blnAlbumsUpdatePrompt, blnShowSaveDialog,
+//   blnIncludeProfileExport, blnIncludeCaptionExport, blnSupressZero    INTEGER 1/0
+//   DefaultFolderChar                                            TEXT
+// tblResponse     at most one row
+//   strResponseText TEXT
+//
+// Text columns have no length limit. Booleans are written as 1 and 0.
+namespace Schema {
+
+inline constexpr int kVersion = 1;
+
+inline const QString tblFacebook = QStringLiteral("tblFacebook");
+inline const QString tblAlbums = QStringLiteral("tblAlbums");
+inline const QString tblOption = QStringLiteral("tblOption");
+inline const QString tblResponse = QStringLiteral("tblResponse");
+
+// Creates the four tables, their indexes and the one options row in an empty database and sets
+// user_version, all in one transaction.
+bool create(QSqlDatabase &db, QString *error);
+
+// The names of the four tables that a usable database must hold.
+QStringList requiredTables();
+
+} // namespace Schema

@@ -1,0 +1,222 @@
+#include "store_fixture.h"
+
+#include "store/connection.h"
+#include "store/options.h"
+#include "store/provision.h"
+#include "store/transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString shareWith(const QMap<QString, QByteArray> &files)
+{
+    const QString dir = testenv::makeDir(QStringLiteral("share")) + QStringLiteral("/");
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QDir().mkpath(QFileInfo(dir + it.key()).absolutePath());
+        QFile f(dir + it.key());
+        f.open(QIODevice::WriteOnly);
+        f.write(it.value());
+    }
+    return dir;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(AppDatabase());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+struct Provisioned : StoreFixture
+{
+    Provisioned()
+    {
+        StoreError error;
+        EXPECT_TRUE(ProvisionDataFolder(state, shareWith({}), &error)) << error.description.toStdString();
+        EXPECT_TRUE(setConnection(state));
+    }
+    ~Provisioned()
+    {
+        AppDatabase().close();
+        QSqlDatabase::removeDatabase(kAppDatabase);
+    }
+};
+
+TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
+{
+    StoreFixture f;
+    QDir().mkpath(f.state.ResourcesFolder);
+    QFile ini(f.state.ResourcesFolder + QStringLiteral("endpoints.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[endpoints]\ngraph=http://127.0.0.1:1\n");
+    ini.close();
+    const QString share = shareWith({{QStringLiteral("DizeZora.css"), "body{}"},
+                                     {QStringLiteral("endpoints.ini"), "installed"},
+                                     {QStringLiteral("pics/a.png"), "png"}});
+    StoreError error;
+    bool created = false;
+    ASSERT_TRUE(ProvisionDataFolder(f.state, share, &error, &created)) << error.description.toStdString();
+    EXPECT_TRUE(created);
+    EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), "body{}");
+    EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("pics/a.png")), "png");
+    EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")), "[endpoints]\ngraph=http://127.0.0.1:1\n");
+    EXPECT_TRUE(QFileInfo(f.state.DatabasePath).isFile());
+    EXPECT_TRUE(QFileInfo(f.state.OfflineFolder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(f.state.DataFolder + QStringLiteral("Data.new")));
+
+    // A second start leaves everything alone, even a deleted resource.
+    QFile::remove(f.state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+    ASSERT_TRUE(ProvisionDataFolder(f.state, share, &error, &created));
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")));
+}
+
+TEST(Provisioning, NewDatabaseHasTheSchemaAndOneOptionsRow)
+{
+    Provisioned f;
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1); // NORMAL
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbloption")).toInt(), 1);
+    clsToolsOptions reader(f.state);
+    const auto options = reader.rsToolsOptionsDetails();
+    ASSERT_TRUE(options.has_value());
+    EXPECT_TRUE(options->StartupBool);
+    EXPECT_TRUE(options->blnAlbumsUpdatePrompt);
+    EXPECT_TRUE(options->blnShowSaveDialog);
+    EXPECT_EQ(options->DefaultFolderChar, QStringLiteral("<Default Folder>"));
+    EXPECT_TRUE(options->blnIncludeProfileExport);
+    EXPECT_TRUE(options->blnIncludeCaptionExport);
+    EXPECT_TRUE(options->blnSupressZero);
+    EXPECT_TRUE(f.errors.reports.isEmpty());
+}
+
+TEST(Schema, KeysStayUniqueAndIdentifiersAreCaseInsensitive)
+{
+    Provisioned f;
+    QSqlQuery q(AppDatabase());
+    for (int i = 0; i < 3; ++i) {
+        q.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumName, Albummodified) VALUES (?, ?, ?)"
+                                 " ON CONFLICT(AlbumID) DO UPDATE SET AlbumName = excluded.AlbumName"));
+        q.addBindValue(QStringLiteral("100"));
+        q.addBindValue(QStringLiteral("name %1").arg(i));
+        q.addBindValue(1330000000 + i);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblAlbums")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select AlbumName from tblalbums where albumid='100'")).toString(),
+              QStringLiteral("name 2"));
+    q.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName) VALUES (?, ?)"));
+    q.addBindValue(QStringLiteral("42"));
+    q.addBindValue(QStringLiteral("O'Brien"));
+    ASSERT_TRUE(q.exec());
+    q.prepare(QStringLiteral("INSERT INTO tblFacebook (strFacebookId, strFullName) VALUES (?, ?)"));
+    q.addBindValue(QStringLiteral("42"));
+    q.addBindValue(QStringLiteral("Copy"));
+    EXPECT_FALSE(q.exec());
+    EXPECT_EQ(scalar(QStringLiteral("select strFullName from tblFacebook where strFaceBookID = '42'")).toString(),
+              QStringLiteral("O'Brien"));
+}
+
+TEST(Options, WritersChangeTheOneRow)
+{
+    Provisioned f;
+    ASSERT_TRUE(SetStartupBool(false));
+    ASSERT_TRUE(SetAlbumsUpdatePromptOption(false));
+    clsToolsOptions reader(f.state);
+    auto options = reader.rsToolsOptionsDetails();
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->StartupBool);
+    EXPECT_FALSE(options->blnAlbumsUpdatePrompt);
+    options->DefaultFolderChar = QStringLiteral("/tmp/with \"quote\" and 'apostrophe'");
+    options->blnSupressZero = false;
+    ASSERT_TRUE(SaveToolsOptions(*options));
+    const auto again = reader.rsToolsOptionsDetails();
+    EXPECT_EQ(again->DefaultFolderChar, options->DefaultFolderChar);
+    EXPECT_FALSE(again->blnSupressZero);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblOption")).toInt(), 1);
+}
+
+TEST(Options, AMissingRowIsReported)
+{
+    Provisioned f;
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("delete from tblOption"));
+    clsToolsOptions reader(f.state);
+    EXPECT_FALSE(reader.rsToolsOptionsDetails().has_value());
+    ASSERT_EQ(f.errors.reports.size(), 1);
+    EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Option: clsToolsOptions\r\nModule: \r\n"
+                                                            "Procedure: rsToolsOptionsDetails\r\n")));
+}
+
+TEST(Transactions, DepthCountsAndGuardsCommitAndRollback)
+{
+    Provisioned f;
+    EXPECT_FALSE(RollbackTransaction(f.state)); // nothing open: nothing issued
+    EXPECT_FALSE(CommitTransaction(f.state));
+    EXPECT_EQ(f.state.TransactionDepth, 0);
+
+    ASSERT_TRUE(BeginTransaction(f.state));
+    EXPECT_EQ(f.state.TransactionDepth, 1);
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblAlbums (AlbumID) values ('1')"));
+    ASSERT_TRUE(RollbackTransaction(f.state));
+    EXPECT_EQ(f.state.TransactionDepth, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblAlbums")).toInt(), 0);
+
+    ASSERT_TRUE(BeginTransaction(f.state));
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblAlbums (AlbumID) values ('2')"));
+    ASSERT_TRUE(CommitTransaction(f.state));
+    EXPECT_EQ(f.state.TransactionDepth, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblAlbums")).toInt(), 1);
+}
+
+// Each bad database ends in the error window, after the record is in the log.
+TEST(SetConnection, BadDatabasesAreReportedAfterTheRecordIsLogged)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+        const char *mention;
+    } cases[] = {
+        {"missing", [](const QString &path) { QFile::remove(path); }, "does not exist"},
+        {"empty", [](const QString &path) { QFile f(path); f.open(QIODevice::WriteOnly | QIODevice::Truncate); },
+         "is empty or damaged"},
+        {"not a database",
+         [](const QString &path) {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(4096, 'x'));
+         },
+         "not a database"},
+        {"read-only", [](const QString &path) { QFile::setPermissions(path, QFileDevice::ReadOwner); }, "read-only"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        StoreError error;
+        ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({}), &error));
+        c.spoil(f.state.DatabasePath);
+        EXPECT_FALSE(setConnection(f.state));
+        ASSERT_EQ(f.errors.reports.size(), 1);
+        const QString report = f.errors.reports[0];
+        EXPECT_TRUE(report.contains(QLatin1String(c.mention))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Option: Mod Main\r\nModule: modGeneric\r\nProcedure: setConnection\r\n")));
+        EXPECT_EQ(f.errors.logAtShow, QLatin1Char('"') + report + QStringLiteral("\"\r\n"));
+        EXPECT_FALSE(AppDatabase().isOpen());
+    }
+}
+
+} // namespace
