@@ -27,6 +27,7 @@ struct ValueRead
     JsonValue value;
     QString failure; // non-empty: the value could not be read
     bool stuck = false; // nothing consumed: reading it again would never end
+    bool refused = false; // a container past the nesting cap: the whole reading stops
 };
 
 class Reader
@@ -39,10 +40,8 @@ public:
         ParseResult result;
         skip();
         const QChar c = at();
-        if (c == u'{')
-            result.root = JsonValue(readObject());
-        else if (c == u'[')
-            result.root = JsonValue(readArray());
+        if (c == u'{' || c == u'[')
+            result.root = readValue().value;
         else
             line(QStringLiteral("Invalid JSON"));
         result.diagnostic = std::move(m_diagnostic);
@@ -146,8 +145,6 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
         line(QStringLiteral("Invalid Object at position ") + position() + QStringLiteral(" : ") + rest());
         return dict;
     }
-    if (!enter())
-        return dict;
     ++m_pos;
     for (;;) {
         skip();
@@ -162,9 +159,15 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
         if (at() == u',') {
             ++m_pos;
             skip();
+            if (atEnd()) {
+                line(QStringLiteral("Unexpected end of text in an object at position ") + position());
+                break;
+            }
         }
         const QString key = readKey();
         ValueRead v = readValue();
+        if (v.refused)
+            break;
         if (!v.failure.isEmpty()) {
             line(v.failure + QStringLiteral(": ") + key);
             break;
@@ -176,7 +179,6 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
         if (m_aborted || v.stuck)
             break;
     }
-    --m_depth;
     return dict;
 }
 
@@ -188,8 +190,6 @@ std::shared_ptr<JsonCollection> Reader::readArray()
         line(QStringLiteral("Invalid Array at position ") + position() + QStringLiteral(" : ") + rest(20));
         return list;
     }
-    if (!enter())
-        return list;
     ++m_pos;
     for (;;) {
         skip();
@@ -204,8 +204,14 @@ std::shared_ptr<JsonCollection> Reader::readArray()
         if (at() == u',') {
             ++m_pos;
             skip();
+            if (atEnd()) {
+                line(QStringLiteral("Unexpected end of text in an array at position ") + position());
+                break;
+            }
         }
         ValueRead v = readValue();
+        if (v.refused)
+            break;
         if (!v.failure.isEmpty()) {
             line(v.failure + QStringLiteral(": ") + rest(20));
             break;
@@ -214,7 +220,6 @@ std::shared_ptr<JsonCollection> Reader::readArray()
         if (m_aborted || v.stuck)
             break;
     }
-    --m_depth;
     return list;
 }
 
@@ -254,11 +259,20 @@ QString Reader::readKey()
 ValueRead Reader::readValue()
 {
     skip();
-    switch (at().unicode()) {
-    case u'{':
-        return {JsonValue(readObject()), {}, false};
-    case u'[':
-        return {JsonValue(readArray()), {}, false};
+    const QChar c = at();
+    if ((c == u'{' || c == u'[') && !enter())
+        return {JsonValue(), {}, false, true};
+    switch (c.unicode()) {
+    case u'{': {
+        JsonValue v(readObject());
+        --m_depth;
+        return {std::move(v), {}, false};
+    }
+    case u'[': {
+        JsonValue v(readArray());
+        --m_depth;
+        return {std::move(v), {}, false};
+    }
     case u'"':
     case u'\'':
         return readString();
