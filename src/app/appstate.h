@@ -9,6 +9,8 @@ class BusyIndicator;
 class UserMessageBox;
 class DoneNotice;
 class ErrorWindow;
+class SignInWindow;
+class ProgramEnd;
 
 // The header and footer settings of exported pages kept for the rest of the run.
 struct HeaderFooterSettings
@@ -46,6 +48,8 @@ struct AppState
     bool UpdatePromptDeclined = false;
     bool AlbumsUpdatePrompt = false;
     int TransactionDepth = 0;
+    bool SignInWindowShown = false; // the sign-in window is shown at most once per run
+    QString SignInResultURL;        // the address the sign-in window showed when it closed
 
     QString ThemeColor1 = QStringLiteral("16777215");
     QString ThemeColor2 = QStringLiteral("15921906");
@@ -59,4 +63,6 @@ struct AppState
     UserMessageBox *messageBox = nullptr;
     DoneNotice *doneNotice = nullptr;
     ErrorWindow *errorWindow = nullptr;
+    SignInWindow *signInWindow = nullptr;
+    ProgramEnd *programEnd = nullptr;
 };
