@@ -41,6 +41,10 @@ struct AppState
     QString AppFolder; // without trailing "/"
 
     Endpoints endpoints;
+    // Bounds of every request to the service: no bytes for this long, or this long in all, ends
+    // it as a failed transfer (tests shorten them).
+    int requestTransferTimeoutMs = 30000;
+    int requestDeadlineMs = 120000;
 
     bool InternetAvailable = true;
     bool ConnectivityAnswered = false;
