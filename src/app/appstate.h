@@ -10,7 +10,6 @@ class UserMessageBox;
 class DoneNotice;
 class ErrorWindow;
 class SignInWindow;
-class ProgramEnd;
 
 // The header and footer settings of exported pages kept for the rest of the run.
 struct HeaderFooterSettings
@@ -68,5 +67,4 @@ struct AppState
     DoneNotice *doneNotice = nullptr;
     ErrorWindow *errorWindow = nullptr;
     SignInWindow *signInWindow = nullptr;
-    ProgramEnd *programEnd = nullptr;
 };
