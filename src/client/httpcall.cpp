@@ -1,0 +1,26 @@
+#include "client/httpcall.h"
+
+#include "app/appstate.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <memory>
+
+HttpAnswer SyncHttpRequest::call(const QString &method, const QString &address)
+{
+    HttpAnswer answer;
+    QUrl url;
+    if (!parseRequestAddress(address, &url, &answer.errorText))
+        return answer;
+
+    const std::unique_ptr<QNetworkReply> reply(startRequest(
+        method, url, QStringLiteral("application/x-www-form-urlencoded"), {}, RequestLimits::from(m_state)));
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return takeAnswer(reply.get());
+}

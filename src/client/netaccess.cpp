@@ -1,0 +1,149 @@
+#include "client/netaccess.h"
+
+#include "app/appstate.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const char kCutReason[] = "kivraCutReason";
+
+QByteArray normalisedMethod(const QString &method)
+{
+    // As browsers' request objects do: the standard methods in any case go out upper-case.
+    static const QByteArray standard[] = {"DELETE", "GET", "HEAD", "OPTIONS", "POST", "PUT"};
+    const QByteArray upper = method.toUpper().toLatin1();
+    for (const QByteArray &s : standard)
+        if (upper == s)
+            return s;
+    return method.toLatin1();
+}
+
+void cut(QNetworkReply *reply, const QString &reason)
+{
+    if (reply->isFinished())
+        return;
+    reply->setProperty(kCutReason, reason);
+    reply->abort();
+}
+
+} // namespace
+
+QNetworkAccessManager &networkManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+RequestLimits RequestLimits::from(const AppState &state)
+{
+    RequestLimits limits;
+    limits.transferTimeoutMs = state.requestTransferTimeoutMs;
+    limits.deadlineMs = state.requestDeadlineMs;
+    return limits;
+}
+
+QNetworkReply *startRequest(const QString &method, const QUrl &url, const QString &contentType,
+                            const QByteArray &body, const RequestLimits &limits)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", contentType.toLatin1());
+    request.setTransferTimeout(limits.transferTimeoutMs);
+
+    QNetworkAccessManager &manager = networkManager();
+    const QByteArray verb = normalisedMethod(method);
+    QNetworkReply *reply = nullptr;
+    if (verb == "GET" && body.isEmpty())
+        reply = manager.get(request);
+    else if (verb == "POST")
+        reply = manager.post(request, body);
+    else if (verb == "PUT")
+        reply = manager.put(request, body);
+    else if (verb == "DELETE" && body.isEmpty())
+        reply = manager.deleteResource(request);
+    else if (verb == "HEAD" && body.isEmpty())
+        reply = manager.head(request);
+    else
+        reply = manager.sendCustomRequest(request, verb, body);
+
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms = limits.deadlineMs] {
+        cut(reply, QStringLiteral("The answer took longer than %1 ms in all").arg(ms));
+    });
+    deadline->start(limits.deadlineMs);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, max = limits.maxBytes](qint64 received, qint64 total) {
+        if (received > max || total > max)
+            cut(reply, QStringLiteral("The answer is larger than %1 bytes").arg(max));
+    });
+    return reply;
+}
+
+HttpAnswer takeAnswer(QNetworkReply *reply)
+{
+    HttpAnswer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors in these ranges only restate the HTTP status: the body is the service's answer.
+    const bool httpLevel = status.isValid()
+        && (error == QNetworkReply::NoError
+            || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError
+                && error != QNetworkReply::ContentReSendError)
+            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
+    if (httpLevel) {
+        answer.status = status.toInt();
+        answer.body = reply->readAll();
+        answer.contentType = reply->rawHeader("Content-Type");
+        return answer;
+    }
+    const QString cutReason = reply->property(kCutReason).toString();
+    if (!cutReason.isEmpty())
+        answer.errorText = cutReason;
+    else if (error == QNetworkReply::OperationCanceledError)
+        answer.errorText = QStringLiteral("No data arrived for %1 ms").arg(reply->request().transferTimeout());
+    else
+        answer.errorText = reply->errorString();
+    if (answer.errorText.isEmpty())
+        answer.errorText = QStringLiteral("The transfer failed");
+    return answer;
+}
+
+QString HttpAnswer::text() const
+{
+    const qsizetype at = contentType.toLower().indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = contentType.mid(at + 8);
+        charset = charset.left(charset.indexOf(';')).trimmed();
+        if (charset.size() > 1 && charset.startsWith('"') && charset.endsWith('"'))
+            charset = charset.mid(1, charset.size() - 2);
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+bool parseRequestAddress(const QString &address, QUrl *url, QString *error)
+{
+    *url = QUrl(address, QUrl::TolerantMode);
+    const QString scheme = url->scheme().toLower();
+    if (url->isValid() && (scheme == u"http" || scheme == u"https") && !url->host().isEmpty())
+        return true;
+    if (error) {
+        // The part before "?" or "#" only: either may carry an access token.
+        const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        *error = QStringLiteral("Not a valid http(s) address: ") + address.left(end);
+    }
+    return false;
+}
