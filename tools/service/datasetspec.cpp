@@ -1,0 +1,74 @@
+#include "datasetspec.h"
+
+#include <QCryptographicHash>
+
+bool DataSetSpec::fromPreset(const QString &name, DataSetSpec *out)
+{
+    DataSetSpec spec;
+    if (name == QLatin1String("small")) {
+        // the defaults
+    } else if (name == QLatin1String("large")) {
+        spec.friends = 2000;
+        spec.pages = 500;
+        spec.albums = 10000;
+        spec.maxPhotos = 60;
+        spec.bigAlbums = 10;
+        spec.bigAlbumPhotos = 1000;
+    } else {
+        return false;
+    }
+    *out = spec;
+    return true;
+}
+
+QStringList DataSetSpec::hostileKinds()
+{
+    return {QStringLiteral("markup"), QStringLiteral("photo-dotdot"), QStringLiteral("photo-empty"),
+            QStringLiteral("photo-long"), QStringLiteral("long-name[=N]")};
+}
+
+bool DataSetSpec::addHostile(const QString &kind, QString *error)
+{
+    const QString name = kind.section(QLatin1Char('='), 0, 0).trimmed();
+    const QString value = kind.section(QLatin1Char('='), 1);
+    if (name == QLatin1String("markup")) {
+        markup = true;
+    } else if (name == QLatin1String("photo-dotdot")) {
+        photoDotDot = true;
+    } else if (name == QLatin1String("photo-empty")) {
+        photoEmpty = true;
+    } else if (name == QLatin1String("photo-long")) {
+        photoLong = true;
+    } else if (name == QLatin1String("long-name")) {
+        bool ok = true;
+        const int length = value.isEmpty() ? 10000 : value.toInt(&ok);
+        if (!ok || length < 1 || length > 10000000) {
+            *error = QStringLiteral("long-name wants a length from 1 to 10000000, not \"%1\"").arg(value);
+            return false;
+        }
+        longAlbumName = length;
+    } else {
+        *error = QStringLiteral("unknown hostile content \"%1\" (known: %2)")
+                     .arg(kind, hostileKinds().join(QStringLiteral(", ")));
+        return false;
+    }
+    return true;
+}
+
+QByteArray DataSetSpec::fingerprint() const
+{
+    const QString text = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8%9%10%11|%12")
+                             .arg(seed)
+                             .arg(friends)
+                             .arg(pages)
+                             .arg(albums)
+                             .arg(maxPhotos)
+                             .arg(bigAlbums)
+                             .arg(bigAlbumPhotos)
+                             .arg(int(markup))
+                             .arg(int(photoDotDot))
+                             .arg(int(photoEmpty))
+                             .arg(int(photoLong))
+                             .arg(longAlbumName);
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "datasetspec.h"
+#include "faults.h"
+#include "httpmessage.h"
+#include "imagemaker.h"
+#include "servicedatabase.h"
+#include "tokenbook.h"
+
+#include <QString>
+
+#include <memory>
+
+// Settings that tests may change while the service runs.
+struct ServiceSettings
+{
+    QString appId = QStringLiteral("152369014528707");
+    bool cancelToFailure = false;    // "Cancel" in the dialog ends at /login_failure.html
+    int fqlErrorStatus = 200;        // HTTP status of error_response answers
+    QString cacheDir;                // picture cache; empty = none
+};
+
+// The emulated service: every host's paths answered from one data set. Knows nothing of sockets;
+// the server paths hand it requests and write what it answers.
+class Service final
+{
+public:
+    Service(const DataSetSpec &spec, const ServiceSettings &settings);
+    ~Service();
+    Q_DISABLE_COPY_MOVE(Service)
+
+    // Generates the data set with addresses under `base` (scheme://host:port).
+    bool start(const QString &base, QString *error);
+    ServiceAnswer answer(const ServiceRequest &request);
+    // What a fault that replaces the content sends instead of the normal answer `normal`.
+    ServiceAnswer faultAnswer(const ServiceRequest &request, const FaultRule &rule, const ServiceAnswer &normal);
+
+    FaultPlan &faults() { return m_faults; }
+    TokenBook &tokens() { return m_tokens; }
+    const ServiceDatabase &database() const { return m_database; }
+    QString base() const { return m_base; }
+    QString sampleToken() const { return m_sampleToken; }
+    void setSampleToken(const QString &token);
+
+private:
+    ServiceAnswer web(const ServiceRequest &request, bool *handled);
+    ServiceAnswer oauthDialog(const ServiceRequest &request);
+    ServiceAnswer oauthConfirm(const ServiceRequest &request);
+    ServiceAnswer graph(const ServiceRequest &request, bool *handled);
+    ServiceAnswer picture(const ServiceRequest &request, const QString &id);
+    ServiceAnswer fql(const ServiceRequest &request);
+    ServiceAnswer files(const ServiceRequest &request, bool *handled);
+    ServiceAnswer control(const ServiceRequest &request);
+    ServiceAnswer fqlError(const ServiceRequest &request, int code, const QString &message, int status);
+    bool rebuild(const DataSetSpec &spec, QString *error);
+
+    DataSetSpec m_spec;
+    ServiceSettings m_settings;
+    ServiceDatabase m_database;
+    TokenBook m_tokens;
+    FaultPlan m_faults;
+    std::unique_ptr<ImageMaker> m_images;
+    QString m_base;
+    QString m_sampleToken;
+};
+
+// The access token of a request: the access_token parameter, else an "OAuth" or "Bearer"
+// Authorization header.
+QString requestToken(const ServiceRequest &request);
