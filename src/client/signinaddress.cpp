@@ -1,0 +1,137 @@
+#include "signinaddress.h"
+
+#include "app/endpoints.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// Plain HTTP on the configured host and port, whatever scheme the configuration gives it.
+QString overHttp(const QString &base)
+{
+    QUrl url(base);
+    url.setScheme(QStringLiteral("http"));
+    return url.toString();
+}
+
+int hexValue(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+const QLatin1String kScope(
+    "&scope=publish_stream,offline_access,user_about_me,friends_about_me,user_activities,"
+    "friends_activities,user_birthday,friends_birthday,user_education_history,"
+    "friends_education_history,user_events,friends_events,user_groups,friends_groups,"
+    "user_hometown,friends_hometown,user_interests, friends_interests,user_likes, friends_likes,"
+    "user_location,friends_location,user_notes,friends_notes,user_online_presence,"
+    "friends_online_presence,user_photo_video_tags,friends_photo_video_tags,user_photos,"
+    "friends_photos,user_relationships,friends_relationships,user_relationship_details,"
+    "friends_relationship_details,user_religion_politics,friends_religion_politics,user_status,"
+    "friends_status,user_videos,friends_videos,user_website,friends_website,user_work_history,"
+    "friends_work_history,read_friendlists,manage_friendlists,read_insights,read_requests,"
+    "read_stream,user_checkins,friends_checkins,manage_pages");
+
+} // namespace
+
+bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString *error)
+{
+    if (!QFileInfo::exists(path)) {
+        *applicationId = QString::fromLatin1(kBuiltInApplicationId);
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // An 8-bit text file; nothing but ASCII digits is expected in it.
+    const QString text = QString::fromLocal8Bit(file.readAll());
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    *applicationId = tab < 0 ? text : text.left(tab);
+    return true;
+}
+
+QString LoginSuccessAddress(const Endpoints &endpoints)
+{
+    return overHttp(endpoints.web) + QStringLiteral("/connect/login_success.html");
+}
+
+QString LoginFailureAddress(const Endpoints &endpoints)
+{
+    return overHttp(endpoints.web) + QStringLiteral("/login_failure.html");
+}
+
+QString OAuthDialogAddress(const Endpoints &endpoints, const QString &applicationId)
+{
+    return endpoints.web + QStringLiteral("/dialog/oauth?client_id=") + applicationId
+        + QStringLiteral("&redirect_uri=") + LoginSuccessAddress(endpoints) + kScope
+        + QStringLiteral("&response_type=token&display=popup");
+}
+
+QString DefaultSilhouetteAddress(const Endpoints &endpoints)
+{
+    return overHttp(endpoints.staticContent) + QStringLiteral("/rsrc.php/z5HB7/hash/ecyu2wwn.gif");
+}
+
+bool IsSignInEndAddress(const QString &address, const QString &successAddress,
+                        const QString &failedAddress)
+{
+    if (successAddress.isEmpty())
+        return false;
+    QStringList candidates;
+    for (const QString &base : {successAddress, failedAddress}) {
+        // An empty failure address would match every address, about:blank included.
+        if (base.isEmpty())
+            continue;
+        candidates << base;
+        QString secure = base;
+        const qsizetype at = secure.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
+        if (at >= 0 && !secure.mid(at, 5).startsWith(QLatin1String("https"), Qt::CaseInsensitive))
+            candidates << secure.replace(at, 4, QStringLiteral("https"));
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (address.startsWith(candidate, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool TokenFromAddress(const QString &address, QString *token)
+{
+    QString decoded;
+    decoded.reserve(address.size());
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const QChar c = address.at(i);
+        if (c == QLatin1Char('+')) {
+            decoded += QLatin1Char(' ');
+        } else if (c == QLatin1Char('%') && i + 2 < address.size()) {
+            const int high = hexValue(address.at(i + 1));
+            const int low = hexValue(address.at(i + 2));
+            if (high < 0 || low < 0)
+                return false;
+            // One byte, one character: Latin-1 stands for the 8-bit code page.
+            decoded += QChar(high * 16 + low);
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    const QLatin1String key("#access_token=");
+    const qsizetype start = decoded.indexOf(key);
+    if (start < 0)
+        return false;
+    const qsizetype from = start + key.size();
+    const qsizetype end = decoded.indexOf(QLatin1Char('&'), from);
+    *token = decoded.mid(from, end < 0 ? -1 : end - from);
+    return true;
+}

@@ -1,0 +1,125 @@
+// Addresses of the sign-in: the dialog address, the end-of-sign-in test and the token taken out of
+// the final address.
+#include "app/endpoints.h"
+#include "client/signinaddress.h"
+
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+Endpoints localEndpoints()
+{
+    Endpoints endpoints;
+    endpoints.web = QStringLiteral("http://127.0.0.1:4000");
+    endpoints.staticContent = QStringLiteral("https://static.example:8443");
+    return endpoints;
+}
+
+QString writeFile(const QByteArray &bytes)
+{
+    const QString path = testenv::makeDir(QStringLiteral("res")) + QStringLiteral("/auth.txt");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(SignInAddress, ApplicationIdComesFromAuthTxtUpToTheFirstTab)
+{
+    QString id, error;
+    ASSERT_TRUE(ApplicationIdFromFile(testenv::root() + QStringLiteral("/missing/auth.txt"), &id, &error));
+    EXPECT_EQ(id, QString::fromLatin1(kBuiltInApplicationId));
+    EXPECT_EQ(id.size(), 15);
+
+    ASSERT_TRUE(ApplicationIdFromFile(writeFile("123456789012345\tsecret notes\tmore"), &id, &error));
+    EXPECT_EQ(id, QStringLiteral("123456789012345"));
+    ASSERT_TRUE(ApplicationIdFromFile(writeFile("987"), &id, &error));
+    EXPECT_EQ(id, QStringLiteral("987"));
+}
+
+TEST(SignInAddress, DialogAndEndAddresses)
+{
+    const Endpoints endpoints = localEndpoints();
+    EXPECT_EQ(LoginSuccessAddress(endpoints), QStringLiteral("http://127.0.0.1:4000/connect/login_success.html"));
+    EXPECT_EQ(LoginFailureAddress(endpoints), QStringLiteral("http://127.0.0.1:4000/login_failure.html"));
+    const QString dialog = OAuthDialogAddress(endpoints, QStringLiteral("42"));
+    EXPECT_TRUE(dialog.startsWith(QStringLiteral(
+        "http://127.0.0.1:4000/dialog/oauth?client_id=42&redirect_uri=http://127.0.0.1:4000/connect/"
+        "login_success.html&scope=publish_stream,offline_access,user_about_me,")));
+    EXPECT_TRUE(dialog.contains(QStringLiteral("user_interests, friends_interests,user_likes, friends_likes,")));
+    EXPECT_TRUE(dialog.endsWith(QStringLiteral(",manage_pages&response_type=token&display=popup")));
+    EXPECT_EQ(DefaultSilhouetteAddress(endpoints),
+              QStringLiteral("http://static.example:8443/rsrc.php/z5HB7/hash/ecyu2wwn.gif"));
+
+    // The real service: the dialog over HTTPS, the end addresses over plain HTTP.
+    const Endpoints real;
+    EXPECT_TRUE(OAuthDialogAddress(real, QStringLiteral("1")).startsWith(
+        QStringLiteral("https://www.facebook.com/dialog/oauth?client_id=1&redirect_uri=http://www.facebook.com/")));
+    EXPECT_EQ(LoginFailureAddress(real), QStringLiteral("http://www.facebook.com/login_failure.html"));
+}
+
+TEST(SignInAddress, EndOfSignInIsRecognised)
+{
+    const QString success = QStringLiteral("http://web.test/connect/login_success.html");
+    const QString failed = QStringLiteral("http://web.test/login_failure.html");
+    const struct {
+        const char *name;
+        const char *address;
+        bool ends;
+    } cases[] = {
+        {"success with token", "http://web.test/connect/login_success.html#access_token=T&expires_in=0", true},
+        {"success over https", "https://web.test/connect/login_success.html#access_token=T", true},
+        {"other letter case", "HTTP://WEB.TEST/Connect/Login_Success.html?error=access_denied", true},
+        {"failure", "http://web.test/login_failure.html", true},
+        {"failure over https", "https://web.test/login_failure.html", true},
+        {"the dialog itself", "http://web.test/dialog/oauth?redirect_uri=http://web.test/connect/login_success.html", false},
+        {"blank page", "about:blank", false},
+        {"other host", "http://evil.test/connect/login_success.html", false},
+        {"shorter than the success address", "http://web.test/connect/", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsSignInEndAddress(QString::fromLatin1(c.address), success, failed), c.ends);
+    }
+    // Without a success address nothing ends the window; an empty failure address matches nothing.
+    EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("http://web.test/login_failure.html"), QString(), failed));
+    EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("about:blank"), success, QString()));
+}
+
+TEST(SignInAddress, TokenIsTakenOutOfTheFinalAddress)
+{
+    const struct {
+        const char *name;
+        const char *address;
+        bool found;
+        QString token;
+    } cases[] = {
+        {"token then more parameters", "http://w/connect/login_success.html#access_token=AAAD123&expires_in=0", true,
+         QStringLiteral("AAAD123")},
+        {"token at the end", "http://w/x#access_token=abc", true, QStringLiteral("abc")},
+        {"percent escapes become characters", "http://w/x#access_token=a%7Cb%2fc%41", true, QStringLiteral("a|b/cA")},
+        {"an escaped ampersand ends the token", "http://w/x#access_token=a%26b", true, QStringLiteral("a")},
+        {"plus becomes a space", "http://w/x#access_token=a+b", true, QStringLiteral("a b")},
+        {"high byte is one character", "http://w/x#access_token=%E9t", true, QStringLiteral("\u00e9t")},
+        {"short escape at the end is copied", "http://w/x#access_token=ab%4", true, QStringLiteral("ab%4")},
+        {"lone percent at the end is copied", "http://w/x#access_token=ab%", true, QStringLiteral("ab%")},
+        {"empty token", "http://w/x#access_token=&expires_in=0", true, QString()},
+        {"denied: no token", "http://w/connect/login_success.html?error_reason=user_denied&error=access_denied", false,
+         QStringLiteral("previous")},
+        {"token in the query only", "http://w/x?access_token=abc", false, QStringLiteral("previous")},
+        {"bad escape keeps the old token", "http://w/x#access_token=ab%zz", false, QStringLiteral("previous")},
+        {"bad escape anywhere keeps it", "http://w/x%g1#access_token=ab", false, QStringLiteral("previous")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString token = QStringLiteral("previous");
+        EXPECT_EQ(TokenFromAddress(QString::fromLatin1(c.address), &token), c.found);
+        EXPECT_EQ(token, c.token);
+    }
+}
