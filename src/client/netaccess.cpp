@@ -14,6 +14,12 @@
 namespace {
 
 const char kCutReason[] = "kivraCutReason";
+const char kMaxBytes[] = "kivraMaxBytes";
+
+QString tooLarge(qint64 max)
+{
+    return QStringLiteral("The answer is larger than %1 bytes").arg(max);
+}
 
 QByteArray normalisedMethod(const QString &method)
 {
@@ -76,6 +82,7 @@ QNetworkReply *startRequest(const QString &method, const QUrl &url, const QStrin
     else
         reply = manager.sendCustomRequest(request, verb, body);
 
+    reply->setProperty(kMaxBytes, limits.maxBytes);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms = limits.deadlineMs] {
@@ -85,7 +92,7 @@ QNetworkReply *startRequest(const QString &method, const QUrl &url, const QStrin
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, max = limits.maxBytes](qint64 received, qint64 total) {
         if (received > max || total > max)
-            cut(reply, QStringLiteral("The answer is larger than %1 bytes").arg(max));
+            cut(reply, tooLarge(max));
     });
     return reply;
 }
@@ -95,19 +102,22 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
     HttpAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    // Errors in these ranges only restate the HTTP status: the body is the service's answer.
-    const bool httpLevel = status.isValid()
-        && (error == QNetworkReply::NoError
-            || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError
-                && error != QNetworkReply::ContentReSendError)
-            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError));
-    if (httpLevel) {
-        answer.status = status.toInt();
+    // With a status line received, only connection-level errors (and a broken protocol) mean the
+    // transfer failed; the others merely restate the HTTP status, and the body is the answer.
+    const bool transportError = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+    QString cutReason = reply->property(kCutReason).toString();
+    if (cutReason.isEmpty() && status.isValid() && !transportError) {
         answer.body = reply->readAll();
-        answer.contentType = reply->rawHeader("Content-Type");
-        return answer;
+        const qint64 max = reply->property(kMaxBytes).toLongLong();
+        if (max <= 0 || answer.body.size() <= max) {
+            answer.status = status.toInt();
+            answer.contentType = reply->rawHeader("Content-Type");
+            return answer;
+        }
+        answer.body.clear();
+        cutReason = tooLarge(max);
     }
-    const QString cutReason = reply->property(kCutReason).toString();
     if (!cutReason.isEmpty())
         answer.errorText = cutReason;
     else if (error == QNetworkReply::OperationCanceledError)
@@ -124,7 +134,9 @@ QString HttpAnswer::text() const
     const qsizetype at = contentType.toLower().indexOf("charset=");
     if (at >= 0) {
         QByteArray charset = contentType.mid(at + 8);
-        charset = charset.left(charset.indexOf(';')).trimmed();
+        if (const qsizetype end = charset.indexOf(';'); end >= 0)
+            charset.truncate(end);
+        charset = charset.trimmed();
         if (charset.size() > 1 && charset.startsWith('"') && charset.endsWith('"'))
             charset = charset.mid(1, charset.size() - 2);
         QStringDecoder decoder(charset.constData());
@@ -143,7 +155,7 @@ bool parseRequestAddress(const QString &address, QUrl *url, QString *error)
     if (error) {
         // The part before "?" or "#" only: either may carry an access token.
         const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-        *error = QStringLiteral("Not a valid http(s) address: ") + address.left(end);
+        *error = QStringLiteral("Not a valid http(s) address: ") + (end < 0 ? address : address.first(end));
     }
     return false;
 }
