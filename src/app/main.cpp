@@ -1,7 +1,80 @@
+#include "app/account_standin.h"
+#include "app/appstate.h"
+#include "app/connectivity_standin.h"
+#include "app/frmerror.h"
+#include "app/frminternetconnection.h"
+#include "app/frmload.h"
+#include "app/frmmsgautoclose.h"
+#include "app/frmsck.h"
+#include "app/frmsplash.h"
+#include "app/mainwindow_standin.h"
+#include "app/messagebox.h"
+#include "app/programend.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
+#include "store/connection.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Kivra"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR).arg(KIVRA_VERSION_PATCH));
+    // The hidden resource window keeps the program alive when the main window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppState state;
+    WidgetMessageBox messageBox;
+    DoneNoticeWindow doneNotice(state);
+    ErrorWindowHost errorWindow(state);
+    state.messageBox = &messageBox;
+    state.doneNotice = &doneNotice;
+    state.errorWindow = &errorWindow;
+
+    SingleInstance instance;
+    AtProgramEnd([&instance] { instance.release(); });
+    AtProgramEnd([] { AppDatabase().close(); });
+
+    StandInConnectivityProbe probe;
+    InternetPromptWindow internetPrompt(state, probe);
+    state.internetPrompt = &internetPrompt;
+    SplashHost splash(state, QStringLiteral(KIVRA_SHARE_DIR));
+    StandInMainWindowHost mainWindow(state);
+    frmLoad *resourceWindow = nullptr;
+    BusyWindowHost busy([&resourceWindow] { return resourceWindow ? resourceWindow->busyFrames() : QList<QPixmap>(); });
+    state.busyIndicator = &busy;
+    resourceWindow = new frmLoad(state, probe, mainWindow, busy);
+    StandInAccountGate appClient;
+
+    StartupParts parts;
+    parts.instance = &instance;
+    parts.messageBox = &messageBox;
+    parts.splash = &splash;
+    parts.probe = &probe;
+    parts.internetPrompt = &internetPrompt;
+    parts.resourceWindow = resourceWindow;
+    parts.busy = &busy;
+    parts.createAppClient = [&appClient]() -> AccountGate * { return &appClient; };
+    parts.mainWindow = &mainWindow;
+    parts.shareDir = QStringLiteral(KIVRA_SHARE_DIR);
+    parts.programFolder = QCoreApplication::applicationDirPath();
+
+    int code = 0;
+    switch (Main(state, parts)) {
+    case StartupResult::Running:
+        code = QApplication::exec();
+        break;
+    case StartupResult::AlreadyOpen:
+    case StartupResult::NoUser:
+        code = 0;
+        break;
+    case StartupResult::BadSettings:
+    case StartupResult::Failed:
+        code = 1;
+        break;
+    }
+    delete resourceWindow;
+    instance.release();
+    return code;
 }

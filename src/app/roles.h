@@ -68,3 +68,32 @@ public:
     // Runs the interactive sign-in and stores the signed-in user.
     virtual void CreateFacebookAccount() = 0;
 };
+
+// The splash window: shown without waiting; it closes itself once connected.
+class SplashWindow
+{
+public:
+    virtual ~SplashWindow() = default;
+    virtual void showSplash() = 0;
+};
+
+// The hidden resource window: loaded once, minimised and hidden, for the whole run. Loading it
+// starts its periodic connectivity check and offers its command menu.
+class ResourceWindow
+{
+public:
+    virtual ~ResourceWindow() = default;
+    virtual void loadHidden() = 0;
+};
+
+// The main window as start-up and the resource window's "Launch Kivra" see it.
+class MainWindowHost
+{
+public:
+    virtual ~MainWindowHost() = default;
+    virtual bool isLoaded() const = 0;
+    // Shows the main window without waiting; it closes the busy window once it has loaded.
+    virtual void showMainWindow() = 0;
+    // A loaded main window: shown, restored to normal size and laid out again.
+    virtual void restoreMainWindow() = 0;
+};

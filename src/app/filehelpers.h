@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Platform folder identifiers the program asks for.
+enum SpecialFolder : int {
+    CSIDL_COMMON_APPDATA = 35,    // XDG data folder (GenericDataLocation)
+    CSIDL_COMMON_DOCUMENTS = 46,  // Documents
+    CSIDL_DESKTOPDIRECTORY = 16,  // Desktop
+};
+
+// True for a non-empty path, not ending in "/", that names an existing file (hidden ones too;
+// folders do not count).
+bool FileExists(const QString &path);
+// Deletes a file or a whole folder, silently; to the trash or permanently. False on any failure.
+bool ShellDelete(const QString &path, bool toRecycleBin);
+// Copies, replacing an existing target. The target is replaced in one step, so a failed copy
+// leaves the old one intact.
+bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
+// Creates or truncates `testFile` (a folder + "test.wrt"), then deletes it. True when that worked.
+bool IsFolderWritable(const QString &testFile);
+// The folder for one of the SpecialFolder identifiers, without trailing "/"; Documents and Desktop
+// are created when missing. Empty for an unknown identifier.
+QString GetSpecialFolder(int id);
+// The part after the last "/" (the whole text when there is none).
+QString JustFileName(const QString &text);

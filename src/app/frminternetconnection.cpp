@@ -1,0 +1,84 @@
+#include "frminternetconnection.h"
+
+#include "app/appstate.h"
+#include "app/connectivity.h"
+#include "app/programend.h"
+#include "app/titlebar.h"
+#include "app/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state), m_probe(probe),
+      m_titleBar(new TitleBar(QStringLiteral("Internet Connection Error"), false, this)),
+      m_label(new QLabel(QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
+                                        "again later."),
+                         this)),
+      m_tryAgain(new QPushButton(QStringLiteral("Try again"), this)),
+      m_exit(new QPushButton(QStringLiteral("Exit Kivra"), this))
+{
+    setObjectName(QStringLiteral("frmInternetConnection"));
+    setWindowTitle(QStringLiteral("Internet Connection Error"));
+    setStyleSheet(QStringLiteral("frmInternetConnection { background: white; border: 1px solid rgb(55,84,142); }"));
+    m_label->setObjectName(QStringLiteral("Label"));
+    m_label->setWordWrap(true);
+    m_tryAgain->setObjectName(QStringLiteral("TryAgain"));
+    m_exit->setObjectName(QStringLiteral("ExitKivra"));
+    m_tryAgain->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_tryAgain);
+    buttons->addWidget(m_exit);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 12);
+    body->setSpacing(12);
+    body->addWidget(m_label, 1);
+    body->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addLayout(body);
+    setFixedWidth(TwipsToPixels(6000));
+
+    connect(m_tryAgain, &QPushButton::clicked, this, &frmInternetConnection::tryAgain);
+    connect(m_exit, &QPushButton::clicked, this, [] { EndProgram(0); });
+}
+
+void frmInternetConnection::tryAgain()
+{
+    if (!m_state.InternetAvailable) {
+        m_tryAgain->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        ConnectivityCheck(m_state, m_probe);
+        QApplication::restoreOverrideCursor();
+        m_tryAgain->setEnabled(true);
+    }
+    if (m_state.InternetAvailable) {
+        m_closing = true;
+        accept();
+    }
+}
+
+void frmInternetConnection::reject()
+{
+    // Escape does not get past the prompt: only a working connection or "Exit Kivra" does.
+}
+
+void frmInternetConnection::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing)
+        event->ignore();
+}
+
+void InternetPromptWindow::showModal()
+{
+    frmInternetConnection prompt(m_state, m_probe);
+    prompt.exec();
+}

@@ -1,0 +1,82 @@
+#include "startup.h"
+
+#include "app/appstate.h"
+#include "app/apppaths.h"
+#include "app/connectivity.h"
+#include "app/errorreport.h"
+#include "app/messages.h"
+#include "app/roles.h"
+#include "app/singleinstance.h"
+#include "store/connection.h"
+#include "store/provision.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+StartupResult fail(AppState &state, const StoreError &error)
+{
+    ReportError(state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), error.number,
+                error.description, error.source);
+    return StartupResult::Failed;
+}
+
+} // namespace
+
+StartupResult Main(AppState &state, StartupParts &parts)
+{
+    state.AppTitle = QStringLiteral("Kivra");
+    state.InternetAvailable = true;
+    state.ConnectivityAnswered = false;
+
+    if (!parts.instance->tryAcquire()) {
+        parts.messageBox->showMessage(QStringLiteral("Kivra is already open."), MsgStyle::OK | MsgStyle::Information,
+                                      state.AppTitle);
+        return StartupResult::AlreadyOpen;
+    }
+
+    ComputeApplicationPaths(state);
+    QString settingsError;
+    if (!Endpoints::load(state.ResourcesFolder + QStringLiteral("endpoints.ini"), &state.endpoints, &settingsError)) {
+        parts.messageBox->showMessage(settingsError + QStringLiteral("\n\nKivra will close."),
+                                      MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
+        return StartupResult::BadSettings;
+    }
+
+    parts.splash->showSplash();
+    QCoreApplication::processEvents();
+
+    ConnectivityCheck(state, *parts.probe);
+    if (!state.InternetAvailable)
+        parts.internetPrompt->showModal(); // returns only once connected (its Exit ends the program)
+
+    state.AppFolder = AppFolderFrom(parts.programFolder);
+
+    StoreError error;
+    if (!ProvisionDataFolder(state, parts.shareDir, &error))
+        return fail(state, error);
+    if (!setConnection(state))
+        return StartupResult::Failed;
+
+    state.AlbumViewerReady = true;
+    parts.resourceWindow->loadHidden();
+    parts.busy->showBusy(QStringLiteral("Busy"));
+
+    AccountGate *client = parts.createAppClient();
+    if (!client->IsAuthoriseUserExist()) {
+        parts.busy->closeBusy();
+        QSqlQuery query(AppDatabase());
+        if (!query.exec(QStringLiteral("Delete from tblFacebook where strAccessToken <> ''"))) {
+            const QSqlError sqlError = query.lastError();
+            return fail(state, StoreError{sqlError.nativeErrorCode().toInt(), sqlError.text(), QStringLiteral("SQLite")});
+        }
+        client->CreateFacebookAccount();
+    }
+    if (!client->IsAuthoriseUserExist())
+        return StartupResult::NoUser;
+
+    parts.mainWindow->showMainWindow();
+    return StartupResult::Running;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The own title bar of a borderless window: its caption, an optional close glyph, and dragging
+// the window by it.
+class TitleBar final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TitleBar)
+public:
+    TitleBar(const QString &caption, bool withCloseButton, QWidget *parent);
+    QToolButton *closeButton() const { return m_close; }
+
+Q_SIGNALS:
+    void closeClicked();
+
+private:
+    QLabel *m_caption = nullptr;
+    QToolButton *m_close = nullptr;
+};

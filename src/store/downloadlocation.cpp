@@ -1,0 +1,51 @@
+#include "downloadlocation.h"
+
+#include "app/appstate.h"
+#include "app/filehelpers.h"
+#include "app/messages.h"
+#include "app/roles.h"
+#include "store/options.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString DefaultDownloadFolder()
+{
+    const QString folder = GetSpecialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/KIVRA Photo/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ResolveDownloadLocation(AppState &state, FolderPicker &picker)
+{
+    clsToolsOptions reader(state);
+    const auto options = reader.rsToolsOptionsDetails();
+    if (!options)
+        return {};
+    const QString stored = options->DefaultFolderChar.trimmed();
+    QString location;
+    if (stored != kDefaultFolderMarker) {
+        if (!QFileInfo(stored).isDir()) {
+            if (state.messageBox)
+                state.messageBox->showMessage(QStringLiteral("Default folder not found."), MsgStyle::Information,
+                                              state.AppTitle);
+            return {};
+        }
+        location = stored;
+    } else {
+        location = DefaultDownloadFolder();
+    }
+    if (options->blnShowSaveDialog)
+        location = picker.BrowseForFolder(kDownloadPickerPrompt, location);
+    return location;
+}
+
+QString CollageStartFolder(AppState &state)
+{
+    clsToolsOptions reader(state);
+    const auto options = reader.rsToolsOptionsDetails();
+    if (!options)
+        return {};
+    const QString stored = options->DefaultFolderChar.trimmed();
+    return stored != kDefaultFolderMarker ? stored : DefaultDownloadFolder();
+}

@@ -1,0 +1,243 @@
+#include "../store/store_fixture.h"
+
+#include "app/connectivity.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
+#include "store/connection.h"
+#include "store/provision.h"
+
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every stand-in writes what happened into one journal, so the order can be checked.
+struct Journal
+{
+    QStringList entries;
+    void add(const QString &e) { entries << e; }
+};
+
+struct FakeSplash final : SplashWindow
+{
+    Journal &j;
+    explicit FakeSplash(Journal &journal) : j(journal) {}
+    void showSplash() override { j.add(QStringLiteral("splash")); }
+};
+
+// Answers from the event loop, as a network reply would. Connected from the n-th check on.
+struct FakeProbe final : ConnectivityProbe
+{
+    Journal &j;
+    int checks = 0;
+    int connectedFrom = 1;
+    explicit FakeProbe(Journal &journal) : j(journal) {}
+    void send(AppState &state) override
+    {
+        ++checks;
+        j.add(QStringLiteral("check"));
+        const bool up = checks >= connectedFrom;
+        QTimer::singleShot(0, [&state, up] {
+            state.InternetAvailable = up;
+            state.ConnectivityAnswered = true;
+        });
+    }
+};
+
+struct FakePrompt final : InternetPrompt
+{
+    Journal &j;
+    AppState &state;
+    ConnectivityProbe &probe;
+    FakePrompt(Journal &journal, AppState &s, ConnectivityProbe &p) : j(journal), state(s), probe(p) {}
+    void showModal() override
+    {
+        j.add(QStringLiteral("prompt"));
+        while (!state.InternetAvailable) // "Try again" until it works
+            ConnectivityCheck(state, probe);
+    }
+};
+
+struct FakeResourceWindow final : ResourceWindow
+{
+    Journal &j;
+    explicit FakeResourceWindow(Journal &journal) : j(journal) {}
+    void loadHidden() override { j.add(QStringLiteral("resources")); }
+};
+
+struct FakeBusy final : BusyIndicator
+{
+    Journal &j;
+    explicit FakeBusy(Journal &journal) : j(journal) {}
+    void showBusy(const QString &m) override { j.add(QStringLiteral("busy:") + m); }
+    void closeBusy() override { j.add(QStringLiteral("busy closed")); }
+};
+
+struct FakeClient final : AccountGate
+{
+    Journal &j;
+    bool signInWorks = false;
+    explicit FakeClient(Journal &journal) : j(journal) {}
+    bool IsAuthoriseUserExist() override
+    {
+        QSqlQuery q(AppDatabase());
+        const bool yes = q.exec(QStringLiteral("select 1 from tblFacebook where strAccessToken <> ''")) && q.next();
+        j.add(yes ? QStringLiteral("user? yes") : QStringLiteral("user? no"));
+        return yes;
+    }
+    void CreateFacebookAccount() override
+    {
+        j.add(QStringLiteral("sign-in"));
+        if (signInWorks)
+            QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('1', 't')"));
+    }
+};
+
+struct FakeMain final : MainWindowHost
+{
+    Journal &j;
+    explicit FakeMain(Journal &journal) : j(journal) {}
+    bool isLoaded() const override { return false; }
+    void showMainWindow() override { j.add(QStringLiteral("main")); }
+    void restoreMainWindow() override {}
+};
+
+struct StartupFixture : StoreFixture
+{
+    Journal j;
+    SingleInstance instance{testenv::root() + QStringLiteral("/runtime/kivra.lock")};
+    FakeSplash splash{j};
+    FakeProbe probe{j};
+    FakePrompt prompt{j, state, probe};
+    FakeResourceWindow resources{j};
+    FakeBusy busy{j};
+    FakeClient client{j};
+    FakeMain mainWindow{j};
+    StartupParts parts;
+
+    StartupFixture()
+    {
+        parts.instance = &instance;
+        parts.messageBox = &boxes;
+        parts.splash = &splash;
+        parts.probe = &probe;
+        parts.internetPrompt = &prompt;
+        parts.resourceWindow = &resources;
+        parts.busy = &busy;
+        parts.createAppClient = [this] {
+            j.add(QStringLiteral("client"));
+            return &client;
+        };
+        parts.mainWindow = &mainWindow;
+        parts.shareDir = testenv::makeDir(QStringLiteral("share"));
+        parts.programFolder = QStringLiteral("/opt/kivra/bin/");
+        // Main computes the paths itself, from the XDG data folder.
+        errors.logFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/log/");
+    }
+    ~StartupFixture()
+    {
+        instance.release();
+        AppDatabase().close();
+        QSqlDatabase::removeDatabase(kAppDatabase);
+        QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane")).removeRecursively();
+    }
+};
+
+TEST(Startup, SignedInUserGoesStraightToTheMainWindow)
+{
+    StartupFixture f;
+    // A first run provisions the database; give it a signed-in user.
+    ASSERT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
+    f.instance.release();
+    f.j.entries.clear();
+
+    ASSERT_EQ(Main(f.state, f.parts), StartupResult::Running);
+    EXPECT_EQ(f.j.entries, (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
+                                        QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? yes"),
+                                        QStringLiteral("user? yes"), QStringLiteral("main")}));
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/");
+    EXPECT_EQ(f.state.DataFolder, data);
+    EXPECT_EQ(f.state.ResourcesFolder, data + QStringLiteral("Resources/"));
+    EXPECT_EQ(f.state.OfflineFolder, data + QStringLiteral("Resources/Offline/"));
+    EXPECT_EQ(f.state.DatabasePath, data + QStringLiteral("Data/KivraPhoto.db"));
+    EXPECT_EQ(f.state.AppFolder, QStringLiteral("/opt/kivra/bin"));
+    EXPECT_TRUE(f.boxes.shown.isEmpty());
+    EXPECT_TRUE(f.errors.reports.isEmpty());
+}
+
+TEST(Startup, WithoutAUserTheSignInRunsAndItsFailureEndsSilently)
+{
+    StartupFixture f;
+    ASSERT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
+    EXPECT_EQ(f.j.entries, (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
+                                        QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? no"),
+                                        QStringLiteral("busy closed"), QStringLiteral("sign-in"),
+                                        QStringLiteral("user? no")}));
+    EXPECT_TRUE(f.boxes.shown.isEmpty());
+
+    f.instance.release();
+    f.client.signInWorks = true;
+    f.j.entries.clear();
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::Running);
+    EXPECT_EQ(f.j.entries.last(), QStringLiteral("main"));
+}
+
+TEST(Startup, NoNetworkStopsAtThePromptUntilACheckSucceeds)
+{
+    StartupFixture f;
+    f.probe.connectedFrom = 3;
+    Main(f.state, f.parts);
+    EXPECT_EQ(f.j.entries.mid(0, 5), (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("prompt"),
+                                                  QStringLiteral("check"), QStringLiteral("check")}));
+    EXPECT_EQ(f.j.entries.at(5), QStringLiteral("resources")); // the database came next, then this
+    EXPECT_TRUE(f.state.InternetAvailable);
+}
+
+TEST(Startup, ASecondCopyShowsOneMessageAndTouchesNothing)
+{
+    StartupFixture f;
+    SingleInstance running(testenv::root() + QStringLiteral("/runtime/kivra.lock"));
+    ASSERT_TRUE(running.tryAcquire());
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::AlreadyOpen);
+    ASSERT_EQ(f.boxes.shown.size(), 1);
+    EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Kivra is already open."));
+    EXPECT_EQ(f.boxes.shown[0].style, 64);
+    EXPECT_EQ(f.boxes.shown[0].title, QStringLiteral("Kivra"));
+    EXPECT_TRUE(f.j.entries.isEmpty());
+    EXPECT_FALSE(AppDatabase().isOpen());
+    EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane")));
+}
+
+TEST(Startup, ABadEndpointsFileEndsWithAMessageNamingIt)
+{
+    StartupFixture f;
+    const QString resources = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/Resources/");
+    QDir().mkpath(resources);
+    QFile ini(resources + QStringLiteral("endpoints.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[endpoints]\ngraph=http://127.0.0.1:9/x\n");
+    ini.close();
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::BadSettings);
+    ASSERT_EQ(f.boxes.shown.size(), 1);
+    const QString text = f.boxes.shown[0].text;
+    EXPECT_TRUE(text.contains(resources + QStringLiteral("endpoints.ini"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("graph")));
+    EXPECT_TRUE(text.contains(QStringLiteral("http://127.0.0.1:9/x")));
+    EXPECT_TRUE(f.j.entries.isEmpty());
+}
+
+TEST(Startup, AMissingDatabaseInAnExistingDataFolderIsFatal)
+{
+    StartupFixture f;
+    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/Data"));
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::Failed);
+    ASSERT_EQ(f.errors.reports.size(), 1);
+    EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Procedure: setConnection")));
+    EXPECT_EQ(f.errors.logAtShow, QLatin1Char('"') + f.errors.reports[0] + QStringLiteral("\"\r\n"));
+    EXPECT_FALSE(f.j.entries.contains(QStringLiteral("resources")));
+}
+
+} // namespace
