@@ -10,6 +10,7 @@ class UserMessageBox;
 class DoneNotice;
 class ErrorWindow;
 class SignInWindow;
+class AlbumViewerHost;
 
 // The header and footer settings of exported pages kept for the rest of the run.
 struct HeaderFooterSettings
@@ -53,6 +54,8 @@ struct AppState
     int TransactionDepth = 0;
     bool SignInWindowShown = false; // the sign-in window is shown at most once per run
     QString SignInResultURL;        // the address the sign-in window showed when it closed
+    bool BrowserBusy = false;        // the album browser runs a long activity
+    bool AlbumSwitchPending = false; // the viewer asked for the owner's next or previous album
 
     QString ThemeColor1 = QStringLiteral("16777215");
     QString ThemeColor2 = QStringLiteral("15921906");
@@ -67,4 +70,5 @@ struct AppState
     DoneNotice *doneNotice = nullptr;
     ErrorWindow *errorWindow = nullptr;
     SignInWindow *signInWindow = nullptr;
+    AlbumViewerHost *albumViewer = nullptr;
 };
