@@ -22,6 +22,16 @@ int hexDigit(QChar c)
     return -1;
 }
 
+bool isPlainKeyChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"': case u'\'': case u':': case u'\r': case u'\n': case u'\t': case u' ':
+        return false;
+    default:
+        return true;
+    }
+}
+
 struct ValueRead
 {
     JsonValue value;
@@ -249,9 +259,16 @@ QString Reader::readKey()
         }
         // A colon inside quotes belongs to the key (treating it as the separator would stop the
         // reading on the same character for ever).
-        if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ')
-            key.append(c);
-        ++m_pos;
+        if (c == u':' || c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
+            if (c == u':')
+                key.append(c);
+            ++m_pos;
+            continue;
+        }
+        const qsizetype runStart = m_pos;
+        while (m_pos < m_size && isPlainKeyChar(m_text[m_pos]))
+            ++m_pos;
+        key.append(m_text.mid(runStart, m_pos - runStart));
     }
     return key;
 }

@@ -50,19 +50,50 @@ const JsonCollection *JsonValue::collection() const
     return c ? c->get() : nullptr;
 }
 
+namespace {
+constexpr qsizetype kIndexFrom = 16;
+}
+
+qsizetype JsonDictionary::indexOf(const QString &key) const
+{
+    if (m_index)
+        return m_index->value(key, -1);
+    for (qsizetype i = 0; i < m_members.size(); ++i)
+        if (m_members.at(i).first == key)
+            return i;
+    return -1;
+}
+
 const JsonValue *JsonDictionary::value(const QString &key) const
 {
-    const auto it = m_index.constFind(key);
-    return it == m_index.cend() ? nullptr : &m_values.at(*it);
+    const qsizetype i = indexOf(key);
+    return i < 0 ? nullptr : &m_members.at(i).second;
+}
+
+QStringList JsonDictionary::keys() const
+{
+    QStringList keys;
+    keys.reserve(m_members.size());
+    for (const auto &member : m_members)
+        keys.append(member.first);
+    return keys;
 }
 
 bool JsonDictionary::add(const QString &key, JsonValue value)
 {
-    if (m_index.contains(key))
+    if (indexOf(key) >= 0)
         return false;
-    m_index.insert(key, m_keys.size());
-    m_keys.append(key);
-    m_values.append(std::move(value));
+    if (m_members.isEmpty())
+        m_members.reserve(8);
+    m_members.emplace_back(key, std::move(value));
+    if (m_index) {
+        m_index->insert(key, m_members.size() - 1);
+    } else if (m_members.size() >= kIndexFrom) {
+        m_index = std::make_unique<QHash<QString, qsizetype>>();
+        m_index->reserve(m_members.size() * 2);
+        for (qsizetype i = 0; i < m_members.size(); ++i)
+            m_index->insert(m_members.at(i).first, i);
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <variant>
 
 class JsonDictionary;
@@ -47,18 +48,23 @@ private:
 class JsonDictionary final
 {
 public:
-    qsizetype count() const { return m_keys.size(); }
-    bool contains(const QString &key) const { return m_index.contains(key); }
+    qsizetype count() const { return m_members.size(); }
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
     // Null when the key is not there; the caller decides what a missing member means.
     const JsonValue *value(const QString &key) const;
-    const QStringList &keys() const { return m_keys; }
+    QStringList keys() const;
+    // Members by position, 0 <= index < count().
+    const QString &keyAt(qsizetype index) const { return m_members.at(index).first; }
+    const JsonValue &valueAt(qsizetype index) const { return m_members.at(index).second; }
     // False (and nothing added) when the key is already there.
     bool add(const QString &key, JsonValue value);
 
 private:
-    QStringList m_keys;
-    QList<JsonValue> m_values;
-    QHash<QString, qsizetype> m_index;
+    qsizetype indexOf(const QString &key) const;
+
+    QList<std::pair<QString, JsonValue>> m_members;
+    // Built only for large objects: a short linear search beats hashing every key.
+    std::unique_ptr<QHash<QString, qsizetype>> m_index;
 };
 
 // An array. Indexes are 1-based as the reader's users count them: item(1) is the first element;
