@@ -1,0 +1,241 @@
+#include "zqbutton.h"
+
+#include "zqbuttonface.h"
+#include "zqwindowkeys.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+template <typename T>
+bool sameValue(const T &a, const T &b) { return a == b; }
+bool sameValue(const QPixmap &a, const QPixmap &b) { return a.cacheKey() == b.cacheKey(); }
+
+} // namespace
+
+zqButton::zqButton(QWidget *parent) : QWidget(parent), m_face(new zqButtonFace(this))
+{
+    setObjectName(QStringLiteral("zqButton"));
+    setFocusProxy(m_face);
+    m_face->setGeometry(rect());
+    connect(m_face, &zqButtonFace::clicked, this, &zqButton::Click);
+    connect(m_face, &zqButtonFace::doubleClicked, this, &zqButton::DblClick);
+    connect(m_face, &zqButtonFace::keyDown, this, &zqButton::KeyDown);
+    connect(m_face, &zqButtonFace::keyPress, this, &zqButton::KeyPress);
+    connect(m_face, &zqButtonFace::keyUp, this, &zqButton::KeyUp);
+    connect(m_face, &zqButtonFace::mouseDown, this, &zqButton::MouseDown);
+    connect(m_face, &zqButtonFace::mouseMove, this, &zqButton::MouseMove);
+    connect(m_face, &zqButtonFace::mouseUp, this, &zqButton::MouseUp);
+    connect(m_face, &zqButtonFace::mouseOn, this, &zqButton::MouseOn);
+    connect(m_face, &zqButtonFace::stateToggled, this, [this] { changed("state"); });
+}
+
+zqButton::~zqButton() = default;
+
+const zqButtonSettings &zqButton::settings() const
+{
+    return m_face->settings();
+}
+
+template <typename T>
+void zqButton::assign(T zqButtonSettings::*field, const T &value, const char *name)
+{
+    T &current = m_face->settings().*field;
+    if (sameValue(current, value))
+        return;
+    current = value;
+    m_face->settingsChanged();
+    changed(name);
+}
+
+void zqButton::changed(const char *name)
+{
+    if (!m_loading)
+        emit propertyChanged(QString::fromLatin1(name));
+}
+
+void zqButton::setBackColor(qint32 v) { assign(&zqButtonSettings::BackColor, v, "BackColor"); }
+void zqButton::setBackColorOver(qint32 v) { assign(&zqButtonSettings::BackColorOver, v, "BackColorOver"); }
+void zqButton::setBackColorTo(qint32 v) { assign(&zqButtonSettings::BackColorTo, v, "BackColorTo"); }
+void zqButton::setBackImage(const QPixmap &v) { assign(&zqButtonSettings::BackImage, v, "BackImage"); }
+void zqButton::setBackStyle(qint16 v) { assign(&zqButtonSettings::BackStyle, v, "BackStyle"); }
+void zqButton::setBorderColor(qint32 v) { assign(&zqButtonSettings::BorderColor, v, "BorderColor"); }
+void zqButton::setBorderDown(qint16 v) { assign(&zqButtonSettings::BorderDown, v, "BorderDown"); }
+void zqButton::setBorderOver(qint16 v) { assign(&zqButtonSettings::BorderOver, v, "BorderOver"); }
+void zqButton::setBorderType(qint16 v) { assign(&zqButtonSettings::BorderType, v, "BorderType"); }
+void zqButton::setCaption(const QString &v) { assign(&zqButtonSettings::Caption, v, "Caption"); }
+void zqButton::setDisableColor(qint32 v) { assign(&zqButtonSettings::DisableColor, v, "DisableColor"); }
+void zqButton::setDownColor(qint32 v) { assign(&zqButtonSettings::DownColor, v, "DownColor"); }
+void zqButton::setDrawFocus(bool v) { assign(&zqButtonSettings::DrawFocus, v, "DrawFocus"); }
+void zqButton::setEraseBkGnd(bool v) { assign(&zqButtonSettings::EraseBkGnd, v, "EraseBkGnd"); }
+void zqButton::setFillType(qint16 v) { assign(&zqButtonSettings::FillType, v, "FillType"); }
+void zqButton::setFocusBackColor(qint32 v) { assign(&zqButtonSettings::FocusBackColor, v, "FocusBackColor"); }
+void zqButton::setFocusForeColor(qint32 v) { assign(&zqButtonSettings::FocusForeColor, v, "FocusForeColor"); }
+void zqButton::setForeColor(qint32 v) { assign(&zqButtonSettings::ForeColor, v, "ForeColor"); }
+void zqButton::setForeColorOver(qint32 v) { assign(&zqButtonSettings::ForeColorOver, v, "ForeColorOver"); }
+void zqButton::setImageXOffset(qint16 v) { assign(&zqButtonSettings::ImageXOffset, v, "ImageXOffset"); }
+void zqButton::setImageYOffset(qint16 v) { assign(&zqButtonSettings::ImageYOffset, v, "ImageYOffset"); }
+void zqButton::setLineColorDark(qint32 v) { assign(&zqButtonSettings::LineColorDark, v, "LineColorDark"); }
+void zqButton::setLineColorLight(qint32 v) { assign(&zqButtonSettings::LineColorLight, v, "LineColorLight"); }
+void zqButton::setMaskBitmap(bool v) { assign(&zqButtonSettings::MaskBitmap, v, "MaskBitmap"); }
+void zqButton::setMaskColor(qint32 v) { assign(&zqButtonSettings::MaskColor, v, "MaskColor"); }
+void zqButton::setMouseIcon(const QPixmap &v) { assign(&zqButtonSettings::MouseIcon, v, "MouseIcon"); }
+void zqButton::setMousePointer(qint16 v) { assign(&zqButtonSettings::MousePointer, v, "MousePointer"); }
+void zqButton::setMultiLine(qint16 v) { assign(&zqButtonSettings::MultiLine, v, "MultiLine"); }
+void zqButton::setOffsetPicture(bool v) { assign(&zqButtonSettings::OffsetPicture, v, "OffsetPicture"); }
+void zqButton::setParentHwnd(qint32 v) { assign(&zqButtonSettings::ParentHwnd, v, "ParentHwnd"); }
+void zqButton::setPicOnly(bool v) { assign(&zqButtonSettings::PicOnly, v, "PicOnly"); }
+void zqButton::setPicPosition(qint16 v) { assign(&zqButtonSettings::PicPosition, v, "PicPosition"); }
+void zqButton::setPicture(const QPixmap &v) { assign(&zqButtonSettings::Picture, v, "Picture"); }
+void zqButton::setPictureDisabled(const QPixmap &v) { assign(&zqButtonSettings::PictureDisabled, v, "PictureDisabled"); }
+void zqButton::setPictureDown(const QPixmap &v) { assign(&zqButtonSettings::PictureDown, v, "PictureDown"); }
+void zqButton::setPictureOver(const QPixmap &v) { assign(&zqButtonSettings::PictureOver, v, "PictureOver"); }
+void zqButton::setPicXOffset(qint16 v) { assign(&zqButtonSettings::PicXOffset, v, "PicXOffset"); }
+void zqButton::setPicYOffset(qint16 v) { assign(&zqButtonSettings::PicYOffset, v, "PicYOffset"); }
+void zqButton::setRectBottom(qint16 v) { assign(&zqButtonSettings::RectBottom, v, "RectBottom"); }
+void zqButton::setRectLeft(qint16 v) { assign(&zqButtonSettings::RectLeft, v, "RectLeft"); }
+void zqButton::setRectRight(qint16 v) { assign(&zqButtonSettings::RectRight, v, "RectRight"); }
+void zqButton::setRectTop(qint16 v) { assign(&zqButtonSettings::RectTop, v, "RectTop"); }
+void zqButton::setSoundClick(const QString &v) { assign(&zqButtonSettings::SoundClick, v, "SoundClick"); }
+void zqButton::setSoundOver(const QString &v) { assign(&zqButtonSettings::SoundOver, v, "SoundOver"); }
+void zqButton::setState(bool v) { assign(&zqButtonSettings::state, v, "state"); }
+void zqButton::setTextAlign(qint16 v) { assign(&zqButtonSettings::TextAlign, v, "TextAlign"); }
+void zqButton::setTextXOffset(qint16 v) { assign(&zqButtonSettings::TextXOffset, v, "TextXOffset"); }
+void zqButton::setTextYOffset(qint16 v) { assign(&zqButtonSettings::TextYOffset, v, "TextYOffset"); }
+void zqButton::setToggle(bool v) { assign(&zqButtonSettings::Toggle, v, "Toggle"); }
+void zqButton::setWhatsThisHelpID(qint32 v) { assign(&zqButtonSettings::WhatsThisHelpID, v, "WhatsThisHelpID"); }
+
+void zqButton::setFontOver(const QFont &v)
+{
+    m_face->settings().FontOver = v;
+    m_face->settingsChanged();
+    changed("FontOver");
+}
+
+void zqButton::setDefault(bool v)
+{
+    if (v) {
+        for (zqButton *other : window()->findChildren<zqButton *>())
+            if (other != this && other->window() == window() && other->Default())
+                other->setDefault(false);
+        watchWindowKeys();
+    }
+    assign(&zqButtonSettings::Default, v, "Default");
+}
+
+void zqButton::setCancel(bool v)
+{
+    if (v) {
+        for (zqButton *other : window()->findChildren<zqButton *>())
+            if (other != this && other->window() == window() && other->Cancel())
+                other->setCancel(false);
+        watchWindowKeys();
+    }
+    assign(&zqButtonSettings::Cancel, v, "Cancel");
+}
+
+qint32 zqButton::hwnd() const
+{
+    m_hwnd = qint32(effectiveWinId());
+    return m_hwnd;
+}
+
+zqResult zqButton::setHwnd(qint32)
+{
+    if (m_designMode)
+        return {387, QStringLiteral("Set not permitted: hwnd is read-only.")};
+    return {382, QStringLiteral("Set not supported at run time: hwnd is read-only.")};
+}
+
+void zqButton::setToolTip(const QString &v)
+{
+    m_toolTip = v;
+    if (!m_designMode) {
+        auto tip = std::make_unique<clsTooltip>();
+        tip->setStyle(m_tipStyle);
+        tip->setIcon(m_tipIcon);
+        tip->setVisibleTime(3000);
+        tip->setTitle(m_tipTitle);
+        tip->setTipText(v);
+        tip->Create(this);
+        m_balloon = std::move(tip);
+        // One tip at a time: the balloon takes over from a plain tooltip loaded with the design.
+        QWidget::setToolTip(QString());
+    }
+    changed("ToolTip");
+}
+
+void zqButton::setTipStyle(clsTooltip::ttStyleEnum v)
+{
+    m_tipStyle = v;
+    changed("TipStyle");
+}
+
+void zqButton::setTipIcon(clsTooltip::ttIconType v)
+{
+    m_tipIcon = v;
+    changed("TipIcon");
+}
+
+void zqButton::setTipTitle(const QString &v)
+{
+    m_tipTitle = v;
+    changed("TipTitle");
+}
+
+void zqButton::AboutBox()
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("About zqButton"),
+                                QStringLiteral("zqButton control library\nVersion %1")
+                                    .arg(QStringLiteral("1.0.0")),
+                                QMessageBox::Ok, window());
+    box->setObjectName(QStringLiteral("zqButtonAboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void zqButton::CheckStatus()
+{
+    m_face->checkStatus();
+}
+
+void zqButton::DoClick()
+{
+    m_face->performClick();
+}
+
+QSize zqButton::sizeHint() const
+{
+    return m_face->sizeHint();
+}
+
+QSize zqButton::minimumSizeHint() const
+{
+    return m_face->minimumSizeHint();
+}
+
+bool zqButton::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange && (Default() || Cancel()))
+        watchWindowKeys();
+    return QWidget::event(e);
+}
+
+void zqButton::resizeEvent(QResizeEvent *e)
+{
+    m_face->setGeometry(0, 0, width(), height());
+    QWidget::resizeEvent(e);
+}
+
+void zqButton::showEvent(QShowEvent *e)
+{
+    if (Default() || Cancel())
+        watchWindowKeys();
+    QWidget::showEvent(e);
+}
+
+void zqButton::watchWindowKeys()
+{
+    zqWindowKeys::ensure(window());
+}
