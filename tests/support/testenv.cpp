@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -69,6 +72,47 @@ bool Service::writeEndpoints(const QString &path) const
     const QByteArray b = m_base.toUtf8();
     file.write("[endpoints]\nweb=" + b + "\ngraph=" + b + "\nfql=" + b + "\nstatic=" + b + "\n");
     return true;
+}
+
+namespace {
+
+// One request to the control endpoint, waited for in a local event loop.
+bool controlRequest(const QString &base, const QByteArray &verb, const QString &pathAndQuery,
+                    QString *answer, QString *error)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(base + QStringLiteral("/_control/") + pathAndQuery));
+    request.setTransferTimeout(10000);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QString body = QString::fromUtf8(reply->readAll()).trimmed();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    if (answer)
+        *answer = body;
+    if (!ok)
+        *error = QStringLiteral("control %1 refused: %2 %3").arg(pathAndQuery, reply->errorString(), body);
+    delete reply;
+    return ok;
+}
+
+} // namespace
+
+bool Service::setFault(const QString &query)
+{
+    return controlRequest(m_base, "POST", QStringLiteral("fault?") + query, nullptr, &m_error);
+}
+
+bool Service::clearFaults()
+{
+    return controlRequest(m_base, "DELETE", QStringLiteral("fault"), nullptr, &m_error);
+}
+
+bool Service::control(const QString &pathAndQuery, QString *answer)
+{
+    const QByteArray verb = pathAndQuery.startsWith(QLatin1String("stats")) ? "GET" : "POST";
+    return controlRequest(m_base, verb, pathAndQuery, answer, &m_error);
 }
 
 } // namespace testenv

@@ -30,6 +30,13 @@ public:
     // Writes an endpoints.ini pointing every host at this service.
     bool writeEndpoints(const QString &path) const;
 
+    // The service's control endpoint (see kivra-service --help). `query` is form-encoded, e.g.
+    // "kind=stall&path=/method/fql.query&count=1". False (with errorText()) when refused.
+    bool setFault(const QString &query);
+    bool clearFaults();
+    // Other controls: "settings?cancel=failure", "hostile?kind=markup", "token" (answer = token).
+    bool control(const QString &pathAndQuery, QString *answer = nullptr);
+
 private:
     std::unique_ptr<QProcess> m_process;
     QString m_base;

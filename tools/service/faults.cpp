@@ -137,13 +137,25 @@ QString FaultRule::describe() const
     return text;
 }
 
+namespace {
+
+// "/me" covers "/me" and "/me/permissions", not "/method/fql.query".
+bool covers(const QString &prefix, const QString &path)
+{
+    if (prefix.isEmpty() || path == prefix)
+        return true;
+    return path.startsWith(prefix) && (prefix.endsWith(QLatin1Char('/')) || path.at(prefix.size()) == QLatin1Char('/'));
+}
+
+} // namespace
+
 FaultPlan::Decision FaultPlan::take(const QString &path)
 {
     Decision decision;
     if (path.startsWith(QLatin1String("/_control")))
         return decision;
     for (FaultRule &rule : m_rules) {
-        if (rule.remaining == 0 || !path.startsWith(rule.path))
+        if (rule.remaining == 0 || !covers(rule.path, path))
             continue;
         if (rule.kind == FaultKind::Delay) {
             decision.delayMs += rule.ms;

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// Ways the service misbehaves on purpose, each for the requests whose path starts with a prefix
-// (all requests when empty), for a number of requests or for ever.
+// Ways the service misbehaves on purpose, each for the requests under a path (the path itself and
+// what lies below it; all requests when empty), for a number of requests or for ever.
 enum class FaultKind {
     Delay,          // answer normally after `ms` milliseconds
     Stall,          // status line and headers, then nothing until the client leaves
@@ -26,7 +26,7 @@ enum class FaultKind {
 struct FaultRule
 {
     FaultKind kind = FaultKind::Delay;
-    QString path;          // path prefix; empty = every path
+    QString path;          // "/me" covers /me and /me/permissions; empty = every path
     int remaining = -1;    // requests left; -1 = unlimited
     int ms = 0;
     int code = 2;

@@ -2,9 +2,12 @@
 
 #include "staticpaths.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace {
 int g_generation = 0;
@@ -17,49 +20,79 @@ ServiceDatabase::~ServiceDatabase()
 
 void ServiceDatabase::close()
 {
-    for (const QString &name : {m_readerName, m_writerName}) {
-        if (name.isEmpty())
-            continue;
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    if (m_readerName.isEmpty())
+        return;
+    QSqlDatabase::database(m_readerName, false).close();
+    QSqlDatabase::removeDatabase(m_readerName);
     m_readerName.clear();
-    m_writerName.clear();
 }
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Generates the data set in a private memory database and returns its image (sqlite3_malloc'd).
+unsigned char *generateImage(const DataSetSpec &spec, const QString &base, const QString &name,
+                             GeneratedFacts *facts, sqlite3_int64 *size, QString *error)
+{
+    unsigned char *image = nullptr;
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        writer.setDatabaseName(QStringLiteral(":memory:"));
+        if (!writer.open()) {
+            *error = QStringLiteral("could not open an in-memory database: ") + writer.lastError().text();
+        } else if (generateDataSet(writer, spec, base, facts, error)) {
+            sqlite3 *handle = handleOf(writer);
+            image = handle ? sqlite3_serialize(handle, "main", size, 0) : nullptr;
+            if (!image)
+                *error = QStringLiteral("could not copy the generated database");
+        }
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return image;
+}
+
+} // namespace
 
 bool ServiceDatabase::build(const DataSetSpec &spec, const QString &base, QString *error)
 {
     close();
     const int generation = ++g_generation;
-    const QString uri = QStringLiteral("file:kivra-service-%1?mode=memory&cache=shared").arg(generation);
-    m_writerName = QStringLiteral("kivra-service-writer-%1").arg(generation);
-    m_readerName = QStringLiteral("kivra-service-reader-%1").arg(generation);
+    sqlite3_int64 size = 0;
+    GeneratedFacts facts;
+    unsigned char *image = generateImage(spec, base, QStringLiteral("kivra-service-writer-%1").arg(generation),
+                                         &facts, &size, error);
+    if (!image)
+        return false;
 
-    // The writer connection keeps the shared memory alive; it is used only here.
-    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_writerName);
-    writer.setDatabaseName(uri);
-    writer.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    if (!writer.open()) {
-        *error = QStringLiteral("could not open the in-memory database: ") + writer.lastError().text();
+    // Queries run on a copy opened read-only: no statement, pragma included, can write to it.
+    m_readerName = QStringLiteral("kivra-service-reader-%1").arg(generation);
+    QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_readerName);
+    reader.setDatabaseName(QStringLiteral(":memory:"));
+    sqlite3 *handle = reader.open() ? handleOf(reader) : nullptr;
+    if (!handle) {
+        sqlite3_free(image);
+        *error = QStringLiteral("could not open the read-only connection: ") + reader.lastError().text();
+        return false;
+    }
+    // On failure sqlite3_deserialize frees the image itself.
+    const int rc = sqlite3_deserialize(handle, "main", image, size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    QSqlQuery pragma(reader);
+    if (rc != SQLITE_OK || !pragma.exec(QStringLiteral("PRAGMA query_only = ON"))) {
+        *error = QStringLiteral("could not load the read-only copy: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return false;
     }
     m_spec = spec;
     m_base = base;
-    if (!generateDataSet(writer, spec, base, &m_facts, error))
-        return false;
-
-    QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_readerName);
-    reader.setDatabaseName(uri);
-    reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-    if (!reader.open()) {
-        *error = QStringLiteral("could not open the read-only connection: ") + reader.lastError().text();
-        return false;
-    }
-    QSqlQuery pragma(reader);
-    if (!pragma.exec(QStringLiteral("PRAGMA query_only = ON"))) {
-        *error = pragma.lastError().text();
-        return false;
-    }
+    m_facts = facts;
     return true;
 }
 

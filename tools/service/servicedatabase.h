@@ -28,8 +28,8 @@ struct PhotoFacts
     int bigHeight = 720;
 };
 
-// The data set in an in-memory SQLite database. Queries from outside run on a second connection
-// opened read-only on the same memory, so nothing a query says can change the data.
+// The data set in an in-memory SQLite database. It is generated in a private database and then
+// loaded as a read-only copy, the one every query runs on, so nothing a query says can change it.
 class ServiceDatabase final
 {
 public:
@@ -52,7 +52,6 @@ public:
 private:
     void close();
 
-    QString m_writerName;
     QString m_readerName;
     QString m_base;
     DataSetSpec m_spec;
