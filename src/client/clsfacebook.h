@@ -1,10 +1,13 @@
 #pragma once
 
+#include "client/callerprogress.h"
+#include "client/cataloguewriter.h"
 #include "client/fbcallback.h"
 #include "client/fql.h"
 #include "client/httpcall.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSqlRecord>
 #include <QString>
 
@@ -44,12 +47,18 @@ public:
     QString GetFBAccountName(const QString &ownerId, bool force);
     QString GetFBAccountPhotoURL(const QString &ownerId);
     QString GetAuthFBOnlineImgURL();
-    void objCallerForm(CallerWindow *window) { m_callerForm = window; }
+    // The window that shows progress; a window that is also a QObject is forgotten when it goes.
+    void objCallerForm(CallerWindow *window);
     void blnPBCancel(bool cancel);
     bool UpdateFBActor(const QString &id);
     void LoadAlbum(const QString &albumId, const QString &photoId, const QString &ownerName);
+    // Starts a full update and returns at once; it ends with AlbumUpdateCompleted or
+    // AlbumUpdateCancelled. Without a caller window, or while another update holds the
+    // transaction, nothing starts.
     void GetAlbums();
-    void GetAlbumsForOwnerID(const QString &ownerId);
+    // Starts an update of one owner's albums; false (with the reason) when it could not start,
+    // and then no event follows and nothing changed.
+    bool GetAlbumsForOwnerID(const QString &ownerId, QString *error = nullptr);
     QString AccessToken() const { return m_accessToken; }
     // A stored sign-in exists and the service still accepts it.
     bool IsAuthoriseUserExist();
@@ -75,15 +84,38 @@ private:
     bool storeSignedInProfile();
     void showCommunicationFailure();
 
+    // Catalogue update (clsfacebook_sync.cpp).
+    CallerWindow *callerWindow() const;
+    bool startAlbumUpdate(const QString *ownerId, QString *error);
+    void startStep(const QString &caption);
+    void endUpdateCancelled();
+    bool commitUpdate();
+    bool cancelNoticed();
+    bool postCatalogueQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, QString *error);
+    void onGetAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
+    void onOwnerAlbumsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
+    void readAlbums(const QString &body, bool ownerForm);
+    void readProfiles(const QString &body, bool pages);
+    void requestProfiles(bool pages);
+    // Album loading (clsfacebook_load.cpp).
+    void onLoadAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
+    void onLoadAlbumDetailsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
+    bool handlePhotoList(const QString &body, const QString &tag, QString *error);
+
     AppState &m_state;
     QString m_applicationId;
     QString m_userId;
     QString m_accessToken;
     CallerWindow *m_callerForm = nullptr;
+    QPointer<QObject> m_callerObject; // m_callerForm as a QObject, when it is one
+    bool m_callerIsObject = false;
     bool m_cancelRequest = false;
     bool m_stop = false;
     SyncHttpRequest m_syncRequest;
     Fql::Answer m_currentXml; // the FQL answer being read
+    bool m_updateOpen = false; // this client's update holds the transaction
+    CatalogueWriter m_writer;
+    CallerProgress m_progress;
 
     FBCallbackSlot XMLGetAlbum;
     FBCallbackSlot XMLGetAlbumByOwnerID;
