@@ -95,13 +95,9 @@ bool insertAlbum(Context &ctx, RowInserter &albums, QSqlQuery &gen, const AlbumP
 }
 
 // Every photo row in one statement: SQLite fills hundreds of thousands of rows far faster than
-// one bound INSERT per row would.
+// one bound INSERT per row would. The addresses are not stored: the photo view makes them.
 bool insertPhotos(Context &ctx, int maxPhotos)
 {
-    QString base = ctx.base;
-    base.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    const QString fileFormat = base + QStringLiteral("/hphotos-ak-snc6/%d_%d_%d_%s.jpg");
-    const QString linkFormat = base + QStringLiteral("/photo.php?fbid=%d&set=a.%d.%d.%d&type=1");
     QSqlQuery seq(ctx.db);
     if (!seq.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                  "INSERT INTO temp.gen_seq SELECT i FROM n").arg(qMax(1, maxPhotos)))) {
@@ -110,29 +106,21 @@ bool insertPhotos(Context &ctx, int maxPhotos)
     }
     QSqlQuery photos(ctx.db);
     const bool prepared = photos.prepare(QStringLiteral(
-        "INSERT INTO photo (pid, aid, owner, object_id, album_object_id, src_small, src_small_width, "
-        "src_small_height, src, src_width, src_height, src_big, src_big_width, src_big_height, link, "
-        "caption, created, modified, position) "
-        "SELECT x.owner || '_' || x.seq, x.aid, x.owner, x.oid, x.album_oid, "
-        "printf(:file, x.idx, x.oid, x.owner, 't'), d.sw, d.sh, "
-        "printf(:file, x.idx, x.oid, x.owner, 's'), d.mw, d.mh, "
-        "printf(:file, x.idx, x.oid, x.owner, 'n'), d.bw, d.bh, "
-        "printf(:link, x.oid, x.album_oid, x.idx, x.owner), "
-        "(SELECT c.text FROM temp.gen_caption c WHERE c.id = (x.idx * 7 + x.i * 13) % :captions), "
-        "x.created + (x.i - 1) * (3600 + (x.oid % 7) * 600), "
-        "x.created + (x.i - 1) * (3600 + (x.oid % 7) * 600) + (x.oid % 3) * 86400, x.i "
-        "FROM (SELECT g.idx AS idx, g.aid AS aid, g.owner AS owner, g.object_id AS album_oid, "
-        "      g.created AS created, s.i AS i, g.idx * :factor + s.i AS seq, "
-        "      :photobase + g.idx * :factor + s.i AS oid, (g.idx * 7 + s.i * 3) % 4 AS v "
-        "      FROM temp.gen_album g JOIN temp.gen_seq s ON s.i <= g.photo_count "
-        "      ORDER BY g.idx, s.i) x "
-        "JOIN temp.gen_dims d ON d.v = x.v ORDER BY x.idx, x.i"));
+        "INSERT INTO photo_rows (pid, aid, owner, object_id, album_object_id, album_index, src_small_width, "
+        "src_small_height, src_width, src_height, src_big_width, src_big_height, caption, created, modified, "
+        "position) "
+        "SELECT g.owner || '_' || (g.idx * :factor + s.i), g.aid, g.owner, :photobase + g.idx * :factor + s.i, "
+        "g.object_id, g.idx, d.sw, d.sh, d.mw, d.mh, d.bw, d.bh, c.text, "
+        "g.created + (s.i - 1) * (3600 + (s.i % 7) * 600), "
+        "g.created + (s.i - 1) * (3600 + (s.i % 7) * 600) + (s.i % 3) * 86400, s.i "
+        // Album by album, photo by photo: the plan walks both keys in order, no sort needed.
+        "FROM temp.gen_album g JOIN temp.gen_seq s ON s.i <= g.photo_count "
+        "JOIN temp.gen_dims d ON d.v = (g.idx * 7 + s.i * 3) % 4 "
+        "JOIN temp.gen_caption c ON c.id = (g.idx * 7 + s.i * 13) % :captions"));
     if (!prepared) {
         ctx.error = photos.lastError().text();
         return false;
     }
-    photos.bindValue(QStringLiteral(":file"), fileFormat);
-    photos.bindValue(QStringLiteral(":link"), linkFormat);
     photos.bindValue(QStringLiteral(":captions"), int(textpools::captions().size()));
     photos.bindValue(QStringLiteral(":factor"), kPhotoSeqFactor);
     photos.bindValue(QStringLiteral(":photobase"), kPhotoObjectBase);
@@ -177,7 +165,7 @@ bool prepareScratch(Context &ctx, QSqlQuery *gen)
 bool setPhotoColumn(Context &ctx, qint64 idx, int position, const QString &column, const QString &value)
 {
     QSqlQuery update(ctx.db);
-    update.prepare(QStringLiteral("UPDATE photo SET %1 = ? WHERE pid = ?").arg(column));
+    update.prepare(QStringLiteral("UPDATE photo_rows SET %1 = ? WHERE pid = ?").arg(column));
     update.bindValue(0, value);
     update.bindValue(1, QStringLiteral("%1_%2").arg(ctx.connected.isEmpty() ? kMeUid : ctx.connected.first().id)
                             .arg(idx * kPhotoSeqFactor + position));
@@ -214,15 +202,15 @@ bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
                                                  "hover</b> & \"quotes\"\r\n</textarea><!--"));
     }
     if (ok && hostileIdx > 0 && spec.photoDotDot)
-        ok = setPhotoColumn(ctx, hostileIdx, 2, QStringLiteral("src_big"),
+        ok = setPhotoColumn(ctx, hostileIdx, 2, QStringLiteral("src_big_override"),
                             files + bigPhotoName(ctx, hostileIdx, 2) + QStringLiteral(".jpg/.."));
     if (ok && hostileIdx > 0 && spec.photoEmpty)
-        ok = setPhotoColumn(ctx, hostileIdx, 3, QStringLiteral("src_big"),
+        ok = setPhotoColumn(ctx, hostileIdx, 3, QStringLiteral("src_big_override"),
                             files + bigPhotoName(ctx, hostileIdx, 3) + QStringLiteral(".jpg/"));
     if (ok && hostileIdx > 0 && spec.photoLong) {
         QString name = bigPhotoName(ctx, hostileIdx, 4) + QLatin1Char('_');
         name += QString(300 - 4 - name.size(), QLatin1Char('x')) + QStringLiteral(".jpg");
-        ok = setPhotoColumn(ctx, hostileIdx, 4, QStringLiteral("src_big"), files + name);
+        ok = setPhotoColumn(ctx, hostileIdx, 4, QStringLiteral("src_big_override"), files + name);
     }
     if (ok && longIdx > 0) {
         const QString unit = QStringLiteral("A rather long album name, ");
@@ -243,6 +231,26 @@ bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
 }
 
 } // namespace
+
+bool createPhotoTable(Context &ctx)
+{
+    QString base = ctx.base;
+    base.replace(QLatin1Char('%'), QStringLiteral("%%")).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString file = QStringLiteral("printf('%1/hphotos-ak-snc6/%d_%d_%d_%s.jpg', album_index, object_id, owner, '%2')");
+    return ctx.exec(QStringLiteral(
+               "CREATE TABLE photo_rows (pid TEXT, aid TEXT, owner INTEGER, object_id INTEGER, "
+               "album_object_id INTEGER, album_index INTEGER, src_small_width INTEGER, src_small_height INTEGER, "
+               "src_width INTEGER, src_height INTEGER, src_big_width INTEGER, src_big_height INTEGER, "
+               "caption TEXT, created INTEGER, modified INTEGER, position INTEGER, src_big_override TEXT)"))
+           && ctx.exec(QStringLiteral(
+               "CREATE VIEW photo AS SELECT pid, aid, owner, object_id, album_object_id, %1 AS src_small, "
+               "src_small_width, src_small_height, %2 AS src, src_width, src_height, "
+               "coalesce(src_big_override, %3) AS src_big, src_big_width, src_big_height, "
+               "printf('%4/photo.php?fbid=%d&set=a.%d.%d.%d&type=1', object_id, album_object_id, album_index, owner) AS link, "
+               "caption, created, modified, position FROM photo_rows")
+                           .arg(file.arg(base, QStringLiteral("t")), file.arg(base, QStringLiteral("s")),
+                                file.arg(base, QStringLiteral("n")), base));
+}
 
 bool buildAlbums(Context &ctx)
 {

@@ -55,6 +55,8 @@ private:
 };
 
 bool buildPeople(Context &ctx);
+// The photo rows and the "photo" view the service's queries see, which makes the addresses.
+bool createPhotoTable(Context &ctx);
 bool buildAlbums(Context &ctx);
 
 } // namespace builder

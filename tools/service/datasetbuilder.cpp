@@ -306,16 +306,17 @@ bool generateDataSet(QSqlDatabase &db, const DataSetSpec &spec, const QString &b
     *facts = GeneratedFacts();
     bool ok = ctx.exec(QStringLiteral("PRAGMA journal_mode=OFF")) && db.transaction();
     for (const QString &table : fqlschema::tables()) {
-        if (ok)
+        if (ok && table != QLatin1String("photo"))
             ok = ctx.exec(fqlschema::createStatement(table));
     }
+    ok = ok && builder::createPhotoTable(ctx);
     ok = ok && builder::buildPeople(ctx) && builder::buildAlbums(ctx);
     ok = ok
          && ctx.exec(QStringLiteral("CREATE INDEX connection_source ON connection (source_id, target_id)"))
          && ctx.exec(QStringLiteral("CREATE INDEX album_owner ON album (owner)"))
          && ctx.exec(QStringLiteral("CREATE INDEX album_object ON album (object_id)"))
-         && ctx.exec(QStringLiteral("CREATE INDEX photo_aid ON photo (aid)"))
-         && ctx.exec(QStringLiteral("CREATE INDEX photo_object ON photo (object_id)"))
+         && ctx.exec(QStringLiteral("CREATE INDEX photo_aid ON photo_rows (aid)"))
+         && ctx.exec(QStringLiteral("CREATE INDEX photo_object ON photo_rows (object_id)"))
          && ctx.exec(QStringLiteral("CREATE INDEX page_name ON page (name)"))
          && ctx.exec(QStringLiteral("CREATE INDEX user_name ON \"user\" (name)"));
     if (ok && !db.commit()) {

@@ -26,6 +26,7 @@ bool isTable(const QString &name);
 const QList<Column> &columns(const QString &table);
 // The column of `table` whose name matches `name` ignoring case; nullptr when there is none.
 const Column *findColumn(const QString &table, const QString &name);
+// The CREATE TABLE of `table` (photo is a view over stored rows, made by the generator).
 QString createStatement(const QString &table);
 
 } // namespace fqlschema

@@ -128,7 +128,7 @@ std::optional<PictureSet> ServiceDatabase::pictures(qint64 id) const
     query.bindValue(0, id);
     if (!query.exec() || !query.next()) {
         query.prepare(QStringLiteral(
-            "SELECT p.src_small, p.src, p.src_big FROM album a JOIN photo p ON p.pid = a.cover_pid "
+            "SELECT p.src_small, p.src, p.src_big FROM album a JOIN photo p ON p.object_id = a.cover_object_id "
             "WHERE a.object_id = ?"));
         query.bindValue(0, id);
         if (!query.exec() || !query.next()) {
