@@ -21,6 +21,7 @@ frmEditMsgAutoClose::frmEditMsgAutoClose(const AppState &state, QWidget *parent)
     m_label->setStyleSheet(QStringLiteral("color: rgb(59,89,153); font-weight: bold;"));
     m_timer->setInterval(2500);
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &QDialog::accept);
 }
 
@@ -32,6 +33,7 @@ void frmEditMsgAutoClose::layOut()
         m_label->setGeometry((width() - TwipsToPixels(2985)) / 2, TwipsToPixels(285), TwipsToPixels(2985),
                              TwipsToPixels(210));
         m_label->setWordWrap(false);
+        FitLabelText(m_label);
         CenterWindow(this);
     } else {
         setFixedSize(TwipsToPixels(4800), TwipsToPixels(1200));

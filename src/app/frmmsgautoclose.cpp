@@ -25,6 +25,7 @@ frmMsgAutoClose::frmMsgAutoClose(const AppState &state, QWidget *parent)
     label->setGeometry(rect());
     m_timer->setInterval(1000);
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &QDialog::accept);
 }
 
@@ -44,5 +45,5 @@ void frmMsgAutoClose::done(int result)
 void DoneNoticeWindow::showDone()
 {
     frmMsgAutoClose window(m_state);
-    window.exec();
+    int r = window.exec();
 }

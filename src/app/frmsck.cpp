@@ -42,13 +42,14 @@ void frmSck::layOut()
     if (m_message == QLatin1String("Please wait...")) {
         const QSize size(TwipsToPixels(1335), TwipsToPixels(495));
         setFixedSize(size);
-        const QList<QPixmap> small = ShellPictures::busyFrames(size.height() - 10);
-        m_picture->setPixmap(small.constFirst());
-        m_picture->setGeometry(4, 5, size.height() - 10, size.height() - 10);
+        const int side = size.height() - 14;
+        m_picture->setPixmap(ShellPictures::busyFrames(side).constFirst());
+        m_picture->setGeometry(4, 7, side, side);
         m_picture->show();
         m_label->setText(m_message);
         m_label->setWordWrap(false);
-        m_label->setGeometry(size.height() - 2, 0, size.width() - size.height(), size.height());
+        m_label->setGeometry(side + 8, 0, size.width() - side - 10, size.height());
+        FitLabelText(m_label);
     } else if (m_message.isEmpty()) {
         m_label->setText(QStringLiteral("Kivra is processing your query and will display the results in the "
                                         "'Results Grid'. Please wait..."));

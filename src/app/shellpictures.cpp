@@ -4,8 +4,20 @@
 #include <QPainter>
 #include <QtMath>
 
+// The pictures are built into the program from a static library, so they must be registered by
+// hand before the first use.
+static void registerShellResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 QIcon ShellPictures::programIcon()
 {
+    registerShellResources();
     return QIcon(QStringLiteral(":/kivra/kivra.svg"));
 }
 

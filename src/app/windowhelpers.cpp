@@ -3,7 +3,9 @@
 #include "app/twips.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -95,4 +97,14 @@ void StyleDropMenu(QMenu *menu)
         " border: 1px solid rgb(55,84,142); }"
         "QMenu::item:disabled { color: rgb(197,197,197); }"
         "QMenu::separator { height: 1px; background: rgb(233,238,238); margin: 2px 4px; }"));
+}
+
+void FitLabelText(QLabel *label, int minimumPixelSize)
+{
+    QFont font = label->font();
+    int size = QFontInfo(font).pixelSize();
+    while (size > minimumPixelSize && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPixelSize(--size);
+    }
+    label->setFont(font);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -41,3 +42,7 @@ int CursorY();
 // The program's colours on a drop-down menu: white, dark blue RGB(0, 21, 110), pale grey-blue
 // RGB(233, 238, 238) and RGB(214, 220, 233), RGB(55, 84, 142), grey RGB(197, 197, 197).
 void StyleDropMenu(QMenu *menu);
+
+// Shrinks the label's font until its one-line text fits the label's width (small fixed layouts
+// designed for a narrower font).
+void FitLabelText(QLabel *label, int minimumPixelSize = 8);

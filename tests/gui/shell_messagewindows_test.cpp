@@ -195,8 +195,9 @@ TEST(AlbumUpdateQuestion, AnswersStoreTheRightOption)
         const ToolsOptions stored = db.options();
         EXPECT_EQ(stored.StartupBool, c.startupBool);
         EXPECT_EQ(stored.blnAlbumsUpdatePrompt, c.updatePrompt);
-        if (!c.message.isEmpty() && QLatin1String(c.press) != QLatin1String("Close"))
+        if (!c.message.isEmpty() && QLatin1String(c.press) != QLatin1String("Close")) {
             EXPECT_EQ(db.state.AlbumsUpdatePrompt, c.updatePrompt);
+        }
     }
 }
 

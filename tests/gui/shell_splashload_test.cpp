@@ -38,14 +38,18 @@ TEST(Splash, WithoutAConnectionItKeepsAnimating)
     state.InternetAvailable = false;
     frmSplash splash(state, testenv::makeDir(QStringLiteral("noshare")));
     splash.timer()->setInterval(10); // the rule counts ticks, not wall time
-    QSignalSpy ticks(splash.timer(), &QTimer::timeout);
-    splash.show();
     QStringList seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen << splash.statusText(), ticks.size() >= 8), 5000);
+    // Connected after the window's own handler, so it sees each tick's text.
+    QObject::connect(splash.timer(), &QTimer::timeout, &splash, [&] { seen << splash.statusText(); });
+    splash.show();
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 8, 5000);
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(seen.contains(QStringLiteral("Connecting to the Internet. Please wait .")));
     EXPECT_TRUE(seen.contains(QStringLiteral("Connecting to the Internet. Please wait ...")));
-    EXPECT_FALSE(seen.contains(QStringLiteral("Connecting to the Internet. Please wait ....")));
+    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("Connecting to the Internet. Please wait ."),
+                                           QStringLiteral("Connecting to the Internet. Please wait .."),
+                                           QStringLiteral("Connecting to the Internet. Please wait ..."),
+                                           QStringLiteral("Connecting to the Internet. Please wait .")}));
     QTest::keyClick(&splash, Qt::Key_Space);
     EXPECT_FALSE(splash.isVisible());
 }
