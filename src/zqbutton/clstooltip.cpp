@@ -44,8 +44,10 @@ void clsTooltip::Create(QWidget *hWnd)
         m_window.reset();
         m_state = TTIDestoryed;
     }
-    if (m_owner)
+    if (m_owner) {
         m_owner->removeEventFilter(this);
+        disconnect(m_owner, nullptr, this, nullptr);
+    }
     m_balloon = m_style == TTBalloon;
     m_centredTip = m_centered;
     m_shownFor = m_visibleTime;
@@ -53,8 +55,10 @@ void clsTooltip::Create(QWidget *hWnd)
 
     m_window = std::make_unique<zqTipWindow>(m_balloon);
     m_owner = hWnd;
-    if (hWnd)
+    if (hWnd) {
         hWnd->installEventFilter(this);
+        connect(hWnd, &QObject::destroyed, this, &clsTooltip::Hide);
+    }
     m_window->setText(m_tipText);
     if (!m_title.isEmpty() || m_icon != TTNoIcon)
         sendTitle();

@@ -280,17 +280,16 @@ void zqPaintButton(QPainter &p, const QRect &bounds, const QPalette &pal, const 
     const zqButtonLayout layout = zqLayoutButton(ctx, bounds, picture);
     if (!layout.pictureRect.isEmpty())
         p.drawPixmap(layout.pictureRect, picture);
+    QRect focusAround = layout.pictureRect;
     if (!layout.textRect.isEmpty()) {
         p.setFont(ctx.font);
         p.setPen(c.fore);
-        QRect drawn;
-        p.drawText(layout.textRect, textFlags(s), s.Caption, &drawn);
-        if (s.DrawFocus && ctx.focused) {
-            QPen dots(c.fore, 1, Qt::DotLine);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(dots);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(drawn.adjusted(-3, -1, 2, 0).intersected(bounds.adjusted(2, 2, -3, -3)));
-        }
+        p.drawText(layout.textRect, textFlags(s), s.Caption, &focusAround);
+    }
+    if (s.DrawFocus && ctx.focused && !focusAround.isEmpty()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(c.fore, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(focusAround.adjusted(-3, -1, 2, 0).intersected(bounds.adjusted(2, 2, -3, -3)));
     }
 }

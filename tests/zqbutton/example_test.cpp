@@ -46,21 +46,21 @@ TEST(zqButtonExample, ShowsTheLooksAndABalloonTip)
     label("White back", 1);
     label("Pictures", 2);
     label("Fills", 3);
+    label("Mouse over", 4);
 
     zqButton *up = themed(&window, QStringLiteral("&Update"), kLightGrey);
-    zqButton *over = themed(&window, QStringLiteral("Over"), kLightGrey);
     zqButton *down = themed(&window, QStringLiteral("Down (toggle)"), kLightGrey);
     down->setToggle(true);
     down->setState(false);
     zqButton *disabled = themed(&window, QStringLiteral("Disabled"), kLightGrey);
     disabled->setEnabled(false);
-    grid->addWidget(up, 0, 1);
-    grid->addWidget(over, 0, 2);
-    grid->addWidget(down, 0, 3);
-    grid->addWidget(disabled, 0, 4);
-
-    zqButton *focused = themed(&window, QStringLiteral("Focused"), kWhite);
+    zqButton *focused = themed(&window, QStringLiteral("Focused"), kLightGrey);
     focused->setDrawFocus(true);
+    grid->addWidget(up, 0, 1);
+    grid->addWidget(down, 0, 2);
+    grid->addWidget(disabled, 0, 3);
+    grid->addWidget(focused, 0, 4);
+
     zqButton *def = themed(&window, QStringLiteral("Default"), kWhite);
     def->setDefault(true);
     def->setBorderType(1);
@@ -69,17 +69,17 @@ TEST(zqButtonExample, ShowsTheLooksAndABalloonTip)
     flat->setBorderType(0);
     zqButton *sunken = themed(&window, QStringLiteral("Sunken"), kWhite);
     sunken->setBorderType(3);
-    grid->addWidget(focused, 1, 1);
-    grid->addWidget(def, 1, 2);
-    grid->addWidget(flat, 1, 3);
-    grid->addWidget(sunken, 1, 4);
+    zqButton *plain = themed(&window, QStringLiteral("Raised"), kWhite);
+    grid->addWidget(def, 1, 1);
+    grid->addWidget(flat, 1, 2);
+    grid->addWidget(sunken, 1, 3);
+    grid->addWidget(plain, 1, 4);
 
     const QPixmap pic = swatch(QColor(59, 89, 153), 16, 2.0);
     const char *positions[] = {"Above", "Below", "Right", "Left"};
     for (int i = 0; i < 4; ++i) {
         zqButton *b = themed(&window, QString::fromLatin1(positions[i]), kWhite);
         b->setPicture(pic);
-        b->setPictureOver(swatch(QColor(220, 120, 20), 16, 2.0));
         b->setPicPosition(qint16(i));
         b->setMinimumHeight(i < 2 ? 52 : 32);
         grid->addWidget(b, 2, i + 1);
@@ -91,12 +91,18 @@ TEST(zqButtonExample, ShowsTheLooksAndABalloonTip)
         b->setFillType(qint16(i));
         grid->addWidget(b, 3, i + 1);
     }
+    zqButton *over = themed(&window, QStringLiteral("Over"), kWhite);
+    over->setPicture(pic);
+    over->setPictureOver(swatch(QColor(220, 120, 20), 16, 2.0));
+    grid->addWidget(over, 4, 1);
 
-    window.resize(720, 260);
+    window.resize(720, 300);
     window.move(40, 40);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     focused->setFocus();
+    EXPECT_TRUE(waitFor([&] { return focused->hasFocus(); }));
 
     over->setTipStyle(clsTooltip::TTBalloon);
     over->setTipIcon(clsTooltip::TTIconInfo);
@@ -110,7 +116,7 @@ TEST(zqButtonExample, ShowsTheLooksAndABalloonTip)
     QTest::qWait(100);
 
     const QRect area = window.frameGeometry().united(over->balloon()->tipWindow()->geometry());
-    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height() + 10);
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height() + 4);
     ASSERT_TRUE(shot.save(QStringLiteral("/tmp/zqbutton-example.png")));
     EXPECT_TRUE(over->balloon()->tipWindow()->geometry().top() >= over->mapToGlobal(QPoint(0, 0)).y());
 }
