@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QString message;
     switch (parseServiceOptions(QCoreApplication::arguments(), &options, &message)) {
     case ParseResult::Exit:
-        std::fputs(qPrintable(message), stdout);
+        std::fprintf(stdout, "%s\n", qPrintable(message.trimmed()));
         return 0;
     case ParseResult::Error:
         std::fprintf(stderr, "kivra-service: %s\n(see --help)\n", qPrintable(message));
@@ -65,6 +65,8 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "kivra-service: %s ready in %lld ms: %d people, %d pages, %d albums, %lld photos\n",
                  qPrintable(base), qlonglong(clock.elapsed()), facts.users, facts.pages, facts.albums,
                  qlonglong(facts.photos));
+    if (options.exitWhenReady)
+        return 0;
     const int code = QCoreApplication::exec();
     std::fprintf(stderr, "kivra-service: stopped\n");
     return code;

@@ -16,10 +16,10 @@ const char kDescription[] =
     "second, then serves until SIGTERM or SIGINT.\n"
     "\n"
     "Presets: small (30 friends, 10 pages, 150 albums; the demo) and large (2,000 friends, 500 pages,\n"
-    "10,000 albums, ten albums of 1,000 photos). Size flags given after --preset override it.\n"
+    "10,000 albums, ten albums of 1,000 photos). Size flags override the preset.\n"
     "\n"
     "Faults (--fault or POST /_control/fault?kind=...&path=...): delay, stall, trickle, 500, empty,\n"
-    "truncate, notxml, error, dropfield, pad, close. Settings: path=<prefix> (default: every path),\n"
+    "truncate, notxml, error, dropfield, pad, close. Settings: path=<path> (it and below; default all),\n"
     "count=<requests> (default: for ever), ms=<milliseconds> (delay, trickle), code=<n> and\n"
     "status=<http status> (error), field=<name> (dropfield), bytes=<n> (truncate, pad).\n"
     "Example: --fault stall,path=/method/fql.query,count=1\n"
@@ -79,8 +79,9 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption cacheDir(QStringLiteral("cache-dir"), QStringLiteral("Picture cache (default $XDG_CACHE_HOME/kivra-service)."), QStringLiteral("path"));
     const QCommandLineOption noCache(QStringLiteral("no-cache"), QStringLiteral("Keep no picture cache on disk."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
+    const QCommandLineOption exitWhenReady(QStringLiteral("exit-when-ready"), QStringLiteral("Exit once ready (after the two lines): times the start-up."));
     parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, hostile,
-                       fault, port, endpoints, appId, token, cancelFailure, errorStatus, cacheDir, noCache, verbose});
+                       fault, port, endpoints, appId, token, cancelFailure, errorStatus, cacheDir, noCache, verbose, exitWhenReady});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return ParseResult::Error;
@@ -139,6 +140,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     out.endpointsPath = parser.value(endpoints);
     out.token = parser.value(token);
     out.verbose = parser.isSet(verbose);
+    out.exitWhenReady = parser.isSet(exitWhenReady);
     *options = out;
     return ParseResult::Run;
 }

@@ -18,6 +18,7 @@ struct ServiceOptions
     QString endpointsPath;
     QString token;
     bool verbose = false;
+    bool exitWhenReady = false;
 };
 
 enum class ParseResult { Run, Exit, Error };
