@@ -95,7 +95,8 @@ private:
     void onGetAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
     void onOwnerAlbumsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
     void readAlbums(const QString &body, bool ownerForm);
-    void readProfiles(const QString &body, bool pages);
+    // False when the answer was unusable and the update has ended cancelled.
+    bool readProfiles(const QString &body, bool pages);
     void requestProfiles(bool pages);
     // Album loading (clsfacebook_load.cpp).
     void onLoadAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);

@@ -199,7 +199,9 @@ void clsFacebook::onGetAlbumResponse(const QString &body, const QString &, qint3
         }
         break;
     case clsFBCallback::LikedPages:
-        readProfiles(body, true);
+        // An unusable page answer has ended the update as cancelled; no completion follows it.
+        if (!readProfiles(body, true))
+            break;
         if (!m_stop && m_updateOpen && !commitUpdate()) {
             emit AlbumUpdateCancelled();
             break;
@@ -295,19 +297,19 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
     emit AlbumUpdateCompleted();
 }
 
-void clsFacebook::readProfiles(const QString &body, bool pages)
+bool clsFacebook::readProfiles(const QString &body, bool pages)
 {
     m_currentXml = Fql::ReadAnswer(body, pages ? u"page" : u"user");
     if (m_currentXml.kind != Fql::Answer::Kind::Records) {
         qWarning("The %s answer is unusable (%s); the update is cancelled.", pages ? "page" : "friend",
                  qUtf8Printable(m_currentXml.problem));
         endUpdateCancelled();
-        return;
+        return false;
     }
     const qsizetype count = m_currentXml.records.size();
     if (count == 0) {
         m_currentXml = {};
-        return;
+        return true;
     }
     if (callerWindow()) {
         m_progress.setRange(callerWindow(), 1, int(std::min<qsizetype>(count, INT_MAX)));
@@ -339,6 +341,7 @@ void clsFacebook::readProfiles(const QString &body, bool pages)
     m_currentXml = {};
     if (m_stop)
         emit AlbumUpdateCancelled();
+    return true;
 }
 
 bool clsFacebook::GetFBProfileByUIDSaveToDB(const QString &, bool, const QString &, const QString &, bool)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "client/callerwindow.h"
+#include "client/clsfacebook.h"
+
+#include "testenv.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// The signed-in sample user of the local service.
+inline const QString kSampleUid = QStringLiteral("100001234567890");
+
+// A caller window that records every call as a line ("caption:<text>", "check", "min:<n>",
+// "max:<n>", "value:<n>", "timer", "controls:<0|1>", "enabled:<0|1>") and lets a test act on one.
+class FakeCallerWindow final : public QObject, public CallerWindow
+{
+public:
+    void setProgressStatusCaption(const QString &caption) override { record(QStringLiteral("caption:") + caption); }
+    void CheckProgressCaption() override { record(QStringLiteral("check")); }
+    void setProgressBarMinValue(int v) override { record(QStringLiteral("min:%1").arg(v)); }
+    void setProgressBarMaxValue(int v) override { record(QStringLiteral("max:%1").arg(v)); }
+    void setProgressBarValue(int v) override { record(QStringLiteral("value:%1").arg(v)); }
+    void DisableTimer() override { record(QStringLiteral("timer")); }
+    void FRMMainEnableDisableControls(bool on) override { record(QStringLiteral("controls:%1").arg(int(on))); }
+    void setCallerEnabled(bool on) override { record(QStringLiteral("enabled:%1").arg(int(on))); }
+    QString callerName() const override { return name; }
+
+    // Calls `action` once, at the `occurrence`-th line equal to `line`.
+    void at(const QString &line, int occurrence, std::function<void()> action);
+    int count(const QString &line) const { return int(log.count(line)); }
+    QStringList linesStartingWith(const QString &prefix) const;
+
+    QString name = QStringLiteral("ctlFriendAlbum");
+    QStringList log;
+
+private:
+    void record(const QString &line);
+
+    QString m_trigger;
+    int m_remaining = 0;
+    std::function<void()> m_action;
+};
+
+// A data folder with a fresh database as AppDatabase holding the signed-in sample user, endpoints
+// pointing at a local service, a client and a caller window; the client's events are recorded.
+class SyncFixture
+{
+public:
+    explicit SyncFixture(testenv::Service &service);
+    ~SyncFixture();
+    SyncFixture(const SyncFixture &) = delete;
+    SyncFixture &operator=(const SyncFixture &) = delete;
+
+    // Waits until `count` events arrived (false on time-out), then a little longer so that a
+    // surplus event would show too.
+    bool waitForEvents(int count, int timeoutMs = 30000);
+    // What the user's cancel button does: the cancel request, at the next turn of the event loop.
+    void pressCancelLater();
+
+    // All rows of a table, one line each with the columns joined by "|", sorted.
+    static QStringList tableRows(const QString &table);
+    static QStringList catalogue() { return tableRows(QStringLiteral("tblAlbums")) + tableRows(QStringLiteral("tblFacebook")); }
+    static int count(const QString &sql);
+    static void exec(const QString &sql);
+    // Asks the service directly, as the client would.
+    Fql::Answer ask(const QString &query, QStringView table);
+    // A small catalogue of earlier updates: two albums (one of them a real aid of `ownerId` under
+    // a wrong name and owner) and one friend row.
+    void seedCatalogue(const QString &realAid, const QString &ownerId);
+
+    testenv::Service &service;
+    AppState state;
+    std::unique_ptr<clsFacebook> client;
+    FakeCallerWindow caller;
+    QStringList events; // "Completed", "Cancelled", "LoadComplete"
+};
+
+// POST/DELETE/GET on the service's control endpoint; false (with a failure added) when refused.
+bool serviceControl(testenv::Service &service, const QByteArray &verb, const QString &pathAndQuery);
