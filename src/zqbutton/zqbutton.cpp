@@ -219,6 +219,12 @@ bool zqButton::event(QEvent *e)
 {
     if (e->type() == QEvent::ParentChange && (Default() || Cancel()))
         watchWindowKeys();
+    // Enabled is QWidget's own setter; its change is noticed here. A container being disabled
+    // leaves the control's own setting alone and is no change of the design.
+    if (e->type() == QEvent::EnabledChange && Enabled() != m_enabled) {
+        m_enabled = Enabled();
+        changed("Enabled");
+    }
     return QWidget::event(e);
 }
 

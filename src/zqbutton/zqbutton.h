@@ -275,5 +275,6 @@ private:
     mutable qint32 m_hwnd = 0;
     bool m_designMode = false;
     bool m_loading = false;
+    bool m_enabled = true; // last Enabled seen, to report its change
     std::unique_ptr<clsTooltip> m_balloon;
 };

@@ -168,10 +168,12 @@ TEST(zqButtonProperties, SettingAPropertyTellsTheHolderButLoadingDoesNot)
     b.setCaption(QStringLiteral("Go")); // unchanged: no news
     b.setTipTitle(QStringLiteral("T"));
     b.setProperty("BackColor", 0x00FF00);
-    ASSERT_EQ(spy.count(), 3);
+    b.setEnabled(false);
+    ASSERT_EQ(spy.count(), 4);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Caption"));
     EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("TipTitle"));
     EXPECT_EQ(spy.at(2).at(0).toString(), QStringLiteral("BackColor"));
+    EXPECT_EQ(spy.at(3).at(0).toString(), QStringLiteral("Enabled"));
     spy.clear();
     b.readProperties({{QStringLiteral("Caption"), QStringLiteral("Loaded")}});
     EXPECT_EQ(spy.count(), 0);
