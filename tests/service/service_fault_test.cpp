@@ -61,6 +61,21 @@ TEST_F(ServiceFaults, ContentFaultsReplaceOneAnswerEach)
     }
 }
 
+TEST_F(ServiceFaults, AFaultCanPickOneRequestOfASequence)
+{
+    const QString pages = QStringLiteral("select page_id,name FROM page where page_id In (SELECT target_id FROM "
+                                         "connection WHERE source_id=100001234567890 and is_following=1) ");
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=empty&contains=FROM%20page&count=1")));
+    EXPECT_FALSE(ask().body.isEmpty());
+    EXPECT_TRUE(fetch(fqlUrl(s_service->base(), pages, s_service->token())).body.isEmpty());
+    EXPECT_FALSE(fetch(fqlUrl(s_service->base(), pages, s_service->token())).body.isEmpty());
+
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=500&path=/method/fql.query&skip=1&count=1")));
+    EXPECT_EQ(ask().status, 200);
+    EXPECT_EQ(ask().status, 500);
+    EXPECT_EQ(ask().status, 200);
+}
+
 TEST_F(ServiceFaults, TruncatedBodyEndsTheConnectionEarly)
 {
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=truncate&path=/method/fql.query&count=1")));

@@ -59,6 +59,12 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
             haveKind = true;
         } else if (key == QLatin1String("path")) {
             rule.path = value;
+        } else if (key == QLatin1String("contains")) {
+            rule.contains = value;
+        } else if (key == QLatin1String("skip")) {
+            if (!readInt(key, value, 0, 1000000000, &number, error))
+                return std::nullopt;
+            rule.skip = int(number);
         } else if (key == QLatin1String("field")) {
             rule.field = value;
         } else if (key == QLatin1String("count")) {
@@ -124,6 +130,10 @@ QString FaultRule::describe() const
     QString text = it->first;
     if (!path.isEmpty())
         text += QStringLiteral(" path=") + path;
+    if (!contains.isEmpty())
+        text += QStringLiteral(" contains=") + contains;
+    if (skip > 0)
+        text += QStringLiteral(" skip=%1").arg(skip);
     if (remaining >= 0)
         text += QStringLiteral(" count=%1").arg(remaining);
     if (kind == FaultKind::Delay || kind == FaultKind::Trickle)
@@ -149,14 +159,19 @@ bool covers(const QString &prefix, const QString &path)
 
 } // namespace
 
-FaultPlan::Decision FaultPlan::take(const QString &path)
+FaultPlan::Decision FaultPlan::take(const QString &path, const QString &query)
 {
     Decision decision;
     if (path.startsWith(QLatin1String("/_control")))
         return decision;
     for (FaultRule &rule : m_rules) {
-        if (rule.remaining == 0 || !covers(rule.path, path))
+        if (rule.remaining == 0 || !covers(rule.path, path)
+            || (!rule.contains.isEmpty() && !query.contains(rule.contains, Qt::CaseInsensitive)))
             continue;
+        if (rule.skip > 0) {
+            --rule.skip;
+            continue;
+        }
         if (rule.kind == FaultKind::Delay) {
             decision.delayMs += rule.ms;
         } else if (!decision.rule) {

@@ -27,6 +27,8 @@ struct FaultRule
 {
     FaultKind kind = FaultKind::Delay;
     QString path;          // "/me" covers /me and /me/permissions; empty = every path
+    QString contains;      // only requests whose decoded query holds this text (any case)
+    int skip = 0;          // matching requests let through before the fault starts
     int remaining = -1;    // requests left; -1 = unlimited
     int ms = 0;
     int code = 2;
@@ -34,8 +36,8 @@ struct FaultRule
     qint64 bytes = -1;
     QString field;
 
-    // From pairs such as kind=stall, path=/method/fql.query, count=1, ms=500, code=190, status=400,
-    // field=name, bytes=1000.
+    // From pairs such as kind=stall, path=/method/fql.query, contains=FROM page, skip=1, count=1,
+    // ms=500, code=190, status=400, field=name, bytes=1000.
     static std::optional<FaultRule> fromPairs(const FormPairs &pairs, QString *error);
     // From "kind[,key=value]..." as the command line gives it.
     static std::optional<FaultRule> fromSpec(const QString &spec, QString *error);
@@ -56,8 +58,8 @@ public:
     void add(const FaultRule &rule) { m_rules.append(rule); }
     void clear() { m_rules.clear(); }
     bool isEmpty() const { return m_rules.isEmpty(); }
-    // Decides for one request and counts it against the rules it used.
-    Decision take(const QString &path);
+    // Decides for one request (`query`: its decoded query text) and counts it against the rules.
+    Decision take(const QString &path, const QString &query);
     QString describe() const;
 
 private:

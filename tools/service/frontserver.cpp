@@ -85,7 +85,7 @@ void FrontServer::triage(QTcpSocket *socket)
     if (socket->bytesAvailable() < head.headLength + head.contentLength)
         return;   // wait for the body
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    const FaultPlan::Decision decision = m_service->faults().take(head.request.path);
+    const FaultPlan::Decision decision = m_service->faults().take(head.request.path, head.request.decodedQuery());
     if (decision.delayMs <= 0) {
         proceed(socket, head, decision.rule);
         return;

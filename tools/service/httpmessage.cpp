@@ -11,6 +11,13 @@ QByteArray ServiceRequest::header(const QByteArray &name) const
     return {};
 }
 
+QString ServiceRequest::decodedQuery() const
+{
+    QByteArray query = rawQuery;
+    query.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(query));
+}
+
 QList<QPair<QString, QString>> ServiceRequest::params() const
 {
     FormPairs pairs = decodeForm(rawQuery);

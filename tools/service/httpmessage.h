@@ -17,6 +17,8 @@ struct ServiceRequest
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const;
+    // The query as text: "+" a space, "%xx" decoded.
+    QString decodedQuery() const;
     // Query pairs, and for a form POST the body's pairs after them.
     QList<QPair<QString, QString>> params() const;
 };

@@ -20,6 +20,7 @@ const char kDescription[] =
     "\n"
     "Faults (--fault or POST /_control/fault?kind=...&path=...): delay, stall, trickle, 500, empty,\n"
     "truncate, notxml, error, dropfield, pad, close. Settings: path=<path> (it and below; default all),\n"
+    "contains=<text> (only requests whose query holds it), skip=<n> (let n matching requests pass first),\n"
     "count=<requests> (default: for ever), ms=<milliseconds> (delay, trickle), code=<n> and\n"
     "status=<http status> (error), field=<name> (dropfield), bytes=<n> (truncate, pad).\n"
     "Example: --fault stall,path=/method/fql.query,count=1\n"
