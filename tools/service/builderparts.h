@@ -58,5 +58,8 @@ bool buildPeople(Context &ctx);
 // The photo rows and the "photo" view the service's queries see, which makes the addresses.
 bool createPhotoTable(Context &ctx);
 bool buildAlbums(Context &ctx);
+// Puts the hostile content into the extra albums `hostileIdx` and `longIdx` (0: none), after
+// their ordinary photos were generated.
+bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx);
 
 } // namespace builder
