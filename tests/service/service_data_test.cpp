@@ -120,12 +120,12 @@ TEST(ServiceData, HostileContentIsInTheNewestAlbum)
 TEST(ServiceData, TheQueryConnectionCannotWrite)
 {
     ServiceDatabase database;
-    DataSetSpec spec;
-    spec.friends = 3;
-    spec.pages = 1;
-    spec.albums = 5;
+    DataSetConfig config;
+    config.friends = 3;
+    config.pages = 1;
+    config.albums = 5;
     QString error;
-    ASSERT_TRUE(database.build(spec, QStringLiteral("http://127.0.0.1:1"), &error)) << error.toStdString();
+    ASSERT_TRUE(database.build(config, QStringLiteral("http://127.0.0.1:1"), &error)) << error.toStdString();
     QSqlQuery query(database.reader());
     for (const char *statement : {"DELETE FROM album", "UPDATE \"user\" SET name = 'x'", "DROP TABLE photo",
                                   "CREATE TABLE x (a)", "PRAGMA query_only = OFF"}) {

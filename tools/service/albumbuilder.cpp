@@ -186,7 +186,7 @@ bool createPhotoTable(Context &ctx)
 
 bool buildAlbums(Context &ctx)
 {
-    const DataSetSpec &spec = ctx.spec;
+    const DataSetConfig &config = ctx.config;
     QSqlQuery gen(ctx.db);
     if (!prepareScratch(ctx, &gen))
         return false;
@@ -201,11 +201,11 @@ bool buildAlbums(Context &ctx)
     if (eligible.isEmpty() && !ctx.connected.isEmpty())
         eligible << 0;
     QList<int> counts(ctx.connected.size(), 0);
-    for (int a = 0; a < spec.albums && !eligible.isEmpty(); ++a)
+    for (int a = 0; a < config.albums && !eligible.isEmpty(); ++a)
         ++counts[eligible.at(ctx.pick(int(eligible.size())))];
     QSet<qint64> big;
-    for (int k = 1; k <= spec.bigAlbums; ++k)
-        big.insert(qMax<qint64>(1, qint64(k) * spec.albums / (spec.bigAlbums + 1)));
+    for (int k = 1; k <= config.bigAlbums; ++k)
+        big.insert(qMax<qint64>(1, qint64(k) * config.albums / (config.bigAlbums + 1)));
 
     qint64 idx = 0;
     qint64 newest = 0;
@@ -218,10 +218,10 @@ bool buildAlbums(Context &ctx)
     };
     const auto ordinaryPhotos = [&](qint64 index) {
         if (big.contains(index))
-            return spec.bigAlbumPhotos;
+            return config.bigAlbumPhotos;
         if (index == 3 || index == 7 || ctx.pick(60) == 0)
             return 0;   // albums without photos
-        return 1 + qMin(ctx.pick(spec.maxPhotos), ctx.pick(spec.maxPhotos));
+        return 1 + qMin(ctx.pick(config.maxPhotos), ctx.pick(config.maxPhotos));
     };
     for (int k = 0; k < ctx.connected.size(); ++k) {
         for (int n = 0; n < counts.at(k); ++n) {
@@ -250,12 +250,12 @@ bool buildAlbums(Context &ctx)
     };
     qint64 hostileIdx = 0;
     qint64 longIdx = 0;
-    if (spec.hasHostileAlbum()) {
+    if (config.hasHostileAlbum()) {
         if (!addNewest(QStringLiteral("Odd photo addresses"), 6, 2000))
             return false;
         hostileIdx = idx;
     }
-    if (spec.longAlbumName > 0) {
+    if (config.longAlbumName > 0) {
         if (!addNewest(QStringLiteral("Long name"), 3, 1000))
             return false;
         longIdx = idx;

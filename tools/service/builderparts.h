@@ -28,7 +28,7 @@ struct Owner
 struct Context
 {
     QSqlDatabase db;
-    DataSetSpec spec;
+    DataSetConfig config;
     QString base;
     QRandomGenerator rng;
     GeneratedFacts *facts = nullptr;

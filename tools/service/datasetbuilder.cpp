@@ -73,10 +73,10 @@ bool RowInserter::insert(const QHash<QString, QVariant> &values)
 
 } // namespace builder
 
-bool generateDataSet(QSqlDatabase &db, const DataSetSpec &spec, const QString &base,
+bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base,
                      GeneratedFacts *facts, QString *error)
 {
-    builder::Context ctx{db, spec, base, QRandomGenerator(spec.seed), facts, {}, {}, {}};
+    builder::Context ctx{db, config, base, QRandomGenerator(config.seed), facts, {}, {}, {}};
     *facts = GeneratedFacts();
     bool ok = ctx.exec(QStringLiteral("PRAGMA journal_mode=OFF")) && db.transaction();
     for (const QString &table : fqlschema::tables()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasetspec.h"
+#include "datasetconfig.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -28,9 +28,9 @@ struct GeneratedFacts
     qint64 photos = 0;
 };
 
-// Fills an empty database with the data set of `spec`. Addresses in the records start with `base`
-// (scheme, host, port). Deterministic: the same spec and base give the same rows in the same order.
-bool generateDataSet(QSqlDatabase &db, const DataSetSpec &spec, const QString &base,
+// Fills an empty database with the data set of `config`. Addresses in the records start with `base`
+// (scheme, host, port). Deterministic: the same config and base give the same rows in the same order.
+bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base,
                      GeneratedFacts *facts, QString *error);
 
 // The addresses of the files the service serves, shared by generation and the picture routes.

@@ -109,9 +109,9 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
     return rule;
 }
 
-std::optional<FaultRule> FaultRule::fromSpec(const QString &spec, QString *error)
+std::optional<FaultRule> FaultRule::fromText(const QString &config, QString *error)
 {
-    const QStringList parts = spec.split(QLatin1Char(','));
+    const QStringList parts = config.split(QLatin1Char(','));
     FormPairs pairs = {{QStringLiteral("kind"), parts.value(0).trimmed()}};
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString part = parts.at(i);

@@ -40,7 +40,7 @@ struct FaultRule
     // ms=500, code=190, status=400, field=name, bytes=1000.
     static std::optional<FaultRule> fromPairs(const FormPairs &pairs, QString *error);
     // From "kind[,key=value]..." as the command line gives it.
-    static std::optional<FaultRule> fromSpec(const QString &spec, QString *error);
+    static std::optional<FaultRule> fromText(const QString &config, QString *error);
     static QStringList kindNames();
     QString describe() const;
 };

@@ -30,10 +30,10 @@ QString bigPhotoName(Context &ctx, qint64 idx, int position)
 
 bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
 {
-    const DataSetSpec &spec = ctx.spec;
+    const DataSetConfig &config = ctx.config;
     const QString files = ctx.base + QStringLiteral("/hphotos-ak-snc6/");
     bool ok = true;
-    if (hostileIdx > 0 && spec.markup) {
+    if (hostileIdx > 0 && config.markup) {
         QSqlQuery update(ctx.db);
         update.prepare(QStringLiteral("UPDATE album SET name = ? WHERE object_id IN "
                                       "(SELECT object_id FROM temp.gen_album WHERE idx = ?)"));
@@ -47,13 +47,13 @@ bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
                                   QStringLiteral("<script>alert('caption')</script><b onmouseover=\"alert(1)\">"
                                                  "hover</b> & \"quotes\"\r\n</textarea><!--"));
     }
-    if (ok && hostileIdx > 0 && spec.photoDotDot)
+    if (ok && hostileIdx > 0 && config.photoDotDot)
         ok = setPhotoColumn(ctx, hostileIdx, 2, QStringLiteral("src_big_override"),
                             files + bigPhotoName(ctx, hostileIdx, 2) + QStringLiteral(".jpg/.."));
-    if (ok && hostileIdx > 0 && spec.photoEmpty)
+    if (ok && hostileIdx > 0 && config.photoEmpty)
         ok = setPhotoColumn(ctx, hostileIdx, 3, QStringLiteral("src_big_override"),
                             files + bigPhotoName(ctx, hostileIdx, 3) + QStringLiteral(".jpg/"));
-    if (ok && hostileIdx > 0 && spec.photoLong) {
+    if (ok && hostileIdx > 0 && config.photoLong) {
         QString name = bigPhotoName(ctx, hostileIdx, 4) + QLatin1Char('_');
         name += QString(300 - 4 - name.size(), QLatin1Char('x')) + QStringLiteral(".jpg");
         ok = setPhotoColumn(ctx, hostileIdx, 4, QStringLiteral("src_big_override"), files + name);
@@ -61,9 +61,9 @@ bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
     if (ok && longIdx > 0) {
         const QString unit = QStringLiteral("A rather long album name, ");
         QString name;
-        while (name.size() < spec.longAlbumName)
+        while (name.size() < config.longAlbumName)
             name += unit;
-        name.truncate(spec.longAlbumName);
+        name.truncate(config.longAlbumName);
         QSqlQuery update(ctx.db);
         update.prepare(QStringLiteral("UPDATE album SET name = ? WHERE object_id IN "
                                       "(SELECT object_id FROM temp.gen_album WHERE idx = ?)"));

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "kivra-service: cannot install the signal handlers\n");
         return 1;
     }
-    Service service(options.spec, options.settings);
+    Service service(options.config, options.settings);
     for (const FaultRule &rule : std::as_const(options.faults))
         service.faults().add(rule);
     HttpService http(&service, options.verbose, &app);

@@ -159,7 +159,7 @@ bool buildPeople(Context &ctx)
     const QStringList &edge = textpools::edgePeople();
     const QStringList &firsts = textpools::firstNames();
     const QStringList &lasts = textpools::lastNames();
-    for (int i = 0; i < ctx.spec.friends; ++i) {
+    for (int i = 0; i < ctx.config.friends; ++i) {
         // Old accounts have short ids, newer ones 15 digits.
         const qint64 uid = i % 3 == 0 ? 500000000LL + qint64(i) * 9973 + ctx.pick(9000)
                                       : 100002000000000LL + qint64(i) * 1000003 + ctx.pick(1000000);
@@ -176,19 +176,19 @@ bool buildPeople(Context &ctx)
         ctx.facts->labels.insert(uid, QStringLiteral("F%1").arg(i + 1));
         ctx.connected.append({uid, false});
         // The last friend is a connection the user no longer follows.
-        const int following = (i == ctx.spec.friends - 1 && i > 0) ? 0 : 1;
+        const int following = (i == ctx.config.friends - 1 && i > 0) ? 0 : 1;
         if (!insertConnection(ctx, connections, me, uid, "user", following))
             return false;
         if (i == 0 && !insertConnection(ctx, connections, uid, me, "user", 1))
             return false;
     }
-    ctx.facts->users = ctx.spec.friends + 1;
+    ctx.facts->users = ctx.config.friends + 1;
 
     const QStringList &edgePages = textpools::edgePages();
     const QStringList &words = textpools::pageWords();
     static const char *const types[] = {"LOCAL BUSINESS", "MUSICIAN/BAND", "COMMUNITY", "COMPANY",
                                         "PUBLIC FIGURE"};
-    for (int i = 0; i < ctx.spec.pages; ++i) {
+    for (int i = 0; i < ctx.config.pages; ++i) {
         const qint64 id = 100000000000LL + qint64(i) * 7919 + ctx.pick(7000);
         const QString name = i < edgePages.size()
                                  ? edgePages.at(i)
@@ -214,10 +214,10 @@ bool buildPeople(Context &ctx)
         if (!insertConnection(ctx, connections, me, id, "page", 1))
             return false;
     }
-    ctx.facts->pages = ctx.spec.pages;
+    ctx.facts->pages = ctx.config.pages;
 
     // Friends of friends: they have albums, but the user is not connected to them.
-    const int strangers = qMax(3, ctx.spec.friends / 100);
+    const int strangers = qMax(3, ctx.config.friends / 100);
     for (int i = 0; i < strangers; ++i) {
         const qint64 uid = 100090000000000LL + qint64(i) * 1000003 + ctx.pick(1000000);
         if (!insertPerson(ctx, users, uid, firsts.at(ctx.pick(int(firsts.size()))),

@@ -42,12 +42,12 @@ ServiceAnswer Service::control(const ServiceRequest &request)
     if (what == QLatin1String("token") && change)
         return text(200, m_tokens.issue(m_database.facts().me.uid) + QLatin1Char('\n'));
     if (what == QLatin1String("hostile") && change) {
-        DataSetSpec spec = m_spec;
+        DataSetConfig config = m_config;
         for (const auto &[key, value] : params) {
-            if (key != QLatin1String("kind") || !spec.addHostile(value, &error))
+            if (key != QLatin1String("kind") || !config.addHostile(value, &error))
                 return text(400, (error.isEmpty() ? QStringLiteral("unknown parameter ") + key : error) + QLatin1Char('\n'));
         }
-        if (!rebuild(spec, &error))
+        if (!rebuild(config, &error))
             return text(500, error + QLatin1Char('\n'));
         return text(200, QStringLiteral("ok\n"));
     }

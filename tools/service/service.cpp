@@ -2,8 +2,8 @@
 
 #include "webpages.h"
 
-Service::Service(const DataSetSpec &spec, const ServiceSettings &settings)
-    : m_spec(spec), m_settings(settings)
+Service::Service(const DataSetConfig &config, const ServiceSettings &settings)
+    : m_config(config), m_settings(settings)
 {
 }
 
@@ -12,19 +12,19 @@ Service::~Service() = default;
 bool Service::start(const QString &base, QString *error)
 {
     m_base = base;
-    if (!rebuild(m_spec, error))
+    if (!rebuild(m_config, error))
         return false;
     if (m_sampleToken.isEmpty())
         m_sampleToken = m_tokens.issue(m_database.facts().me.uid);
     return true;
 }
 
-bool Service::rebuild(const DataSetSpec &spec, QString *error)
+bool Service::rebuild(const DataSetConfig &config, QString *error)
 {
-    if (!m_database.build(spec, m_base, error))
+    if (!m_database.build(config, m_base, error))
         return false;
-    m_spec = spec;
-    m_images = std::make_unique<ImageMaker>(m_settings.cacheDir, spec.fingerprint());
+    m_config = config;
+    m_images = std::make_unique<ImageMaker>(m_settings.cacheDir, config.fingerprint());
     return true;
 }
 

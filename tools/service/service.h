@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasetspec.h"
+#include "datasetconfig.h"
 #include "faults.h"
 #include "httpmessage.h"
 #include "imagemaker.h"
@@ -25,7 +25,7 @@ struct ServiceSettings
 class Service final
 {
 public:
-    Service(const DataSetSpec &spec, const ServiceSettings &settings);
+    Service(const DataSetConfig &config, const ServiceSettings &settings);
     ~Service();
     Q_DISABLE_COPY_MOVE(Service)
 
@@ -52,9 +52,9 @@ private:
     ServiceAnswer files(const ServiceRequest &request, bool *handled);
     ServiceAnswer control(const ServiceRequest &request);
     ServiceAnswer fqlError(const ServiceRequest &request, int code, const QString &message, int status);
-    bool rebuild(const DataSetSpec &spec, QString *error);
+    bool rebuild(const DataSetConfig &config, QString *error);
 
-    DataSetSpec m_spec;
+    DataSetConfig m_config;
     ServiceSettings m_settings;
     ServiceDatabase m_database;
     TokenBook m_tokens;

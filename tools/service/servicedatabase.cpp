@@ -38,7 +38,7 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 }
 
 // Generates the data set in a private memory database and returns its image (sqlite3_malloc'd).
-unsigned char *generateImage(const DataSetSpec &spec, const QString &base, const QString &name,
+unsigned char *generateImage(const DataSetConfig &config, const QString &base, const QString &name,
                              GeneratedFacts *facts, sqlite3_int64 *size, QString *error)
 {
     unsigned char *image = nullptr;
@@ -47,7 +47,7 @@ unsigned char *generateImage(const DataSetSpec &spec, const QString &base, const
         writer.setDatabaseName(QStringLiteral(":memory:"));
         if (!writer.open()) {
             *error = QStringLiteral("could not open an in-memory database: ") + writer.lastError().text();
-        } else if (generateDataSet(writer, spec, base, facts, error)) {
+        } else if (generateDataSet(writer, config, base, facts, error)) {
             sqlite3 *handle = handleOf(writer);
             image = handle ? sqlite3_serialize(handle, "main", size, 0) : nullptr;
             if (!image)
@@ -61,13 +61,13 @@ unsigned char *generateImage(const DataSetSpec &spec, const QString &base, const
 
 } // namespace
 
-bool ServiceDatabase::build(const DataSetSpec &spec, const QString &base, QString *error)
+bool ServiceDatabase::build(const DataSetConfig &config, const QString &base, QString *error)
 {
     close();
     const int generation = ++g_generation;
     sqlite3_int64 size = 0;
     GeneratedFacts facts;
-    unsigned char *image = generateImage(spec, base, QStringLiteral("kivra-service-writer-%1").arg(generation),
+    unsigned char *image = generateImage(config, base, QStringLiteral("kivra-service-writer-%1").arg(generation),
                                          &facts, &size, error);
     if (!image)
         return false;
@@ -90,7 +90,7 @@ bool ServiceDatabase::build(const DataSetSpec &spec, const QString &base, QStrin
         *error = QStringLiteral("could not load the read-only copy: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return false;
     }
-    m_spec = spec;
+    m_config = config;
     m_base = base;
     m_facts = facts;
     return true;

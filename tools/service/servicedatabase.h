@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datasetbuilder.h"
-#include "datasetspec.h"
+#include "datasetconfig.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -37,10 +37,10 @@ public:
     ~ServiceDatabase();
     Q_DISABLE_COPY_MOVE(ServiceDatabase)
 
-    bool build(const DataSetSpec &spec, const QString &base, QString *error);
+    bool build(const DataSetConfig &config, const QString &base, QString *error);
     QSqlDatabase reader() const;
     const GeneratedFacts &facts() const { return m_facts; }
-    const DataSetSpec &spec() const { return m_spec; }
+    const DataSetConfig &config() const { return m_config; }
 
     // `id` is a user, page, album or photo. People without a picture get the default silhouette.
     std::optional<PictureSet> pictures(qint64 id) const;
@@ -54,6 +54,6 @@ private:
 
     QString m_readerName;
     QString m_base;
-    DataSetSpec m_spec;
+    DataSetConfig m_config;
     GeneratedFacts m_facts;
 };

@@ -70,7 +70,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption bigAlbums(QStringLiteral("big-albums"), QStringLiteral("Number of big albums."), QStringLiteral("n"));
     const QCommandLineOption bigPhotos(QStringLiteral("big-album-photos"), QStringLiteral("Photos of each big album."), QStringLiteral("n"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Add hostile content (repeatable)."), QStringLiteral("kind"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: kind[,key=value...] (repeatable)."), QStringLiteral("spec"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: kind[,key=value...] (repeatable)."), QStringLiteral("rule"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("n"));
     const QCommandLineOption endpoints(QStringLiteral("endpoints"), QStringLiteral("Write an endpoints.ini for Kivra to this path."), QStringLiteral("path"));
     const QCommandLineOption appId(QStringLiteral("app-id"), QStringLiteral("Application identifier the dialog accepts (default 152369014528707)."), QStringLiteral("id"));
@@ -96,21 +96,21 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
         return ParseResult::Error;
     }
     ServiceOptions out;
-    if (parser.isSet(preset) && !DataSetSpec::fromPreset(parser.value(preset), &out.spec)) {
+    if (parser.isSet(preset) && !DataSetConfig::fromPreset(parser.value(preset), &out.config)) {
         *message = QStringLiteral("unknown preset \"%1\" (small or large)").arg(parser.value(preset));
         return ParseResult::Error;
     }
-    int seedValue = int(out.spec.seed);
+    int seedValue = int(out.config.seed);
     int portValue = 0;
     int statusValue = 200;
     const bool numbersOk =
         readNumber(parser, seed, 0, 2147483647, &seedValue, message)
-        && readNumber(parser, friends, 0, 50000, &out.spec.friends, message)
-        && readNumber(parser, pages, 0, 50000, &out.spec.pages, message)
-        && readNumber(parser, albums, 0, 1000000, &out.spec.albums, message)
-        && readNumber(parser, maxPhotos, 1, 99999, &out.spec.maxPhotos, message)
-        && readNumber(parser, bigAlbums, 0, 1000, &out.spec.bigAlbums, message)
-        && readNumber(parser, bigPhotos, 1, 99999, &out.spec.bigAlbumPhotos, message)
+        && readNumber(parser, friends, 0, 50000, &out.config.friends, message)
+        && readNumber(parser, pages, 0, 50000, &out.config.pages, message)
+        && readNumber(parser, albums, 0, 1000000, &out.config.albums, message)
+        && readNumber(parser, maxPhotos, 1, 99999, &out.config.maxPhotos, message)
+        && readNumber(parser, bigAlbums, 0, 1000, &out.config.bigAlbums, message)
+        && readNumber(parser, bigPhotos, 1, 99999, &out.config.bigAlbumPhotos, message)
         && readNumber(parser, port, 0, 65535, &portValue, message)
         && readNumber(parser, errorStatus, 200, 400, &statusValue, message);
     if (!numbersOk)
@@ -119,15 +119,15 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
         *message = QStringLiteral("--fql-error-status is 200 or 400");
         return ParseResult::Error;
     }
-    out.spec.seed = quint32(seedValue);
+    out.config.seed = quint32(seedValue);
     out.port = quint16(portValue);
     out.settings.fqlErrorStatus = statusValue;
     for (const QString &kind : parser.values(hostile)) {
-        if (!out.spec.addHostile(kind, message))
+        if (!out.config.addHostile(kind, message))
             return ParseResult::Error;
     }
-    for (const QString &spec : parser.values(fault)) {
-        const std::optional<FaultRule> rule = FaultRule::fromSpec(spec, message);
+    for (const QString &text : parser.values(fault)) {
+        const std::optional<FaultRule> rule = FaultRule::fromText(text, message);
         if (!rule)
             return ParseResult::Error;
         out.faults.append(*rule);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasetspec.h"
+#include "datasetconfig.h"
 #include "faults.h"
 #include "service.h"
 
@@ -11,7 +11,7 @@
 // Everything the command line sets.
 struct ServiceOptions
 {
-    DataSetSpec spec;
+    DataSetConfig config;
     ServiceSettings settings;
     QList<FaultRule> faults;
     quint16 port = 0;

@@ -1,33 +1,33 @@
-#include "datasetspec.h"
+#include "datasetconfig.h"
 
 #include <QCryptographicHash>
 
-bool DataSetSpec::fromPreset(const QString &name, DataSetSpec *out)
+bool DataSetConfig::fromPreset(const QString &name, DataSetConfig *out)
 {
-    DataSetSpec spec;
+    DataSetConfig config;
     if (name == QLatin1String("small")) {
         // the defaults
     } else if (name == QLatin1String("large")) {
-        spec.friends = 2000;
-        spec.pages = 500;
-        spec.albums = 10000;
-        spec.maxPhotos = 60;
-        spec.bigAlbums = 10;
-        spec.bigAlbumPhotos = 1000;
+        config.friends = 2000;
+        config.pages = 500;
+        config.albums = 10000;
+        config.maxPhotos = 60;
+        config.bigAlbums = 10;
+        config.bigAlbumPhotos = 1000;
     } else {
         return false;
     }
-    *out = spec;
+    *out = config;
     return true;
 }
 
-QStringList DataSetSpec::hostileKinds()
+QStringList DataSetConfig::hostileKinds()
 {
     return {QStringLiteral("markup"), QStringLiteral("photo-dotdot"), QStringLiteral("photo-empty"),
             QStringLiteral("photo-long"), QStringLiteral("long-name[=N]")};
 }
 
-bool DataSetSpec::addHostile(const QString &kind, QString *error)
+bool DataSetConfig::addHostile(const QString &kind, QString *error)
 {
     const QString name = kind.section(QLatin1Char('='), 0, 0).trimmed();
     const QString value = kind.section(QLatin1Char('='), 1);
@@ -55,7 +55,7 @@ bool DataSetSpec::addHostile(const QString &kind, QString *error)
     return true;
 }
 
-QByteArray DataSetSpec::fingerprint() const
+QByteArray DataSetConfig::fingerprint() const
 {
     const QString text = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8%9%10%11|%12")
                              .arg(seed)

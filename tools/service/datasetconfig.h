@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the generated data set holds. The same spec gives the same bytes.
-struct DataSetSpec
+// What the generated data set holds. The same config gives the same bytes.
+struct DataSetConfig
 {
     quint32 seed = 1;
     int friends = 30;
@@ -23,7 +23,7 @@ struct DataSetSpec
     int longAlbumName = 0;     // characters of a second extra album's name; 0 = no such album
 
     // "small" (the demo) or "large" (benchmarks); false for another name.
-    static bool fromPreset(const QString &name, DataSetSpec *out);
+    static bool fromPreset(const QString &name, DataSetConfig *out);
     // Turns on one kind of hostile content: markup, photo-dotdot, photo-empty, photo-long,
     // long-name or long-name=N.
     bool addHostile(const QString &kind, QString *error);
