@@ -9,7 +9,7 @@ PACKAGES="cmake ninja-build g++ ccache pkg-config
   qt6-httpserver-dev qt6-websockets-dev
   qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus gnome-keyring libsecret-tools
+  xvfb xauth xdotool dbus gnome-keyring libsecret-tools
   fonts-dejavu-core"
 missing=
 for p in $PACKAGES; do
