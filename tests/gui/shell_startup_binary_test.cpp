@@ -1,0 +1,111 @@
+#include "app/appstate.h"
+#include "app/apppaths.h"
+#include "store/connection.h"
+#include "store/provision.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs an X tool and returns its output lines (empty when it failed or ran out of time).
+QStringList runTool(const QStringList &arguments, int timeoutMs = 30000)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList visibleKivraWindows(qint64 pid, bool wait)
+{
+    QStringList args{QStringLiteral("search"), QStringLiteral("--all")};
+    if (wait)
+        args << QStringLiteral("--sync");
+    args << QStringLiteral("--onlyvisible") << QStringLiteral("--pid") << QString::number(pid) << QStringLiteral("--name")
+         << QStringLiteral("^Kivra$");
+    return runTool(args);
+}
+
+struct Running
+{
+    QProcess process;
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished();
+            }
+        }
+    }
+};
+
+// The real program twice: the second copy shows "Kivra is already open." once and ends when it
+// is answered, without opening or creating any database.
+TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    testenv::Service service;
+    ASSERT_TRUE(service.isRunning()) << service.errorText().toStdString();
+
+    // A data folder with a signed-in user, so the first copy gets to its main window.
+    AppState state;
+    ComputeApplicationPaths(state);
+    ASSERT_TRUE(QDir().mkpath(state.ResourcesFolder));
+    ASSERT_TRUE(service.writeEndpoints(state.ResourcesFolder + QStringLiteral("endpoints.ini")));
+    StoreError error;
+    ASSERT_TRUE(ProvisionDataFolder(state, QStringLiteral(KIVRA_SHARE_DIR), &error)) << error.description.toStdString();
+    {
+        ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error)) << error.description.toStdString();
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("seed")));
+        ASSERT_TRUE(query.exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
+                                              " values ('1', 'Test User', 'stored')")));
+    }
+    QSqlDatabase::database(QStringLiteral("seed")).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+
+    Running first;
+    first.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.process.start(QStringLiteral(KIVRA_EXE));
+    ASSERT_TRUE(first.process.waitForStarted());
+    const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kivra.lock");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
+    ASSERT_FALSE(visibleKivraWindows(first.process.processId(), true).isEmpty());
+
+    // The second copy gets a data folder of its own, so anything it opened or made would show.
+    const QString otherData = testenv::makeDir(QStringLiteral("second-data"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), otherData);
+    Running second;
+    second.process.setProcessEnvironment(env);
+    second.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.process.start(QStringLiteral(KIVRA_EXE));
+    ASSERT_TRUE(second.process.waitForStarted());
+    const QStringList boxes = visibleKivraWindows(second.process.processId(), true);
+    ASSERT_EQ(boxes.size(), 1);
+    // Under the pointer the box has the keyboard: Return presses its OK button.
+    runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), boxes.first(), QStringLiteral("20"),
+             QStringLiteral("20")});
+    runTool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(second.process.waitForFinished(15000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_TRUE(QDir(otherData).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
+
+} // namespace
