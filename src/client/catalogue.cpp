@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -47,6 +48,23 @@ QString AlbumDetailsQuery(const QString &albumId)
 {
     return QStringLiteral("SELECT owner, name, created, object_id FROM album WHERE aid='") + albumId
         + QStringLiteral("'");
+}
+
+bool IsFqlAnswer(QStringView body)
+{
+    // Fed in small pieces: only the start of a possibly huge answer is needed.
+    constexpr qsizetype kPiece = 4096;
+    QXmlStreamReader xml;
+    for (qsizetype at = 0; at < body.size() || at == 0; at += kPiece) {
+        xml.addData(body.mid(at, kPiece).toString());
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement)
+                return xml.name() == u"fql_query_response";
+        }
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return false;
+    }
+    return false;
 }
 
 std::optional<double> NumberFromText(QStringView text)

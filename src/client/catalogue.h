@@ -42,6 +42,10 @@ inline constexpr QStringView kAlbumFields[] = {u"aid", u"owner", u"created", u"c
 // or not a finite number. The cover address carries no access token.
 std::optional<AlbumRow> AlbumFromRecord(const Fql::Record &record, const QString &graphBase, QString *why);
 
+// Whether `body` is an FQL answer at all: its root element is "fql_query_response". A server's
+// error page can be well-formed markup without records; it must not read as an empty result.
+bool IsFqlAnswer(QStringView body);
+
 // A number as the service writes it (decimal, optional fraction or exponent, blanks around it);
 // nothing for empty text, other text, infinities and NaN.
 std::optional<double> NumberFromText(QStringView text);

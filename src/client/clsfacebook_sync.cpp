@@ -24,6 +24,19 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
+// The records of an answer; anything but an FQL answer (an error page that happens to be
+// well-formed markup included) reads as unusable.
+Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
+{
+    Fql::Answer answer = Fql::ReadAnswer(body, table);
+    if (answer.kind == Fql::Answer::Kind::Records && !Catalogue::IsFqlAnswer(body)) {
+        answer.records.clear();
+        answer.kind = Fql::Answer::Kind::NotXml;
+        answer.problem = QStringLiteral("not an FQL answer");
+    }
+    return answer;
+}
+
 } // namespace
 
 void clsFacebook::objCallerForm(CallerWindow *window)
@@ -240,7 +253,7 @@ void clsFacebook::requestProfiles(bool pages)
 // commits and always ends with AlbumUpdateCompleted, after a cancel as well.
 void clsFacebook::readAlbums(const QString &body, bool ownerForm)
 {
-    m_currentXml = Fql::ReadAnswer(body, u"album");
+    m_currentXml = readCatalogueAnswer(body, u"album");
     if (m_currentXml.kind != Fql::Answer::Kind::Records) {
         // Empty, an error document or not XML: the catalogue stays as it was.
         qWarning("The album answer is unusable (%s); the update is cancelled.", qUtf8Printable(m_currentXml.problem));
@@ -299,7 +312,7 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
 
 bool clsFacebook::readProfiles(const QString &body, bool pages)
 {
-    m_currentXml = Fql::ReadAnswer(body, pages ? u"page" : u"user");
+    m_currentXml = readCatalogueAnswer(body, pages ? u"page" : u"user");
     if (m_currentXml.kind != Fql::Answer::Kind::Records) {
         qWarning("The %s answer is unusable (%s); the update is cancelled.", pages ? "page" : "friend",
                  qUtf8Printable(m_currentXml.problem));

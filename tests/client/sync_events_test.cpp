@@ -25,19 +25,6 @@ struct EventCase
     std::function<void(SyncFixture &)> check = nullptr;
 };
 
-void setFault(SyncFixture &f, const QString &query)
-{
-    serviceControl(f.service, "POST", QStringLiteral("fault?path=/method/fql.query&") + query);
-}
-
-// Sets a fault for the next query only once the step's caption shows, i.e. before its request goes.
-std::function<void(SyncFixture &)> faultAtStep(const QString &caption, const QString &query)
-{
-    return [caption, query](SyncFixture &f) {
-        f.caller.at(QStringLiteral("caption:") + caption, 1, [&f, query] { setFault(f, query); });
-    };
-}
-
 std::function<void(SyncFixture &)> offlineAtStep(const QString &caption)
 {
     return [caption](SyncFixture &f) {
@@ -63,7 +50,7 @@ const EventCase kCases[] = {
      Outcome::RolledBack},
     {"full_no_connection_before_friends", false, offlineAtStep(kFriends), kCancelled, Outcome::RolledBack},
     {"full_no_connection_before_pages", false, offlineAtStep(kPages), kCancelled, Outcome::RolledBack},
-    {"full_empty_album_answer", false, [](SyncFixture &f) { setFault(f, QStringLiteral("kind=empty&count=1")); },
+    {"full_empty_album_answer", false, [](SyncFixture &f) { setFqlFault(f, QStringLiteral("kind=empty&count=1")); },
      kCancelled, Outcome::RolledBack},
     {"full_empty_friend_answer", false, faultAtStep(kFriends, QStringLiteral("kind=empty&count=1")), kCancelled,
      Outcome::RolledBack},
@@ -79,7 +66,7 @@ const EventCase kCases[] = {
     // Cancel while the album answer is still on its way: the reader notices it before it writes.
     {"full_cancel_while_answer_outstanding", false,
      [](SyncFixture &f) {
-         setFault(f, QStringLiteral("kind=delay&ms=700&count=1"));
+         setFqlFault(f, QStringLiteral("kind=delay&ms=700&count=1"));
          f.caller.at(QStringLiteral("value:2"), 1, [&f] { f.pressCancelLater(); });
      },
      kCancelledTwice, Outcome::RolledBack},
@@ -100,27 +87,6 @@ protected:
     static testenv::Service *s_service;
 };
 testenv::Service *SyncEvents::s_service = nullptr;
-
-QStringList albumKeys(const QList<Fql::Record> &records)
-{
-    QStringList keys;
-    for (const Fql::Record &r : records)
-        keys << QStringList{r.text(u"aid"), r.text(u"owner"), r.text(u"name"), r.text(u"created")}.join(u'|');
-    keys.sort();
-    return keys;
-}
-
-QStringList storedAlbumKeys(const QString &where = QString())
-{
-    QStringList keys;
-    QSqlQuery query(AppDatabase());
-    EXPECT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated FROM tblAlbums ") + where));
-    while (query.next())
-        keys << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                            query.value(3).toString()}.join(u'|');
-    keys.sort();
-    return keys;
-}
 
 TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
 {

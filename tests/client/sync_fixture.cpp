@@ -161,3 +161,36 @@ bool serviceControl(testenv::Service &service, const QByteArray &verb, const QSt
     delete reply;
     return ok;
 }
+
+void setFqlFault(SyncFixture &f, const QString &query)
+{
+    serviceControl(f.service, "POST", QStringLiteral("fault?path=/method/fql.query&") + query);
+}
+
+std::function<void(SyncFixture &)> faultAtStep(const QString &caption, const QString &query)
+{
+    return [caption, query](SyncFixture &f) {
+        f.caller.at(QStringLiteral("caption:") + caption, 1, [&f, query] { setFqlFault(f, query); });
+    };
+}
+
+QStringList albumKeys(const QList<Fql::Record> &records)
+{
+    QStringList keys;
+    for (const Fql::Record &r : records)
+        keys << QStringList{r.text(u"aid"), r.text(u"owner"), r.text(u"name"), r.text(u"created")}.join(u'|');
+    keys.sort();
+    return keys;
+}
+
+QStringList storedAlbumKeys(const QString &where)
+{
+    QStringList keys;
+    QSqlQuery query(AppDatabase());
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated FROM tblAlbums ") + where));
+    while (query.next())
+        keys << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                            query.value(3).toString()}.join(u'|');
+    keys.sort();
+    return keys;
+}

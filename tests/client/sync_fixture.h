@@ -87,5 +87,13 @@ public:
     QStringList events; // "Completed", "Cancelled", "LoadComplete"
 };
 
+// A fault of the service's FQL endpoint, e.g. "kind=empty&count=1".
+void setFqlFault(SyncFixture &f, const QString &query);
+// Sets an FQL fault once the step's caption shows, i.e. just before the step's request goes.
+std::function<void(SyncFixture &)> faultAtStep(const QString &caption, const QString &query);
+// "aid|owner|name|created" of answer records and of stored rows (`where` filters), sorted.
+QStringList albumKeys(const QList<Fql::Record> &records);
+QStringList storedAlbumKeys(const QString &where = QString());
+
 // POST/DELETE/GET on the service's control endpoint; false (with a failure added) when refused.
 bool serviceControl(testenv::Service &service, const QByteArray &verb, const QString &pathAndQuery);
