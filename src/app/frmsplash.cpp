@@ -10,7 +10,9 @@
 #include <QTimer>
 
 frmSplash::frmSplash(const AppState &state, const QString &shareDir, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_state(state), m_status(new QLabel(this)),
+    // A plain frameless window rather than a splash-screen type: window managers keep those above
+    // everything, and the Internet prompt must be able to come up over it.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_status(new QLabel(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -81,6 +83,8 @@ void SplashHost::showSplash()
 {
     m_window = new frmSplash(m_state, m_shareDir);
     m_window->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_shaper && !m_window->picture().isNull())
+        m_shaper(m_window, m_window->picture());
     const QRect area = m_window->screen()->availableGeometry();
     m_window->move(area.center() - m_window->rect().center());
     m_window->show();

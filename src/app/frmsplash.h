@@ -2,6 +2,9 @@
 
 #include "app/roles.h"
 
+#include <functional>
+
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,12 +46,17 @@ private:
 class SplashHost final : public SplashWindow
 {
 public:
+    // Gives the new window its shape from its picture before it is shown.
+    using Shaper = std::function<void(QWidget *window, const QImage &picture)>;
+
     SplashHost(const AppState &state, QString shareDir) : m_state(state), m_shareDir(std::move(shareDir)) {}
+    void setShaper(Shaper shaper) { m_shaper = std::move(shaper); }
     void showSplash() override;
     frmSplash *window() const { return m_window; }
 
 private:
     const AppState &m_state;
     QString m_shareDir;
+    Shaper m_shaper;
     QPointer<frmSplash> m_window;
 };
