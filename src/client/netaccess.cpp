@@ -40,6 +40,20 @@ void cut(QNetworkReply *reply, const QString &reason)
     reply->abort();
 }
 
+// A connection closed before the announced length arrived is not always reported as an error
+// (an HTTP error status already set wins), so the length is checked here. Compressed answers are
+// announced by their compressed length and skipped.
+QString brokenOff(QNetworkReply *reply, qint64 received)
+{
+    if (reply->operation() == QNetworkAccessManager::HeadOperation || reply->hasRawHeader("Content-Encoding"))
+        return {};
+    bool known = false;
+    const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+    if (!known || received >= announced)
+        return {};
+    return QStringLiteral("The answer broke off after %1 of %2 bytes").arg(received).arg(announced);
+}
+
 } // namespace
 
 QNetworkAccessManager &networkManager()
@@ -110,13 +124,16 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
     if (cutReason.isEmpty() && status.isValid() && !transportError) {
         answer.body = reply->readAll();
         const qint64 max = reply->property(kMaxBytes).toLongLong();
-        if (max <= 0 || answer.body.size() <= max) {
+        if (max > 0 && answer.body.size() > max)
+            cutReason = tooLarge(max);
+        else
+            cutReason = brokenOff(reply, answer.body.size());
+        if (cutReason.isEmpty()) {
             answer.status = status.toInt();
             answer.contentType = reply->rawHeader("Content-Type");
             return answer;
         }
         answer.body.clear();
-        cutReason = tooLarge(max);
     }
     if (!cutReason.isEmpty())
         answer.errorText = cutReason;

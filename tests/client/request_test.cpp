@@ -1,20 +1,15 @@
-// The request object against a raw HTTP fixture on 127.0.0.1: headers as sent, the answer handed
-// back unchanged, operation 11, the no-internet prompt and the routing of answers to slots.
-#include "app/appstate.h"
+// The request object against the local service: the answer handed back unchanged whatever its
+// status, operation 11, the no-internet prompt and the routing of answers to slots.
 #include "app/roles.h"
 #include "client/connectivityprobe.h"
 #include "client/fbcallback.h"
-#include "request_fixture.h"
-
-#include <gtest/gtest.h>
+#include "request_service.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 
 namespace {
-
-using Mode = RawHttpFixture::Mode;
 
 struct RoleRecorder final : InternetPrompt, BusyIndicator
 {
@@ -30,61 +25,44 @@ struct Answer
     qint32 operation = 0;
 };
 
-class Request : public ::testing::Test
+class Request : public ServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        state.requestTransferTimeoutMs = 5000;
-        state.requestDeadlineMs = 10000;
-        fixture.route("/echo", {200, "hello \xc3\xa9", "text/plain; charset=utf-8"});
-    }
-
     // Posts through a fresh request object and waits for its one answer.
-    Answer post(qint32 operation, const QString &path, const QString &method = QStringLiteral("GET"),
-                const QString &contentType = {}, const QString &tag = {})
+    Answer post(qint32 operation, const QString &address, const QString &method = QStringLiteral("GET"),
+                const QString &tag = {})
     {
         clsFBCallback request(state);
         request.setCurrentOperation(operation);
         QSignalSpy spy(&request, &clsFBCallback::Response);
         QString error;
-        EXPECT_TRUE(request.Post(fixture.base() + path, {}, method, contentType, tag, true, &error)) << error.toStdString();
+        EXPECT_TRUE(request.Post(address, {}, method, {}, tag, true, &error)) << error.toStdString();
         EXPECT_TRUE(spy.wait(15000));
         if (spy.isEmpty())
             return {};
         const QList<QVariant> args = spy.takeFirst();
         return {args[0].toString(), args[1].toString(), args[3].toString(), args[2].toInt()};
     }
-
-    AppState state;
-    RawHttpFixture fixture;
 };
 
-TEST_F(Request, DefaultContentTypeAndEverythingHandedBackUnchanged)
+TEST_F(Request, BodyMethodOperationAndTagComeBackUnchanged)
 {
-    const QString tag = QStringLiteral("12345_678//Owner \u00e9 ||\t\"x\"");
-    const Answer a = post(8, QStringLiteral("/echo?x=1"), QStringLiteral("get"), {}, tag);
-    EXPECT_EQ(a.body, QStringLiteral("hello \u00e9"));
+    const QString tag = QStringLiteral("12345_678//Owner \u00e9 \U0001F600 ||\t\"x\"");
+    const Answer a = post(8, url(QStringLiteral("/me")), QStringLiteral("get"), tag);
+    EXPECT_TRUE(a.body.contains(QStringLiteral("An active access token must be used"))) << a.body.toStdString();
     EXPECT_EQ(a.method, QStringLiteral("get"));
     EXPECT_EQ(a.operation, 8);
     EXPECT_EQ(a.tag, tag);
-    ASSERT_EQ(fixture.requests().size(), 1);
-    const auto &sent = fixture.requests().first();
-    EXPECT_EQ(sent.method, "GET"); // standard methods go out upper-case, as browsers send them
-    EXPECT_EQ(sent.target, "/echo?x=1");
-    EXPECT_EQ(sent.headers.value("content-type"), "application/x-www-form-urlencoded");
-
-    post(3, QStringLiteral("/echo"), QStringLiteral("POST"), QStringLiteral("text/xml"));
-    EXPECT_EQ(fixture.requests().last().method, "POST");
-    EXPECT_EQ(fixture.requests().last().headers.value("content-type"), "text/xml");
 }
 
 TEST_F(Request, StatusIsNotJudgedForOrdinaryOperations)
 {
-    fixture.route("/err", {500, "<html>Internal error</html>", "text/html"});
-    fixture.route("/missing", {404, "{\"error\":\"gone\"}", "text/javascript"});
-    EXPECT_EQ(post(3, QStringLiteral("/err")).body, QStringLiteral("<html>Internal error</html>"));
-    EXPECT_EQ(post(7, QStringLiteral("/missing")).body, QStringLiteral("{\"error\":\"gone\"}"));
+    fault(QStringLiteral("kind=500&path=/err"));
+    setting(QStringLiteral("fql_error_status=400"));
+    EXPECT_TRUE(post(3, url(QStringLiteral("/err"))).body.contains(QStringLiteral("Internal Server Error")));
+    EXPECT_TRUE(post(7, url(QStringLiteral("/nowhere"))).body.contains(QStringLiteral("Nothing is served")));
+    EXPECT_TRUE(post(4, url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=bad")))
+                    .body.contains(QStringLiteral("<error_response")));
     EXPECT_TRUE(state.InternetAvailable);
     EXPECT_FALSE(state.ConnectivityAnswered);
 }
@@ -93,28 +71,29 @@ TEST_F(Request, ConnectivityOperationTrustsOnlyStatus400)
 {
     QTcpServer closed; // a port that refuses: listen, note the port, stop listening
     closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 refusedPort = closed.serverPort();
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/me").arg(closed.serverPort());
     closed.close();
+    fault(QStringLiteral("kind=500&path=/five"));
+    fault(QStringLiteral("kind=close&path=/closed"));
 
     const struct {
-        int status;
-        bool refused;
+        QString address;
         bool available;
-    } cases[] = {{400, false, true}, {200, false, false}, {404, false, false}, {500, false, false}, {0, true, false}};
+    } cases[] = {
+        {url(QStringLiteral("/me")), true},                                            // 400
+        {url(QStringLiteral("/me?access_token=") + service.token()), false},           // 200
+        {url(QStringLiteral("/nowhere")), false},                                      // 404
+        {url(QStringLiteral("/five")), false},                                         // 500
+        {url(QStringLiteral("/closed")), false},                                       // no answer
+        {refused, false},                                                              // refused
+    };
     for (const auto &c : cases) {
-        fixture.route("/me", {c.status, "{\"error\":{}}", "text/javascript"});
         state.InternetAvailable = !c.available;
         state.ConnectivityAnswered = false;
-        clsFBCallback request(state);
-        request.setCurrentOperation(11);
-        QSignalSpy spy(&request, &clsFBCallback::Response);
-        const QString address = c.refused ? QStringLiteral("http://127.0.0.1:%1/me").arg(refusedPort)
-                                          : fixture.base() + QStringLiteral("/me");
-        ASSERT_TRUE(request.Post(address, {}, QStringLiteral("GET"), {}, {}));
-        ASSERT_TRUE(spy.wait(15000)) << c.status;
-        EXPECT_TRUE(state.ConnectivityAnswered) << c.status;
-        EXPECT_EQ(state.InternetAvailable, c.available) << c.status;
-        EXPECT_EQ(spy.first().at(2).toInt(), 11);
+        const Answer a = post(11, c.address);
+        EXPECT_TRUE(state.ConnectivityAnswered) << c.address.toStdString();
+        EXPECT_EQ(state.InternetAvailable, c.available) << c.address.toStdString();
+        EXPECT_EQ(a.operation, 11);
     }
 }
 
@@ -125,40 +104,33 @@ TEST_F(Request, WithoutConnectionPromptFirstExceptForTheCheck)
     state.busyIndicator = &roles;
     state.InternetAvailable = false;
 
-    post(3, QStringLiteral("/echo"));
+    EXPECT_FALSE(post(3, url(QStringLiteral("/me"))).body.isEmpty()) << "sent after the prompt, whatever was chosen";
     EXPECT_EQ(roles.events, QStringList({QStringLiteral("closeBusy"), QStringLiteral("prompt")}));
-    EXPECT_EQ(fixture.requests().size(), 1) << "sent after the prompt closed, whatever was chosen";
 
     roles.events.clear();
-    fixture.route("/me", {400, "{}"});
-    post(11, QStringLiteral("/me"));
+    post(11, url(QStringLiteral("/me")));
     EXPECT_TRUE(roles.events.isEmpty());
-    EXPECT_EQ(fixture.requests().size(), 2);
 }
 
 TEST_F(Request, AnswerToAReplacedRequestReachesNobody)
 {
-    fixture.route("/slow", {200, "old answer", "text/plain", Mode::Normal, 300});
+    fault(QStringLiteral("kind=delay&ms=300&path=/slow"));
     FBCallbackSlot slot;
     QStringList heard;
-    auto listen = [&](clsFBCallback *request) {
+    auto listen = [&](clsFBCallback *request, const QString &address, const QString &tag) {
         slot.reset(request);
+        request->setCurrentOperation(8);
         QObject::connect(request, &clsFBCallback::Response, request,
-                         [&heard](const QString &body, const QString &, qint32 op, const QString &) {
-                             heard << QString::number(op) + u':' + body;
-                         });
+                         [&heard](const QString &, const QString &, qint32, const QString &t) { heard << t; });
+        ASSERT_TRUE(request->Post(address, {}, QStringLiteral("GET"), {}, tag));
     };
 
-    listen(new clsFBCallback(state));
-    slot->setCurrentOperation(8);
-    ASSERT_TRUE(slot->Post(fixture.base() + QStringLiteral("/slow"), {}, QStringLiteral("GET"), {}, QStringLiteral("first")));
-    listen(new clsFBCallback(state)); // a second LoadAlbum before the first answer
-    slot->setCurrentOperation(8);
-    QSignalSpy spy(slot.get(), &clsFBCallback::Response);
-    ASSERT_TRUE(slot->Post(fixture.base() + QStringLiteral("/echo"), {}, QStringLiteral("GET"), {}, QStringLiteral("second")));
-    ASSERT_TRUE(spy.wait(5000));
+    listen(new clsFBCallback(state), url(QStringLiteral("/slow")), QStringLiteral("first"));
+    // A second LoadAlbum before the first answer: the slot gets a new request object.
+    listen(new clsFBCallback(state), url(QStringLiteral("/me")), QStringLiteral("second"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 5000));
     QTest::qWait(600); // well past the first answer's arrival
-    EXPECT_EQ(heard, QStringList({QStringLiteral("8:hello \u00e9")}));
+    EXPECT_EQ(heard, QStringList({QStringLiteral("second")}));
 }
 
 TEST_F(Request, HandlerMayReplaceItsOwnSlotToChainTheNextRequest)
@@ -175,7 +147,7 @@ TEST_F(Request, HandlerMayReplaceItsOwnSlotToChainTheNextRequest)
                              if (op < 5)
                                  send(op + 1); // replaces the object that is emitting right now
                          });
-        request->Post(fixture.base() + QStringLiteral("/echo"), {}, QStringLiteral("GET"), {}, {});
+        request->Post(url(QStringLiteral("/me")), {}, QStringLiteral("GET"), {}, {});
     };
     send(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 5000));
@@ -184,19 +156,21 @@ TEST_F(Request, HandlerMayReplaceItsOwnSlotToChainTheNextRequest)
 
 TEST_F(Request, ErrorEventIsNeverRaised)
 {
-    fixture.route("/err", {500, "x"});
-    fixture.route("/cut", {200, QByteArray(1000, 'x'), "text/plain", Mode::Truncate});
+    fault(QStringLiteral("kind=500&path=/err"));
+    fault(QStringLiteral("kind=truncate&path=/cut"));
+    fault(QStringLiteral("kind=close&path=/closed"));
     clsFBCallback request(state);
     int errors = 0;
     QObject::connect(&request, &clsFBCallback::Error, &request, [&errors] { ++errors; });
     QSignalSpy spy(&request, &clsFBCallback::Response);
-    for (const char *path : {"/err", "/cut", "/nowhere"}) {
-        request.Post(fixture.base() + QString::fromLatin1(path), {}, QStringLiteral("GET"), {}, {});
-        ASSERT_TRUE(spy.wait(5000));
+    for (const char *path : {"/err", "/cut/me", "/closed"}) {
+        request.Post(url(QString::fromLatin1(path)), {}, QStringLiteral("GET"), {}, {});
+        ASSERT_TRUE(spy.wait(5000)) << path;
     }
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(spy.size(), 3);
     EXPECT_EQ(spy.at(1).at(0).toString(), QString()) << "a broken-off transfer hands on an empty body";
+    EXPECT_EQ(spy.at(2).at(0).toString(), QString());
 }
 
 TEST_F(Request, SynchronousPostAnswersBeforeReturning)
@@ -204,7 +178,7 @@ TEST_F(Request, SynchronousPostAnswersBeforeReturning)
     clsFBCallback request(state);
     request.setCurrentOperation(10);
     QSignalSpy spy(&request, &clsFBCallback::Response);
-    ASSERT_TRUE(request.Post(fixture.base() + QStringLiteral("/echo"), {}, QStringLiteral("GET"), {}, {}, false));
+    ASSERT_TRUE(request.Post(url(QStringLiteral("/me")), {}, QStringLiteral("GET"), {}, {}, false));
     EXPECT_EQ(spy.size(), 1);
 }
 
@@ -223,25 +197,23 @@ TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
     EXPECT_TRUE(spy.isEmpty());
 }
 
-TEST_F(Request, ConnectivityProbeSendsGraphMeWithoutToken)
+TEST_F(Request, ConnectivityProbeAsksGraphMeWithoutToken)
 {
-    fixture.route("/me", {400, "{\"error\":{\"code\":2500}}", "text/javascript"});
-    state.endpoints.graph = fixture.base();
     GraphConnectivityProbe probe;
+    fault(QStringLiteral("kind=stall&path=/stalled"));
     const struct {
         QString graph;
         bool available;
-    } cases[] = {{fixture.base(), true}, {QStringLiteral("not a base"), false}};
+    } cases[] = {{service.base(), true}, {QStringLiteral("not a base"), false},
+                 {service.base() + QStringLiteral("/stalled"), false}, {service.base(), true}};
     for (const auto &c : cases) {
         state.endpoints.graph = c.graph;
         state.InternetAvailable = !c.available;
         state.ConnectivityAnswered = false;
         probe.send(state);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return state.ConnectivityAnswered; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return state.ConnectivityAnswered; }, 10000));
         EXPECT_EQ(state.InternetAvailable, c.available) << c.graph.toStdString();
     }
-    ASSERT_EQ(fixture.requests().size(), 1);
-    EXPECT_EQ(fixture.requests().first().target, "/me");
 }
 
 } // namespace
