@@ -34,8 +34,28 @@ struct Frame
     QString name;
 };
 
+// Field names repeat in every record: share one string per name instead of one per field.
+class NameBook
+{
+public:
+    QString name(QStringView name)
+    {
+        for (const QString &known : std::as_const(m_names))
+            if (known == name)
+                return known;
+        QString fresh = name.toString();
+        if (m_names.size() < 256)
+            m_names.append(fresh);
+        return fresh;
+    }
+
+private:
+    QList<QString> m_names;
+};
+
 Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
 {
+    NameBook names;
     Answer answer;
     std::vector<Frame> stack;
     QString captured; // text of the open fields, outermost first
@@ -55,7 +75,7 @@ Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
             if (!stack.empty() && stack.back().record >= 0) {
                 frame.fieldOf = stack.back().record;
                 frame.textStart = captured.size();
-                frame.name = name.toString();
+                frame.name = names.name(name);
                 ++openFields;
             }
             if (name == table) {
