@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state), m_probe(probe),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_probe(probe),
       m_titleBar(new TitleBar(QStringLiteral("Internet Connection Error"), false, this)),
       m_label(new QLabel(QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
                                         "again later."),

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 frmSplash::frmSplash(const AppState &state, const QString &shareDir, QWidget *parent)
-    // A plain frameless window rather than a splash-screen type: window managers keep those above
-    // everything, and the Internet prompt must be able to come up over it.
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_status(new QLabel(this)),
+    // Kept above the windows start-up opens after it for its few seconds; the Internet prompt,
+    // the one window that may come while it stays, is kept above as well.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_status(new QLabel(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -36,6 +36,7 @@ frmSplash::frmSplash(const AppState &state, const QString &shareDir, QWidget *pa
     }
     background->setGeometry(rect());
     m_status->setObjectName(QStringLiteral("Status"));
+    m_status->raise(); // over the picture made after it
     m_status->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                 .arg(m_picture.isNull() ? QStringLiteral("white") : QStringLiteral("rgb(59,89,153)")));
     m_status->setGeometry(TwipsToPixels(600), height() - TwipsToPixels(900), width() - TwipsToPixels(1200),

@@ -27,6 +27,8 @@ TEST(Splash, ClosesItselfOnTheFourthTickWhenConnected)
     QSignalSpy ticks(splash.timer(), &QTimer::timeout);
     splash.show();
     shelltest::screenshot(&splash, QStringLiteral("frmSplash-plain"));
+    const QWidget *status = splash.findChild<QWidget *>(QStringLiteral("Status"));
+    EXPECT_EQ(splash.childAt(status->geometry().center()), status); // not hidden under the picture
     QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
     EXPECT_EQ(ticks.size(), 4);
     EXPECT_EQ(splash.statusText(), QStringLiteral("Connecting to the Internet. Please wait ..."));
@@ -66,6 +68,18 @@ TEST(Splash, ShowsTheInstalledPictureWhenThere)
     EXPECT_EQ(splash.picture().size(), QSize(480, 300));
     QTest::mouseClick(&splash, Qt::LeftButton);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(Splash, InstalledPictureScreenshot)
+{
+    if (qEnvironmentVariable("KIVRA_SCREENSHOTS").isEmpty())
+        GTEST_SKIP() << "only takes a picture for a person to look at";
+    AppState state;
+    state.InternetAvailable = false;
+    frmSplash splash(state, QStringLiteral(KIVRA_SHARE_DIR));
+    splash.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.statusText().isEmpty(), 3000);
+    shelltest::screenshot(&splash, QStringLiteral("frmSplash-installed"));
 }
 
 struct FakeMainHost final : MainWindowHost
