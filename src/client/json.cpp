@@ -9,6 +9,8 @@ const QString kDuplicateKey = QStringLiteral("This key is already associated wit
 // Problem lines quote the text that follows; the quote is bounded so that a long text cannot make
 // the diagnostic grow with every nesting level that reports it.
 constexpr qsizetype kMaxQuote = 200;
+// Hostile texts can raise a problem every few characters; the diagnostic keeps the first ones.
+constexpr int kMaxLines = 1000;
 
 int hexDigit(QChar c)
 {
@@ -68,7 +70,9 @@ private:
     }
     void line(const QString &text)
     {
-        m_diagnostic += text;
+        if (m_lines == kMaxLines)
+            return;
+        m_diagnostic += ++m_lines == kMaxLines ? QStringLiteral("Further problems not listed") : text;
         m_diagnostic += u"\r\n";
     }
 
@@ -87,6 +91,7 @@ private:
     qsizetype m_size;
     qsizetype m_pos = 0;
     int m_depth = 0;
+    int m_lines = 0;
     bool m_aborted = false;
     QString m_diagnostic;
 };
@@ -186,7 +191,9 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
             line(kDuplicateKey + QStringLiteral(": ") + key);
             break;
         }
-        if (m_aborted || v.stuck)
+        // A value that could not be read is not consumed; the next key is read from there, as
+        // the object's reading steps say, which always moves on.
+        if (m_aborted)
             break;
     }
     return dict;
@@ -227,6 +234,7 @@ std::shared_ptr<JsonCollection> Reader::readArray()
             break;
         }
         list->add(std::move(v.value));
+        // An array would read the same unconsumed value again for ever: it ends here.
         if (m_aborted || v.stuck)
             break;
     }

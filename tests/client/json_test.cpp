@@ -81,7 +81,7 @@ const Case kCases[] = {
     {"unicode_escape_short", uR"({"k":"\u12"})", uR"({})", u"Invalid \\u escape at position 9: k\r\n"},
     {"unicode_escape_not_hex", uR"({"k":"\u+123"})", uR"({})", u"Invalid \\u escape at position 9: k\r\n"},
     {"invalid_boolean_in_array_ends_it", uR"([tru,1])", uR"([false])", u"Invalid Boolean at position 2 : tru,1]\r\n"},
-    {"invalid_null_in_object_ends_it", uR"({"a":nul,"b":1})", uR"({a:empty})", u"Invalid null value at position 6 : nul,\"b\":1}\r\n"},
+    {"invalid_null_in_object_reads_on_from_it", uR"({"a":nul,"b":1})", uR"({a:empty,nul,b:i1})", u"Invalid null value at position 6 : nul,\"b\":1}\r\n"},
     {"unterminated_block_comment", u"/* never closed {\"a\":1}", u"none", u"Invalid JSON\r\n"},
 };
 
@@ -191,6 +191,7 @@ TEST(JsonRobust, HostileInputsEndWithBoundedDiagnostic)
         QString(1000, u'[') + QStringLiteral("tru") + tail,
         QStringLiteral("[") + QStringLiteral("nul,").repeated(100000),
         QStringLiteral("{") + QStringLiteral("\"a\":tru,").repeated(100000),
+        QStringLiteral("{") + QStringLiteral("a:t,").repeated(100000),
         QStringLiteral("{\"") + QStringLiteral(":").repeated(200000),
         QStringLiteral("[") + QStringLiteral("1,").repeated(200000),
         QStringLiteral("/*") + QStringLiteral("*/*").repeated(100000) + QStringLiteral("{}"),
@@ -198,6 +199,7 @@ TEST(JsonRobust, HostileInputsEndWithBoundedDiagnostic)
     for (const QString &text : inputs) {
         const auto r = JSON::Parse(text);
         EXPECT_LT(r.diagnostic.size(), 1000 * 300) << text.left(20).toStdString();
+        EXPECT_LE(r.diagnostic.count(QStringLiteral("\r\n")), 1000);
     }
 }
 
