@@ -225,12 +225,15 @@ TEST_F(LoadAlbum, FiftyMegabytePhotoListOpensTheViewer)
 
 TEST_F(LoadAlbum, OnlyTheSecondOfTwoQuickOpeningsOpensAViewer)
 {
+    // Both answers come after the first opening's pause, within the transfer timeout.
+    f->state.requestTransferTimeoutMs = 5000;
     setFqlFault(*f, QStringLiteral("kind=delay&ms=1500&count=2"));
     f->client->LoadAlbum(s_empty, QString(), QStringLiteral("first"));
     f->client->LoadAlbum(s_full, QString(), QStringLiteral("second"));
     ASSERT_TRUE(waitFor([&] { return f->state.AlbumViewerReady; }));
     QTest::qWait(800);
-    EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered";
+    EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered: " << messages.log.join(u'\n').toStdString()
+                                        << " viewer: " << viewer.log.join(u'\n').toStdString();
     EXPECT_EQ(viewer.log.filter(QStringLiteral("prepare:")).size(), 1);
     EXPECT_EQ(viewer.log.value(1), QStringLiteral("prepare:%1||second|%2").arg(s_full).arg(s_fullCount));
 }
