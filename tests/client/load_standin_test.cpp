@@ -1,0 +1,47 @@
+// The stand-in album viewer opened by album loading, as a real window.
+#include "sync_fixture.h"
+
+#include "client/catalogue.h"
+#include "viewer/standin_albumviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
+{
+    testenv::Service service;
+    ASSERT_TRUE(service.isRunning()) << service.errorText().toStdString();
+    SyncFixture f(service);
+    StandInAlbumViewerHost host(f.state);
+    f.state.albumViewer = &host;
+
+    QList<Fql::Record> withPhotos;
+    for (const Fql::Record &r : f.ask(Catalogue::AllAlbumsQuery(kSampleUid), u"album").records)
+        if (r.text(u"photo_count").toInt() > 0)
+            withPhotos << r;
+    ASSERT_GE(withPhotos.size(), 2);
+
+    for (int i = 0; i < 2; ++i) {
+        const Fql::Record &album = withPhotos.at(i);
+        f.state.AlbumViewerReady = false;
+        f.client->LoadAlbum(album.text(u"aid"), QString(), QStringLiteral("Zoë D'Angelo"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.state.AlbumViewerReady; }, 20000));
+        StandInAlbumViewer *viewer = host.viewer();
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        EXPECT_EQ(viewer->albumId(), album.text(u"aid"));
+        EXPECT_EQ(viewer->title(), album.text(u"name"));
+        EXPECT_EQ(viewer->photoCount(), album.text(u"photo_count").toInt());
+        const QString text = viewer->findChild<QLabel *>(QStringLiteral("lblAlbum"))->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 photos").arg(viewer->photoCount())));
+        viewer->grab().save(QStringLiteral("/tmp/kivra-standin-viewer-%1.png").arg(i));
+    }
+    QTest::qWait(50);
+    // One viewer at a time: the first window has gone.
+    int open = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        open += qobject_cast<StandInAlbumViewer *>(w) && w->isVisible();
+    EXPECT_EQ(open, 1);
+}
