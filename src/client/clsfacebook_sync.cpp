@@ -8,6 +8,7 @@
 #include "store/transaction.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -18,6 +19,8 @@ namespace {
 
 const QString kCheckingToken = QStringLiteral("Please wait- Checking your Token with Facebook...");
 const QString kFormContentType = QStringLiteral("application/x-www-form-urlencoded");
+// How long reading a long answer may hold the event loop up.
+constexpr qint64 kEventIntervalMs = 5;
 
 void processEvents()
 {
@@ -28,7 +31,15 @@ void processEvents()
 // well-formed markup included) reads as unusable.
 Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
 {
-    Fql::Answer answer = Fql::ReadAnswer(body, table);
+    // A long answer takes a while to read; the caller window's Cancel and painting go on meanwhile.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    Fql::Answer answer = Fql::ReadAnswer(body, table, [&sinceEvents] {
+        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+            processEvents();
+            sinceEvents.start();
+        }
+    });
     if (answer.kind == Fql::Answer::Kind::Records && !Catalogue::IsFqlAnswer(body)) {
         answer.records.clear();
         answer.kind = Fql::Answer::Kind::NotXml;
