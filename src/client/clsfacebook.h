@@ -20,7 +20,8 @@ class CallerWindow;
 //
 // The account members are in clsfacebook_account.cpp; friends, pages, albums and album loading
 // (GetFBProfileByUIDSaveToDB, GetFBAccountName, GetFBAccountPhotoURL, GetAuthFBOnlineImgURL,
-// blnPBCancel, UpdateFBActor, LoadAlbum, GetAlbums, GetAlbumsForOwnerID) in clsfacebook_sync.cpp.
+// blnPBCancel, UpdateFBActor, GetAlbums, GetAlbumsForOwnerID) in clsfacebook_sync.cpp, LoadAlbum in
+// clsfacebook_load.cpp.
 class clsFacebook final : public QObject
 {
     Q_OBJECT
