@@ -20,3 +20,7 @@ bool AuthPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https")
         || url == QUrl(QStringLiteral("about:blank"));
 }
+
+void AuthPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
+{
+}

@@ -48,6 +48,7 @@ frmAuthBrowser::frmAuthBrowser(AppState &state, QWebEngineProfile *profile, QWid
 
     AuthBrowser = new QWebEngineView(this);
     AuthBrowser->setObjectName(QStringLiteral("AuthBrowser"));
+    // The page is the view's child: it goes with the window, long before the shared profile.
     AuthBrowser->setPage(new AuthPage(profile, AuthBrowser));
     AuthBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     AuthBrowser->setAcceptDrops(false);
@@ -71,8 +72,6 @@ frmAuthBrowser::frmAuthBrowser(AppState &state, QWebEngineProfile *profile, QWid
 frmAuthBrowser::~frmAuthBrowser()
 {
     qApp->removeEventFilter(this);
-    // The page goes before the view and long before the shared profile.
-    delete AuthBrowser->page();
 }
 
 void frmAuthBrowser::buildBanner()

@@ -28,6 +28,28 @@ const QLatin1String kProfileQuery(
     "interests, music, tv, movies, books,quotes,about_me, hs_info, education_history, work_history, "
     "family, website, email FROM user where uid=");
 
+// The wait pointer, where there is a pointer at all (not in a program without a GUI).
+class WaitPointer final
+{
+public:
+    WaitPointer()
+        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitPointer() { release(); }
+    void release()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+
+private:
+    bool m_active;
+};
+
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -155,14 +177,13 @@ bool clsFacebook::IsAppUser()
 bool clsFacebook::CreateFacebookAccount()
 {
     emit StatusChange(QStringLiteral("Please wait- Communicating with Facebook..."));
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    WaitPointer pointer;
     if (!signIn()) {
-        QGuiApplication::restoreOverrideCursor();
+        pointer.release();
         EndProgram();
         return false;
     }
     storeSignedInProfile();
-    QGuiApplication::restoreOverrideCursor();
     return true;
 }
 

@@ -1,0 +1,234 @@
+// clsFacebook's account side against the local service and a real SQLite file: creation, the
+// sign-in, the token check, the stored profile, the stored sign-in and sign-out. No Secret Service
+// runs here (isolated.sh), so the token goes to the 0600 file.
+#include "signin_fixture.h"
+
+#include "client/clsfacebook.h"
+#include "client/signinaddress.h"
+#include "client/tokenstore.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kFileMarker = TokenStore::marker(TokenStore::Where::File);
+
+QString fileToken(const AppState &state)
+{
+    QFile file(state.DataFolder + QStringLiteral("access-token"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The uid the service's sample user has.
+QString sampleUid(SignInFixture &f)
+{
+    clsFacebook probe(f.state);
+    QSignalSpy status(&probe, &clsFacebook::StatusChange);
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    EXPECT_TRUE(probe.CreateFacebookAccount());
+    return probe.userId();
+}
+
+} // namespace
+
+TEST(SignInAccount, ApplicationIdAndStoredUserAtCreation)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning()) << f.service->errorText().toStdString();
+    {
+        clsFacebook client(f.state);
+        EXPECT_EQ(client.applicationId(), QString::fromLatin1(kBuiltInApplicationId));
+        EXPECT_TRUE(client.AccessToken().isEmpty());
+        EXPECT_TRUE(client.GetAuthFBUserInfoFromDB().isEmpty());
+        EXPECT_FALSE(client.IsAuthoriseUserExist());
+    }
+    QFile auth(f.state.ResourcesFolder + QStringLiteral("auth.txt"));
+    ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
+    auth.write("777000111222333\tnotes after the tab");
+    auth.close();
+    clsFacebook client(f.state);
+    EXPECT_EQ(client.applicationId(), QStringLiteral("777000111222333"));
+}
+
+TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    RecordingMessageBox box;
+    f.state.messageBox = &box;
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+
+    clsFacebook client(f.state);
+    QSignalSpy status(&client, &clsFacebook::StatusChange);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    EXPECT_EQ(f.programEnds, 0);
+    EXPECT_EQ(allow.shown, 1);
+    EXPECT_EQ(allow.dialogStatus, 200) << "the service refused the dialog address";
+    EXPECT_TRUE(f.state.SignInWindowShown);
+    EXPECT_EQ(allow.successAddress, f.service->base() + QStringLiteral("/connect/login_success.html"));
+    EXPECT_EQ(allow.failedAddress, f.service->base() + QStringLiteral("/login_failure.html"));
+    ASSERT_GE(status.count(), 2);
+    EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Please wait- Communicating with Facebook..."));
+    EXPECT_EQ(status.at(1).at(0).toString(), QStringLiteral("Please wait- Checking your Token with Facebook..."));
+    EXPECT_TRUE(box.texts.isEmpty());
+
+    const QString uid = client.userId();
+    const QString token = client.AccessToken();
+    ASSERT_FALSE(uid.isEmpty());
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_FALSE(f.state.SignInResultURL.isEmpty());
+
+    // One row: the user, marked by the marker; the token itself only in the 0600 file.
+    const QStringList rows = f.facebookRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.at(0).startsWith(uid + QLatin1Char('|')));
+    EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("|user|0|") + kFileMarker)) << rows.at(0).toStdString();
+    EXPECT_EQ(fileToken(f.state), token);
+    EXPECT_TRUE(f.profileValue(uid, QStringLiteral("ProfileHTML")).contains(QStringLiteral("<user>")));
+    EXPECT_FALSE(f.profileValue(uid, QStringLiteral("ProfileHTML")).contains(token));
+    EXPECT_FALSE(f.profileValue(uid, QStringLiteral("ImgURLOnline")).isEmpty());
+    EXPECT_EQ(f.profileValue(uid, QStringLiteral("strFullName")), f.profileValue(uid, QStringLiteral("strUserName")));
+
+    // The next start finds the user and the service still accepts the token.
+    clsFacebook next(f.state);
+    EXPECT_EQ(next.AccessToken(), token);
+    EXPECT_EQ(next.userId(), uid);
+    EXPECT_FALSE(next.GetAuthFBUserInfoFromDB().isEmpty());
+    EXPECT_TRUE(next.IsAuthoriseUserExist());
+}
+
+TEST(SignInAccount, FailedSignInsEndTheProgramWithoutARow)
+{
+    const struct {
+        const char *name;
+        ScriptedSignIn::Answer answer;
+        QStringList serviceArgs;
+    } cases[] = {
+        {"cancel back to the success address", ScriptedSignIn::Answer::Cancel, {}},
+        {"cancel to the failure address", ScriptedSignIn::Answer::Cancel, {QStringLiteral("--cancel-to-failure")}},
+        {"window closed on the dialog", ScriptedSignIn::Answer::CloseWindow, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInFixture f(c.serviceArgs);
+        ASSERT_TRUE(f.service->isRunning());
+        ScriptedSignIn window(c.answer);
+        f.state.signInWindow = &window;
+        clsFacebook client(f.state);
+        EXPECT_FALSE(client.CreateFacebookAccount());
+        EXPECT_EQ(f.programEnds, 1);
+        EXPECT_TRUE(client.AccessToken().isEmpty());
+        EXPECT_TRUE(f.facebookRows().isEmpty());
+        EXPECT_FALSE(QFile::exists(f.state.DataFolder + QStringLiteral("access-token")));
+    }
+}
+
+TEST(SignInAccount, TokenTheServiceRefusesEndsTheProgram)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    // The window already ran in this run: its address is used again, the window is not shown.
+    f.state.SignInWindowShown = true;
+    f.state.SignInResultURL = f.service->base() + QStringLiteral("/connect/login_success.html#access_token=NOTVALID&expires_in=0");
+    ScriptedSignIn window(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &window;
+    clsFacebook client(f.state);
+    EXPECT_FALSE(client.CreateFacebookAccount());
+    EXPECT_EQ(window.shown, 0);
+    EXPECT_EQ(f.programEnds, 1);
+    EXPECT_TRUE(f.facebookRows().isEmpty());
+}
+
+TEST(SignInAccount, NoSignInWindowIsACommunicationFailure)
+{
+    SignInFixture f;
+    RecordingMessageBox box;
+    f.state.messageBox = &box;
+    clsFacebook client(f.state);
+    EXPECT_FALSE(client.CreateFacebookAccount());
+    EXPECT_EQ(box.texts, QStringList{QStringLiteral("Cannot communicate with Facebook.")});
+    EXPECT_EQ(box.styles, QList<int>{16});
+    EXPECT_EQ(f.programEnds, 1);
+}
+
+TEST(SignInAccount, ExistingRowOfTheUserGetsTheTokenAndKeepsItsName)
+{
+    SignInFixture first;
+    ASSERT_TRUE(first.service->isRunning());
+    const QString uid = sampleUid(first);
+    ASSERT_FALSE(uid.isEmpty());
+
+    SignInFixture f;
+    f.addFriendRow(uid, QStringLiteral("Stored Earlier"));
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    clsFacebook client(f.state);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    EXPECT_EQ(client.userId(), uid);
+    EXPECT_EQ(f.facebookRows(), QStringList{uid + QStringLiteral("|Stored Earlier|user|1|") + kFileMarker});
+    // So the next start finds the signed-in user.
+    clsFacebook next(f.state);
+    EXPECT_TRUE(next.IsAuthoriseUserExist());
+}
+
+TEST(SignInAccount, EmptySquarePictureStoresTheSilhouette)
+{
+    // The profile answer comes without pic_square: read as empty.
+    SignInFixture f({QStringLiteral("--fault"), QStringLiteral("dropfield,path=/method/fql.query,field=pic_square")});
+    ASSERT_TRUE(f.service->isRunning());
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    clsFacebook client(f.state);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    EXPECT_EQ(f.profileValue(client.userId(), QStringLiteral("ImgURLOnline")),
+              QStringLiteral("http://127.0.0.1:%1/rsrc.php/z5HB7/hash/ecyu2wwn.gif").arg(QUrl(f.service->base()).port()));
+}
+
+TEST(SignInAccount, IsAppUserFollowsTheServicesAnswer)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    clsFacebook client(f.state);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    EXPECT_TRUE(client.IsAppUser());
+
+    // An error_response is a refusal; the next, normal answer is accepted again.
+    f.control(QStringLiteral("fault"), QStringLiteral("kind=error&code=190&path=/method/fql.query&count=1"));
+    EXPECT_FALSE(client.IsAppUser());
+    EXPECT_TRUE(client.IsAppUser());
+    // A transfer that fails counts as not accepted (Qt sends a GET again once on a closed
+    // connection, so the service closes a few in a row).
+    f.control(QStringLiteral("fault"), QStringLiteral("kind=close&path=/method/fql.query&count=3"));
+    EXPECT_FALSE(client.IsAppUser());
+}
+
+TEST(SignInAccount, SignoutWithdrawsThePermissionsAndForgetsTheToken)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    clsFacebook client(f.state);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+
+    // Without a connection nothing is sent: the token stays valid at the service.
+    f.state.InternetAvailable = false;
+    client.Signout();
+    EXPECT_TRUE(client.IsAppUser());
+    EXPECT_FALSE(QFile::exists(f.state.DataFolder + QStringLiteral("access-token")));
+
+    f.state.InternetAvailable = true;
+    client.Signout();
+    EXPECT_FALSE(client.IsAppUser()) << "the service still accepts the token after sign-out";
+    // The row's marker now points at nothing: the next start signs in again.
+    clsFacebook next(f.state);
+    EXPECT_TRUE(next.AccessToken().isEmpty());
+    EXPECT_FALSE(next.IsAuthoriseUserExist());
+}

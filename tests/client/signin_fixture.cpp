@@ -1,0 +1,146 @@
+#include "signin_fixture.h"
+
+#include "app/programend.h"
+#include "store/connection.h"
+#include "store/provision.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+    QString location;
+};
+
+Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body = {})
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Reply out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = reply->readAll();
+    out.location = QString::fromUtf8(reply->rawHeader("Location"));
+    delete reply;
+    return out;
+}
+
+} // namespace
+
+SignInFixture::SignInFixture(const QStringList &serviceArgs)
+    : service(std::make_unique<testenv::Service>(serviceArgs))
+{
+    const QString folder = testenv::makeDir(QStringLiteral("kivra")) + QLatin1Char('/');
+    state.DataFolder = folder;
+    state.ResourcesFolder = folder + QStringLiteral("Resources/");
+    state.DatabasePath = folder + QStringLiteral("Data/KivraPhoto.db");
+    QDir().mkpath(state.ResourcesFolder);
+    QDir().mkpath(folder + QStringLiteral("Data"));
+    StoreError error;
+    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error))
+        ADD_FAILURE() << "database: " << error.description.toStdString();
+    const QString base = service->base();
+    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    SetProgramEndHandler([this](int) { ++programEnds; });
+}
+
+SignInFixture::~SignInFixture()
+{
+    SetProgramEndHandler(nullptr);
+    QSqlDatabase::database(kAppDatabase).close();
+    QSqlDatabase::removeDatabase(kAppDatabase);
+}
+
+QByteArray SignInFixture::control(const QString &what, const QString &query)
+{
+    QUrl url(service->base() + QStringLiteral("/_control/") + what);
+    url.setQuery(query);
+    return send("POST", url).body;
+}
+
+QStringList SignInFixture::facebookRows() const
+{
+    QStringList rows;
+    QSqlQuery query(AppDatabase());
+    query.exec(QStringLiteral("SELECT strFaceBookID, strFullName, AccountType, IsFriend, strAccessToken "
+                              "FROM tblFacebook ORDER BY strFaceBookID"));
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < 5; ++i)
+            values << query.value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString SignInFixture::profileValue(const QString &uid, const QString &column) const
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("SELECT %1 FROM tblFacebook WHERE strFaceBookID = ?").arg(column));
+    query.addBindValue(uid);
+    return query.exec() && query.next() ? query.value(0).toString() : QStringLiteral("<no row>");
+}
+
+void SignInFixture::addFriendRow(const QString &uid, const QString &name)
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                 " IsFriend, strAccessToken) VALUES (?, ?, ?, 'user', 1, '')"));
+    query.addBindValue(uid);
+    query.addBindValue(name);
+    query.addBindValue(name);
+    EXPECT_TRUE(query.exec());
+}
+
+int RecordingMessageBox::showMessage(const QString &text, int style, const QString &)
+{
+    texts << text;
+    styles << style;
+    return 1;
+}
+
+void ScriptedSignIn::showModal(AppState &state, const QString &dialogAddress, const QString &success,
+                               const QString &failed)
+{
+    ++shown;
+    state.SignInWindowShown = true;
+    successAddress = success;
+    failedAddress = failed;
+    const QUrl dialog(dialogAddress);
+    const Reply page = send("GET", dialog);
+    dialogStatus = page.status;
+    state.SignInResultURL = dialogAddress;
+    if (m_answer == Answer::CloseWindow || page.status != 200 || !page.body.contains("id=\"allow\""))
+        return;
+    const QUrlQuery asked(dialog);
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("client_id"), asked.queryItemValue(QStringLiteral("client_id")));
+    form.addQueryItem(QStringLiteral("redirect_uri"), asked.queryItemValue(QStringLiteral("redirect_uri")));
+    form.addQueryItem(QStringLiteral("state"), QString());
+    form.addQueryItem(QStringLiteral("decision"),
+                      m_answer == Answer::Allow ? QStringLiteral("allow") : QStringLiteral("cancel"));
+    QUrl confirm(dialog);
+    confirm.setPath(QStringLiteral("/dialog/oauth/confirm"));
+    confirm.setQuery(QString());
+    const Reply answer = send("POST", confirm, form.toString(QUrl::FullyEncoded).toUtf8());
+    if (answer.status == 302)
+        state.SignInResultURL = answer.location;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/roles.h"
+#include "client/signinwindow.h"
+
+#include "testenv.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// A data folder with a fresh database opened as AppDatabase, endpoints pointing at a running local
+// service, and stand-ins for the windows the sign-in calls.
+class SignInFixture
+{
+public:
+    explicit SignInFixture(const QStringList &serviceArgs = {});
+    ~SignInFixture();
+
+    // POST /_control/<what>?<query> on the service; the answer body.
+    QByteArray control(const QString &what, const QString &query);
+    // Rows of tblFacebook as "id|name|AccountType|IsFriend|strAccessToken".
+    QStringList facebookRows() const;
+    QString profileValue(const QString &uid, const QString &column) const;
+    void addFriendRow(const QString &uid, const QString &name);
+
+    std::unique_ptr<testenv::Service> service;
+    AppState state;
+    int programEnds = 0;
+};
+
+// Message boxes are recorded, never shown.
+class RecordingMessageBox final : public UserMessageBox
+{
+public:
+    int showMessage(const QString &text, int style, const QString &title) override;
+    QStringList texts;
+    QList<int> styles;
+};
+
+// Plays the service's dialog over HTTP the way a user in the window would: loads the dialog address
+// (the service checks client_id and redirect_uri) and answers it with "Allow" or "Cancel"; the
+// result is where the service sends the browser.
+class ScriptedSignIn final : public SignInWindow
+{
+public:
+    enum class Answer { Allow, Cancel, CloseWindow };
+    explicit ScriptedSignIn(Answer answer) : m_answer(answer) {}
+    void showModal(AppState &state, const QString &dialogAddress, const QString &successAddress,
+                   const QString &failedAddress) override;
+
+    int shown = 0;
+    int dialogStatus = 0;
+    QString successAddress;
+    QString failedAddress;
+
+private:
+    Answer m_answer;
+};
