@@ -1,0 +1,217 @@
+// The sign-in window under Xvfb, driven through the local service's dialog: Allow stores the user
+// with a token; Cancel and the failure address give none and end the program. Also the window's
+// own behaviour: its keys, its close glyph, the pause before it closes.
+#include "../client/signin_fixture.h"
+
+#include "app/programend.h"
+#include "browser/authbrowsersignin.h"
+#include "browser/frmauthbrowser.h"
+#include "client/clsfacebook.h"
+#include "client/signinaddress.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+frmAuthBrowser *openWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<frmAuthBrowser *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+// Once the dialog's button is on screen, press it (from the event loop the modal window runs).
+void pressWhenShown(const QString &buttonId, const QString &screenshot = {})
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, buttonId, screenshot] {
+        frmAuthBrowser *window = openWindow();
+        if (!window || !window->authBrowser()->url().path().startsWith(QLatin1String("/dialog/oauth")))
+            return;
+        poll->stop();
+        QWebEnginePage *page = window->authBrowser()->page();
+        const QString find = QStringLiteral("!!document.getElementById('%1')").arg(buttonId);
+        if (!QTest::qWaitFor([&] { return evaluate(page, find).toBool(); }, 10000)) {
+            ADD_FAILURE() << "the dialog shows no button " << buttonId.toStdString();
+            window->reject();
+        } else {
+            if (!screenshot.isEmpty()) {
+                QTest::qWait(500);
+                window->grab().save(screenshot);
+            }
+            page->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(buttonId));
+        }
+        poll->deleteLater();
+    });
+    poll->start(50);
+}
+
+class SignInWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        profile = new QWebEngineProfile(qApp); // no storage name: off the record
+        ASSERT_TRUE(profile->isOffTheRecord());
+    }
+    void TearDown() override
+    {
+        // Windows and their pages go before the profile.
+        QApplication::closeAllWindows();
+        QTest::qWait(50);
+        delete profile;
+    }
+    QWebEngineProfile *profile = nullptr;
+};
+
+} // namespace
+
+TEST_F(SignInWindowTest, AllowStoresTheUserWithAToken)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    AuthBrowserSignIn launcher(profile);
+    f.state.signInWindow = &launcher;
+    clsFacebook client(f.state);
+    pressWhenShown(QStringLiteral("allow"), QStringLiteral("/tmp/kivra-signin-window.png"));
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    EXPECT_EQ(f.programEnds, 0);
+    EXPECT_FALSE(client.AccessToken().isEmpty());
+    EXPECT_TRUE(f.state.SignInResultURL.startsWith(LoginSuccessAddress(f.state.endpoints)
+                                                   + QStringLiteral("#access_token=")));
+    const QStringList rows = f.facebookRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.at(0).startsWith(client.userId() + QLatin1Char('|')));
+    EXPECT_FALSE(rows.at(0).contains(client.AccessToken()));
+    EXPECT_EQ(openWindow(), nullptr);
+
+    // Shown at most once per run: a second sign-in reuses the address and opens no window.
+    clsFacebook again(f.state);
+    EXPECT_TRUE(again.CreateFacebookAccount());
+}
+
+TEST_F(SignInWindowTest, CancelAndTheFailureAddressGiveNoToken)
+{
+    for (const bool toFailure : {false, true}) {
+        SCOPED_TRACE(toFailure ? "cancel ends at the failure address" : "cancel ends at the success address");
+        SignInFixture f(toFailure ? QStringList{QStringLiteral("--cancel-to-failure")} : QStringList{});
+        ASSERT_TRUE(f.service->isRunning());
+        AuthBrowserSignIn launcher(profile);
+        f.state.signInWindow = &launcher;
+        clsFacebook client(f.state);
+        pressWhenShown(QStringLiteral("cancel"));
+        EXPECT_FALSE(client.CreateFacebookAccount());
+        EXPECT_EQ(f.programEnds, 1);
+        EXPECT_TRUE(client.AccessToken().isEmpty());
+        EXPECT_TRUE(f.facebookRows().isEmpty());
+        const QString end = toFailure ? LoginFailureAddress(f.state.endpoints) : LoginSuccessAddress(f.state.endpoints);
+        EXPECT_TRUE(f.state.SignInResultURL.startsWith(end)) << f.state.SignInResultURL.toStdString();
+    }
+}
+
+TEST_F(SignInWindowTest, WindowLayoutKeysAndCloseGlyph)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    frmAuthBrowser window(f.state, profile);
+    EXPECT_TRUE(f.state.SignInWindowShown);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Grant Access to Tessaro"));
+    EXPECT_EQ(window.authBrowser()->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(window.authBrowser()->contextMenuPolicy(), Qt::NoContextMenu);
+    QStringList texts;
+    for (QLabel *label : window.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Kivra is establishing a connection with Facebook. Depending on your Internet connection, this may "
+        "take a while. Please do be patient. ")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("This program does not store your Facebook credentials.")));
+
+    window.setSuccessURL(LoginSuccessAddress(f.state.endpoints));
+    window.setFailedURL(LoginFailureAddress(f.state.endpoints));
+    QSignalSpy loaded(window.authBrowser(), &QWebEngineView::loadFinished);
+    window.navigate(OAuthDialogAddress(f.state.endpoints, QString::fromLatin1(kBuiltInApplicationId)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_EQ(window.geometry(), window.screen()->availableGeometry());
+
+    // Keys reaching the document: count them in the page.
+    QWebEnginePage *page = window.authBrowser()->page();
+    evaluate(page, QStringLiteral("window.keys = 0; document.addEventListener('keydown', () => ++window.keys, true); 0"));
+    QWidget *inner = window.authBrowser()->focusProxy();
+    ASSERT_NE(inner, nullptr);
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_F5);
+    QTest::keyClick(inner, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(inner, Qt::Key_O, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.keys")).toInt(), 0) << "F5, Ctrl+N or Ctrl+O reached the page";
+    EXPECT_EQ(f.programEnds, 0);
+    QTest::keyClick(inner, Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(page, QStringLiteral("window.keys")).toInt() == 1; }, 3000));
+
+    QTest::keyClick(inner, Qt::Key_Escape);
+    EXPECT_EQ(f.programEnds, 1);
+    EXPECT_TRUE(window.isVisible()) << "Escape is the program's end, not a dialog rejection";
+
+    auto *glyph = window.findChild<QLabel *>(QStringLiteral("lblClose"));
+    ASSERT_NE(glyph, nullptr);
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    EXPECT_EQ(f.programEnds, 2);
+}
+
+TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    frmAuthBrowser window(f.state, profile);
+    window.setSuccessURL(LoginSuccessAddress(f.state.endpoints));
+    window.setFailedURL(LoginFailureAddress(f.state.endpoints));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
+    ticker.start(20);
+    QElapsedTimer clock;
+    bool closed = false;
+    QObject::connect(&window, &QDialog::finished, &window, [&] { closed = true; });
+    // The failure address over https, in other letters: still the end. The emulation serves no TLS,
+    // so the load fails, and a finished failed load counts as well.
+    QString failure = LoginFailureAddress(f.state.endpoints).toUpper();
+    failure.replace(QStringLiteral("HTTP://"), QStringLiteral("https://"));
+    clock.start();
+    window.navigate(failure);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, frmAuthBrowser::kClosePauseMs);
+    EXPECT_GT(ticks, 50) << "the event loop stood still during the pause";
+    EXPECT_TRUE(f.state.SignInResultURL.startsWith(QStringLiteral("https://127.0.0.1:"), Qt::CaseInsensitive));
+    EXPECT_EQ(f.programEnds, 0);
+}
