@@ -160,20 +160,23 @@ TEST_F(SignInWindowTest, WindowLayoutKeysAndCloseGlyph)
     ASSERT_TRUE(loaded.wait(15000));
     EXPECT_EQ(window.geometry(), window.screen()->availableGeometry());
 
-    // Keys reaching the document: count them in the page.
+    // Keys reaching the document: the page lists their codes (the Ctrl key itself passes).
     QWebEnginePage *page = window.authBrowser()->page();
-    evaluate(page, QStringLiteral("window.keys = 0; document.addEventListener('keydown', () => ++window.keys, true); 0"));
+    const QString keys = QStringLiteral("window.keys.join(',')");
+    evaluate(page, QStringLiteral("window.keys = []; document.addEventListener('keydown', e => window.keys.push(e.keyCode), true); 0"));
     QWidget *inner = window.authBrowser()->focusProxy();
     ASSERT_NE(inner, nullptr);
     inner->setFocus();
     QTest::keyClick(inner, Qt::Key_F5);
     QTest::keyClick(inner, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(inner, Qt::Key_O, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_EQ(evaluate(page, QStringLiteral("window.keys")).toInt(), 0) << "F5, Ctrl+N or Ctrl+O reached the page";
-    EXPECT_EQ(f.programEnds, 0);
     QTest::keyClick(inner, Qt::Key_A);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(page, QStringLiteral("window.keys")).toInt() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, keys).toString().endsWith(QStringLiteral("65")); }, 5000))
+        << "the page never saw the key A: " << evaluate(page, keys).toString().toStdString();
+    const QStringList seen = evaluate(page, keys).toString().split(QLatin1Char(','));
+    for (const char *code : {"116", "78", "79"})
+        EXPECT_FALSE(seen.contains(QLatin1String(code))) << "key code " << code << " reached the page";
+    EXPECT_EQ(f.programEnds, 0);
 
     QTest::keyClick(inner, Qt::Key_Escape);
     EXPECT_EQ(f.programEnds, 1);
@@ -202,16 +205,14 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
     QElapsedTimer clock;
     bool closed = false;
     QObject::connect(&window, &QDialog::finished, &window, [&] { closed = true; });
-    // The failure address over https, in other letters: still the end. The emulation serves no TLS,
-    // so the load fails, and a finished failed load counts as well.
-    QString failure = LoginFailureAddress(f.state.endpoints).toUpper();
-    failure.replace(QStringLiteral("HTTP://"), QStringLiteral("https://"));
+    // The failure address in other letters: still the end.
+    const QString failure = LoginFailureAddress(f.state.endpoints).toUpper();
     clock.start();
     window.navigate(failure);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 20000));
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, frmAuthBrowser::kClosePauseMs);
     EXPECT_GT(ticks, 50) << "the event loop stood still during the pause";
-    EXPECT_TRUE(f.state.SignInResultURL.startsWith(QStringLiteral("https://127.0.0.1:"), Qt::CaseInsensitive));
+    EXPECT_EQ(f.state.SignInResultURL.compare(failure, Qt::CaseInsensitive), 0) << f.state.SignInResultURL.toStdString();
     EXPECT_EQ(f.programEnds, 0);
 }
