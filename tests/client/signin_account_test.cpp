@@ -2,6 +2,7 @@
 // sign-in, the token check, the stored profile, the stored sign-in and sign-out. No Secret Service
 // runs here (isolated.sh), so the token goes to the 0600 file.
 #include "signin_fixture.h"
+#include "token_child.h"
 
 #include "client/clsfacebook.h"
 #include "client/signinaddress.h"
@@ -89,6 +90,8 @@ TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
     EXPECT_TRUE(rows.at(0).startsWith(uid + QLatin1Char('|')));
     EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("|user|0|") + kFileMarker)) << rows.at(0).toStdString();
     EXPECT_EQ(fileToken(f.state), token);
+    EXPECT_FALSE(anyFileContains(f.state.DataFolder, token.toUtf8(), {QStringLiteral("access-token")}))
+        << "the token is stored in clear outside its file";
     EXPECT_TRUE(f.profileValue(uid, QStringLiteral("ProfileHTML")).contains(QStringLiteral("<user>")));
     EXPECT_FALSE(f.profileValue(uid, QStringLiteral("ProfileHTML")).contains(token));
     EXPECT_FALSE(f.profileValue(uid, QStringLiteral("ImgURLOnline")).isEmpty());
@@ -231,4 +234,35 @@ TEST(SignInAccount, SignoutWithdrawsThePermissionsAndForgetsTheToken)
     clsFacebook next(f.state);
     EXPECT_TRUE(next.AccessToken().isEmpty());
     EXPECT_FALSE(next.IsAuthoriseUserExist());
+}
+
+TEST(SignInAccount, WithASecretServiceTheTokenLeavesNoTraceOnDisk)
+{
+    runUnderPrivateBus(QStringLiteral("SignInAccountKeyring.DISABLED_*"), true, QString());
+}
+
+// Run by the case above under a private bus with gnome-keyring.
+TEST(SignInAccountKeyring, DISABLED_AllowKeepsTheTokenInTheKeyring)
+{
+    ASSERT_TRUE(waitForSecretService());
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
+    f.state.signInWindow = &allow;
+    clsFacebook client(f.state);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    const QString token = client.AccessToken();
+    const QString marker = TokenStore::marker(TokenStore::Where::SecretService);
+    EXPECT_EQ(f.facebookRows().value(0).section(QLatin1Char('|'), 4), marker);
+    EXPECT_FALSE(QFile::exists(f.state.DataFolder + QStringLiteral("access-token")));
+    // Database, its journal, the keyring's own files: the token is nowhere in clear.
+    EXPECT_FALSE(anyFileContains(testenv::root(), token.toUtf8()));
+
+    clsFacebook next(f.state);
+    EXPECT_EQ(next.AccessToken(), token);
+    EXPECT_TRUE(next.IsAuthoriseUserExist());
+
+    next.Signout();
+    clsFacebook after(f.state);
+    EXPECT_TRUE(after.AccessToken().isEmpty());
 }

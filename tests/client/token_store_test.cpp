@@ -3,21 +3,20 @@
 // dbus-run-session, so they never touch the developer's own keyring.
 #include "client/tokenstore.h"
 
+#include "token_child.h"
+
 #include "testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -37,67 +36,6 @@ mode_t modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
-}
-
-// True when some file below `folder` holds `needle` in clear.
-bool anyFileContains(const QString &folder, const QByteArray &needle)
-{
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-            return true;
-    }
-    return false;
-}
-
-// Runs the named disabled tests of this binary under a private session bus; `withKeyring` starts
-// gnome-keyring (unlocked) on it first.
-void runChild(const QString &filter, bool withKeyring)
-{
-    for (const char *tool : {"dbus-run-session", "gnome-keyring-daemon"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
-    }
-    const QString childRoot = testenv::makeDir(QStringLiteral("child"));
-    for (const char *sub : {"home", "data", "runtime"})
-        QDir().mkpath(childRoot + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(childRoot + QStringLiteral("/runtime"), QFileDevice::ReadOwner
-                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), childRoot + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), childRoot + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), childRoot + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("KIVRA_TEST_ROOT"), childRoot);
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.remove(QStringLiteral("DISPLAY")); // no password dialog can ever open
-    const QString start = withKeyring
-        ? QStringLiteral("echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ")
-        : QString();
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 start + QStringLiteral("exec \"$0\" --gtest_also_run_disabled_tests --gtest_filter=\"$1\""),
-                 QCoreApplication::applicationFilePath(), filter});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "child did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(output);
-    EXPECT_FALSE(output.contains(kToken)) << "the token was printed";
-}
-
-// gnome-keyring's name can appear a little after --unlock returns.
-bool waitForSecretService()
-{
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (TokenStore::secretServiceAvailable())
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
 }
 
 } // namespace
@@ -158,12 +96,12 @@ TEST(TokenStoreTest, ValuesThatAreNoMarkerGiveNoToken)
 
 TEST(TokenStoreTest, RealSecretServiceKeepsTheTokenOutOfFiles)
 {
-    runChild(QStringLiteral("TokenStoreKeyring.DISABLED_*"), true);
+    runUnderPrivateBus(QStringLiteral("TokenStoreKeyring.DISABLED_*"), true, kToken);
 }
 
 TEST(TokenStoreTest, SilentSecretServiceTimesOutToTheFile)
 {
-    runChild(QStringLiteral("TokenStoreSilent.DISABLED_*"), false);
+    runUnderPrivateBus(QStringLiteral("TokenStoreSilent.DISABLED_*"), false, kToken);
 }
 
 // ---- run by the cases above, each under its own bus ----
