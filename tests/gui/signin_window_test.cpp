@@ -216,3 +216,30 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
     EXPECT_EQ(f.state.SignInResultURL.compare(failure, Qt::CaseInsensitive), 0) << f.state.SignInResultURL.toStdString();
     EXPECT_EQ(f.programEnds, 0);
 }
+
+TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetPrompt)
+{
+    struct CountingPrompt final : InternetPrompt
+    {
+        void showModal() override { ++shown; }
+        int shown = 0;
+    } prompt;
+    SignInFixture f;
+    f.state.internetPrompt = &prompt;
+    frmAuthBrowser window(f.state, profile);
+    window.setSuccessURL(LoginSuccessAddress(f.state.endpoints));
+    window.setFailedURL(LoginFailureAddress(f.state.endpoints));
+    window.show();
+    QSignalSpy loaded(window.authBrowser(), &QWebEngineView::loadFinished);
+
+    // Port 1 refuses: with a connection nothing is shown, without one the prompt comes.
+    window.navigate(QStringLiteral("http://127.0.0.1:1/dialog/oauth"));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_FALSE(loaded.takeFirst().at(0).toBool());
+    EXPECT_EQ(prompt.shown, 0);
+    f.state.InternetAvailable = false;
+    window.navigate(QStringLiteral("http://127.0.0.1:1/dialog/oauth?again"));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_EQ(prompt.shown, 1);
+    EXPECT_TRUE(window.isVisible());
+}
