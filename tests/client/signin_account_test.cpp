@@ -7,10 +7,13 @@
 #include "client/clsfacebook.h"
 #include "client/signinaddress.h"
 #include "client/tokenstore.h"
+#include "store/connection.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QSignalSpy>
 
 namespace {
@@ -53,6 +56,29 @@ TEST(SignInAccount, ApplicationIdAndStoredUserAtCreation)
     auth.close();
     clsFacebook client(f.state);
     EXPECT_EQ(client.applicationId(), QStringLiteral("777000111222333"));
+}
+
+TEST(SignInAccount, CreationFailuresAreShownAndLeaveTheRestUndone)
+{
+    for (const bool brokenAuthFile : {true, false}) {
+        SCOPED_TRACE(brokenAuthFile ? "auth.txt cannot be read" : "tblFacebook is missing");
+        SignInFixture f;
+        RecordingMessageBox box;
+        f.state.messageBox = &box;
+        if (brokenAuthFile) {
+            ASSERT_TRUE(QDir().mkpath(f.state.ResourcesFolder + QStringLiteral("auth.txt")));
+        } else {
+            QSqlQuery drop(AppDatabase());
+            ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE tblFacebook")));
+        }
+        clsFacebook client(f.state);
+        ASSERT_EQ(box.texts.size(), 1);
+        EXPECT_TRUE(box.texts.at(0).startsWith(QStringLiteral("Error ")));
+        EXPECT_TRUE(box.texts.at(0).endsWith(QStringLiteral(") in procedure Class_Initialize of Class Module clsFacebook")))
+            << box.texts.at(0).toStdString();
+        EXPECT_EQ(box.styles.at(0), 0);
+        EXPECT_TRUE(client.userId().isEmpty());
+    }
 }
 
 TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
