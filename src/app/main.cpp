@@ -1,6 +1,4 @@
-#include "app/account_standin.h"
 #include "app/appstate.h"
-#include "app/connectivity_standin.h"
 #include "app/frmerror.h"
 #include "app/frminternetconnection.h"
 #include "app/frmload.h"
@@ -12,9 +10,18 @@
 #include "app/programend.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "browser/authbrowsersignin.h"
+#include "client/clsfacebook.h"
+#include "client/clsfacebook_gate.h"
+#include "client/connectivityprobe.h"
+#include "skin/shapedwindow.h"
 #include "store/connection.h"
+#include "viewer/standin_albumviewer.h"
 
 #include <QApplication>
+#include <QWebEngineProfile>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -36,16 +43,30 @@ int main(int argc, char *argv[])
     AtProgramEnd([&instance] { instance.release(); });
     AtProgramEnd([] { AppDatabase().close(); });
 
-    StandInConnectivityProbe probe;
+    GraphConnectivityProbe probe;
     InternetPromptWindow internetPrompt(state, probe);
     state.internetPrompt = &internetPrompt;
     SplashHost splash(state, QStringLiteral(KIVRA_SHARE_DIR));
+    splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
     StandInMainWindowHost mainWindow(state);
     frmLoad *resourceWindow = nullptr;
     BusyWindowHost busy([&resourceWindow] { return resourceWindow ? resourceWindow->busyFrames() : QList<QPixmap>(); });
     state.busyIndicator = &busy;
     resourceWindow = new frmLoad(state, probe, mainWindow, busy);
-    StandInAccountGate appClient;
+
+    // The one off-the-record profile every web view of the program uses; views go before it.
+    // Made on first use: starting the browser engine costs time a run without a sign-in saves.
+    std::unique_ptr<QWebEngineProfile> webProfile;
+    AuthBrowserSignIn signInWindow([&webProfile] {
+        if (!webProfile)
+            webProfile = std::make_unique<QWebEngineProfile>();
+        return webProfile.get();
+    });
+    state.signInWindow = &signInWindow;
+    StandInAlbumViewerHost albumViewer(state);
+    state.albumViewer = &albumViewer;
+    std::unique_ptr<clsFacebook> appClient;
+    std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;
     parts.instance = &instance;
@@ -55,7 +76,11 @@ int main(int argc, char *argv[])
     parts.internetPrompt = &internetPrompt;
     parts.resourceWindow = resourceWindow;
     parts.busy = &busy;
-    parts.createAppClient = [&appClient]() -> AccountGate * { return &appClient; };
+    parts.createAppClient = [&]() -> AccountGate * {
+        appClient = std::make_unique<clsFacebook>(state);
+        accountGate = std::make_unique<ClientAccountGate>(*appClient);
+        return accountGate.get();
+    };
     parts.mainWindow = &mainWindow;
     parts.shareDir = QStringLiteral(KIVRA_SHARE_DIR);
     parts.programFolder = QCoreApplication::applicationDirPath();

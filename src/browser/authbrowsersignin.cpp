@@ -7,11 +7,12 @@
 void AuthBrowserSignIn::showModal(AppState &state, const QString &dialogAddress,
                                   const QString &successAddress, const QString &failedAddress)
 {
-    if (!m_profile) {
+    QWebEngineProfile *profile = m_profile ? m_profile() : nullptr;
+    if (!profile) {
         qWarning("The sign-in window has no browser profile to run in.");
         return;
     }
-    frmAuthBrowser window(state, m_profile);
+    frmAuthBrowser window(state, profile);
     window.setSuccessURL(successAddress);
     window.setFailedURL(failedAddress);
     window.navigate(dialogAddress);

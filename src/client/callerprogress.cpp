@@ -3,43 +3,50 @@
 #include "client/callerwindow.h"
 #include "client/catalogue.h"
 
-void CallerProgress::setCaption(CallerWindow *window, const QString &caption)
+#include <utility>
+
+void CallerProgress::setCaption(const QString &caption)
 {
-    flush(window);
-    if (window)
+    flush();
+    if (CallerWindow *window = m_window())
         window->setProgressStatusCaption(caption);
 }
 
-void CallerProgress::setRange(CallerWindow *window, int minimum, int maximum)
+void CallerProgress::setRange(int minimum, int maximum)
 {
-    flush(window);
-    if (window) {
+    flush();
+    if (CallerWindow *window = m_window())
         window->setProgressBarMinValue(minimum);
+    if (CallerWindow *window = m_window())
         window->setProgressBarMaxValue(maximum);
-    }
 }
 
-void CallerProgress::setValue(CallerWindow *window, int value)
+void CallerProgress::setValue(int value)
 {
-    flush(window);
-    if (window)
+    flush();
+    if (CallerWindow *window = m_window())
         window->setProgressBarValue(value);
 }
 
-void CallerProgress::tick(CallerWindow *window)
+void CallerProgress::tick()
 {
     if (m_lastShown.isValid() && m_lastShown.elapsed() < m_intervalMs)
         return;
-    flush(window);
+    flush();
 }
 
-void CallerProgress::flush(CallerWindow *window)
+void CallerProgress::flush()
 {
-    if (window && m_pendingName)
-        window->setProgressStatusCaption(Catalogue::UpdatingCaption(*m_pendingName));
-    if (window && m_pendingValue)
-        window->setProgressBarValue(*m_pendingValue);
-    m_pendingName.reset();
-    m_pendingValue.reset();
+    // Taken out first: a window call may end in another flush.
+    const std::optional<QString> name = std::exchange(m_pendingName, std::nullopt);
+    const std::optional<int> value = std::exchange(m_pendingValue, std::nullopt);
+    if (name) {
+        if (CallerWindow *window = m_window())
+            window->setProgressStatusCaption(Catalogue::UpdatingCaption(*name));
+    }
+    if (value) {
+        if (CallerWindow *window = m_window())
+            window->setProgressBarValue(*value);
+    }
     m_lastShown.start();
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CallerWindow;
@@ -10,24 +11,27 @@ class CallerWindow;
 // The caller window's progress display as an update drives it. Status texts and ranges reach the
 // window at once; the per-row value and "Updating... " caption at most once per interval (a repaint
 // per row slows a long list down), and flush() shows the last of them, so the window always ends
-// with the values the update set. Every call takes the window anew: it may be gone (null).
+// with the values the update set. The window is looked up anew before every single call to it: a
+// window may go away in the middle of a step (null then).
 class CallerProgress final
 {
 public:
-    explicit CallerProgress(int intervalMs = 15) : m_intervalMs(intervalMs) {}
+    explicit CallerProgress(std::function<CallerWindow *()> window, int intervalMs = 15)
+        : m_window(std::move(window)), m_intervalMs(intervalMs) {}
 
-    void setCaption(CallerWindow *window, const QString &caption);
-    void setRange(CallerWindow *window, int minimum, int maximum);
-    void setValue(CallerWindow *window, int value);
+    void setCaption(const QString &caption);
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
 
     // Per row: the album name of the "Updating... " caption, and the meter's value.
     void rowCaption(const QString &albumName) { m_pendingName = albumName; }
     void rowValue(int value) { m_pendingValue = value; }
     // Shows the pending row values when the interval has passed since they were last shown.
-    void tick(CallerWindow *window);
-    void flush(CallerWindow *window);
+    void tick();
+    void flush();
 
 private:
+    std::function<CallerWindow *()> m_window;
     int m_intervalMs;
     QElapsedTimer m_lastShown;
     std::optional<QString> m_pendingName;

@@ -117,7 +117,7 @@ private:
     Fql::Answer m_currentXml; // the FQL answer being read
     bool m_updateOpen = false; // this client's update holds the transaction
     CatalogueWriter m_writer;
-    CallerProgress m_progress;
+    CallerProgress m_progress{[this] { return callerWindow(); }};
 
     FBCallbackSlot XMLGetAlbum;
     FBCallbackSlot XMLGetAlbumByOwnerID;

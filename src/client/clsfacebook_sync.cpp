@@ -93,22 +93,20 @@ bool clsFacebook::startAlbumUpdate(const QString *ownerId, QString *error)
         m_updateOpen = false;
         return false;
     }
-    CallerWindow *caller = callerWindow();
-    m_progress.setCaption(caller, QStringLiteral("Retrieving Albums from Facebook."));
-    if (caller)
+    m_progress.setCaption(QStringLiteral("Retrieving Albums from Facebook."));
+    if (CallerWindow *caller = callerWindow())
         caller->CheckProgressCaption();
-    m_progress.setRange(caller, 1, 20);
-    m_progress.setValue(caller, 2);
+    m_progress.setRange(1, 20);
+    m_progress.setValue(2);
     processEvents();
     return true;
 }
 
 void clsFacebook::startStep(const QString &caption)
 {
-    CallerWindow *caller = callerWindow();
-    m_progress.setCaption(caller, caption);
-    m_progress.setRange(caller, 1, 20);
-    m_progress.setValue(caller, 2);
+    m_progress.setCaption(caption);
+    m_progress.setRange(1, 20);
+    m_progress.setValue(2);
     processEvents();
 }
 
@@ -272,8 +270,8 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
         return;
     }
     const qsizetype count = m_currentXml.records.size();
-    m_progress.setRange(callerWindow(), 1, int(std::clamp<qsizetype>(count, 1, INT_MAX)));
-    m_progress.setValue(callerWindow(), 1);
+    m_progress.setRange(1, int(std::clamp<qsizetype>(count, 1, INT_MAX)));
+    m_progress.setValue(1);
 
     int value = 1;
     qsizetype skipped = 0;
@@ -295,15 +293,14 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
             m_progress.rowCaption(row->AlbumName);
         }
         m_progress.rowValue(++value);
-        CallerWindow *caller = callerWindow();
-        m_progress.tick(caller);
-        if (!ownerForm && caller)
+        m_progress.tick();
+        if (CallerWindow *caller = callerWindow(); caller && !ownerForm)
             caller->DisableTimer();
         processEvents();
         if (cancelNoticed())
             break;
     }
-    m_progress.flush(callerWindow());
+    m_progress.flush();
     if (skipped > 0)
         qWarning("%lld album records were skipped (last reason: %s).", qlonglong(skipped), qUtf8Printable(why));
     m_currentXml = {};
@@ -336,8 +333,8 @@ bool clsFacebook::readProfiles(const QString &body, bool pages)
         return true;
     }
     if (callerWindow()) {
-        m_progress.setRange(callerWindow(), 1, int(std::min<qsizetype>(count, INT_MAX)));
-        m_progress.setValue(callerWindow(), 1);
+        m_progress.setRange(1, int(std::min<qsizetype>(count, INT_MAX)));
+        m_progress.setValue(1);
     }
     const QStringView idField = pages ? u"page_id" : u"uid";
     const QString accountType = pages ? QStringLiteral("page") : QStringLiteral("user");
@@ -355,13 +352,13 @@ bool clsFacebook::readProfiles(const QString &body, bool pages)
         }
         if (callerWindow()) {
             m_progress.rowValue(++value);
-            m_progress.tick(callerWindow());
+            m_progress.tick();
         }
         processEvents();
         if (cancelNoticed())
             break;
     }
-    m_progress.flush(callerWindow());
+    m_progress.flush();
     m_currentXml = {};
     if (m_stop)
         emit AlbumUpdateCancelled();

@@ -1,6 +1,6 @@
 #include "app/appstate.h"
 #include "app/connectivity.h"
-#include "app/connectivity_standin.h"
+#include "client/connectivityprobe.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,7 +44,7 @@ TEST(ConnectivityCheck, OnlyStatus400CountsAsConnected)
         AppState state;
         state.endpoints.graph = server.base();
         state.InternetAvailable = !c.available;
-        StandInConnectivityProbe probe;
+        GraphConnectivityProbe probe;
         ConnectivityCheck(state, probe);
         EXPECT_TRUE(state.ConnectivityAnswered);
         EXPECT_EQ(state.InternetAvailable, c.available) << c.status;
@@ -59,14 +59,15 @@ TEST(ConnectivityCheck, NoServerOrNoAnswerEndsAsNotConnected)
         closed.listen(QHostAddress::LocalHost, 0);
         state.endpoints.graph = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     }
-    StandInConnectivityProbe probe;
+    GraphConnectivityProbe probe;
     ConnectivityCheck(state, probe);
     EXPECT_FALSE(state.InternetAvailable);
 
     TinyServer silent{QByteArray()};
     state.endpoints.graph = silent.base();
     state.InternetAvailable = true;
-    probe.setTimeout(300);
+    state.requestTransferTimeoutMs = 300;
+    state.requestDeadlineMs = 300;
     ConnectivityCheck(state, probe);
     EXPECT_TRUE(state.ConnectivityAnswered);
     EXPECT_FALSE(state.InternetAvailable);

@@ -118,21 +118,21 @@ TEST(SyncCatalogue, OnlyAnFqlAnswerCountsAsOne)
 TEST(SyncCatalogue, ProgressShowsTheLastValuesWithFewerCalls)
 {
     FakeCallerWindow window;
-    CallerProgress progress(50);
-    progress.setRange(&window, 1, 10000);
+    CallerProgress progress([&window] { return &window; }, 50);
+    progress.setRange(1, 10000);
     for (int i = 2; i <= 10001; ++i) {
         progress.rowCaption(QStringLiteral("Album %1").arg(i));
         progress.rowValue(i);
-        progress.tick(&window);
+        progress.tick();
     }
-    progress.flush(&window);
+    progress.flush();
     const QStringList values = window.linesStartingWith(QStringLiteral("value:"));
     EXPECT_LT(values.size(), 100);
     EXPECT_EQ(values.constLast(), QStringLiteral("value:10001"));
     EXPECT_EQ(window.linesStartingWith(QStringLiteral("caption:")).constLast(), QStringLiteral("caption:Updating... Album 10001"));
     // A step's own values go out at once, after what was pending.
     progress.rowValue(7);
-    progress.setCaption(&window, QStringLiteral("Retrieving Friends from Facebook..."));
+    progress.setCaption(QStringLiteral("Retrieving Friends from Facebook..."));
     EXPECT_EQ(window.log.mid(window.log.size() - 2),
               (QStringList{QStringLiteral("value:7"), QStringLiteral("caption:Retrieving Friends from Facebook...")}));
 }

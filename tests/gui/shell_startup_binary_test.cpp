@@ -71,8 +71,11 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     {
         ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error)) << error.description.toStdString();
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("seed")));
-        ASSERT_TRUE(query.exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
-                                              " values ('1', 'Test User', 'stored')")));
+        // A token the service accepts, so the first copy goes straight to its main window.
+        query.prepare(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
+                                     " values ('1', 'Test User', ?)"));
+        query.addBindValue(service.token());
+        ASSERT_TRUE(query.exec());
     }
     QSqlDatabase::database(QStringLiteral("seed")).close();
     QSqlDatabase::removeDatabase(QStringLiteral("seed"));

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 namespace testenv {
 
 QString root()
@@ -32,6 +34,8 @@ QString makeDir(const QString &name)
 Service::Service(const QStringList &args) : m_process(std::make_unique<QProcess>())
 {
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave the service behind holding ctest's output pipe.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(QStringLiteral(KIVRA_SERVICE_EXE), args);
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("kivra-service did not start: ") + m_process->errorString();
