@@ -29,7 +29,7 @@ TEST(Splash, ClosesItselfOnTheFourthTickWhenConnected)
     shelltest::screenshot(&splash, QStringLiteral("frmSplash-plain"));
     const QWidget *status = splash.findChild<QWidget *>(QStringLiteral("Status"));
     EXPECT_EQ(splash.childAt(status->geometry().center()), status); // not hidden under the picture
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 6000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 6000));
     EXPECT_EQ(ticks.size(), 4);
     EXPECT_EQ(splash.statusText(), QStringLiteral("Connecting to the Internet. Please wait ..."));
 }
@@ -44,7 +44,7 @@ TEST(Splash, WithoutAConnectionItKeepsAnimating)
     // Connected after the window's own handler, so it sees each tick's text.
     QObject::connect(splash.timer(), &QTimer::timeout, &splash, [&] { seen << splash.statusText(); });
     splash.show();
-    QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 8, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 8; }, 5000));
     EXPECT_TRUE(splash.isVisible());
     EXPECT_TRUE(seen.contains(QStringLiteral("Connecting to the Internet. Please wait .")));
     EXPECT_TRUE(seen.contains(QStringLiteral("Connecting to the Internet. Please wait ...")));
@@ -78,7 +78,7 @@ TEST(Splash, InstalledPictureScreenshot)
     state.InternetAvailable = false;
     frmSplash splash(state, QStringLiteral(KIVRA_SHARE_DIR));
     splash.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.statusText().isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.statusText().isEmpty(); }, 3000));
     shelltest::screenshot(&splash, QStringLiteral("frmSplash-installed"));
 }
 
@@ -132,7 +132,7 @@ TEST(ResourceWindow, PeriodicCheckAndCommands)
     EXPECT_FALSE(window->busyFrames().isEmpty());
 
     window->checkTimer()->setInterval(20);
-    QTRY_VERIFY_WITH_TIMEOUT(probe.checks >= 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.checks >= 1; }, 2000));
     EXPECT_FALSE(probe.timerRanDuringCheck);
     EXPECT_EQ(window->checkTimer()->interval(), 5000); // set back by each check
     EXPECT_TRUE(window->checkTimer()->isActive());
@@ -173,9 +173,9 @@ TEST(BusyHost, ShowsOneBusyWindowAndClosesIt)
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
     host.showBusy(QStringLiteral("Please wait..."));
-    QTRY_VERIFY(first.isNull()); // the earlier one closed and went
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); })); // the earlier one closed and went
     host.closeBusy();
-    QTRY_VERIFY(host.window() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.window() == nullptr; }));
 }
 
 } // namespace

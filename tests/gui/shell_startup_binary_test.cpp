@@ -85,7 +85,7 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     first.process.start(QStringLiteral(KIVRA_EXE));
     ASSERT_TRUE(first.process.waitForStarted());
     const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kivra.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock); }, 20000));
     ASSERT_FALSE(visibleKivraWindows(first.process.processId(), true).isEmpty());
 
     // The second copy gets a data folder of its own, so anything it opened or made would show.

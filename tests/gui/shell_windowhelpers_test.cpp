@@ -31,7 +31,7 @@ TEST(WindowHelpers, TitleBarDragsABorderlessWindow)
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(20, 10));
     QTest::mouseMove(bar, QPoint(60, 40));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 40));
-    QTRY_VERIFY(window.pos() != before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pos() != before; }));
     EXPECT_EQ(bar->closeButton()->toolTip(), QStringLiteral("Close"));
 }
 
