@@ -80,6 +80,7 @@ private:
     std::shared_ptr<JsonDictionary> readObject();
     std::shared_ptr<JsonCollection> readArray();
     bool enter();
+    bool nextItem(char16_t close, QStringView container);
     QString readKey();
     ValueRead readValue();
     ValueRead readString();
@@ -152,6 +153,26 @@ bool Reader::enter()
     return true;
 }
 
+// Moves past blanks and one separating comma to the next item of an object or array; false once
+// the container is closed or the text ends inside it.
+bool Reader::nextItem(char16_t close, QStringView container)
+{
+    skip();
+    if (!atEnd() && at() == close) {
+        ++m_pos;
+        return false;
+    }
+    if (at() == u',') {
+        ++m_pos;
+        skip();
+    }
+    if (atEnd()) {
+        line(QStringLiteral("Unexpected end of text in an %1 at position ").arg(container) + position());
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<JsonDictionary> Reader::readObject()
 {
     auto dict = std::make_shared<JsonDictionary>();
@@ -161,24 +182,7 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
         return dict;
     }
     ++m_pos;
-    for (;;) {
-        skip();
-        if (atEnd()) {
-            line(QStringLiteral("Unexpected end of text in an object at position ") + position());
-            break;
-        }
-        if (at() == u'}') {
-            ++m_pos;
-            break;
-        }
-        if (at() == u',') {
-            ++m_pos;
-            skip();
-            if (atEnd()) {
-                line(QStringLiteral("Unexpected end of text in an object at position ") + position());
-                break;
-            }
-        }
+    while (nextItem(u'}', u"object")) {
         const QString key = readKey();
         ValueRead v = readValue();
         if (v.refused)
@@ -208,24 +212,7 @@ std::shared_ptr<JsonCollection> Reader::readArray()
         return list;
     }
     ++m_pos;
-    for (;;) {
-        skip();
-        if (atEnd()) {
-            line(QStringLiteral("Unexpected end of text in an array at position ") + position());
-            break;
-        }
-        if (at() == u']') {
-            ++m_pos;
-            break;
-        }
-        if (at() == u',') {
-            ++m_pos;
-            skip();
-            if (atEnd()) {
-                line(QStringLiteral("Unexpected end of text in an array at position ") + position());
-                break;
-            }
-        }
+    while (nextItem(u']', u"array")) {
         ValueRead v = readValue();
         if (v.refused)
             break;
