@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 frmDoNotShowMeAgaingMsg::frmDoNotShowMeAgaingMsg(AppState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state),
@@ -24,9 +23,6 @@ frmDoNotShowMeAgaingMsg::frmDoNotShowMeAgaingMsg(AppState &state, QWidget *paren
 {
     setObjectName(QStringLiteral("frmDoNotShowMeAgaingMsg"));
     setWindowTitle(QStringLiteral("Album Update"));
-    setStyleSheet(QStringLiteral("frmDoNotShowMeAgaingMsg { background: white; border: 1px solid rgb(55,84,142); }"));
-    m_label->setObjectName(QStringLiteral("Label"));
-    m_label->setWordWrap(true);
     m_doNotShow->setObjectName(QStringLiteral("DoNotShowAgain"));
     m_yes->setObjectName(QStringLiteral("Yes"));
     m_no->setObjectName(QStringLiteral("No"));
@@ -37,16 +33,7 @@ frmDoNotShowMeAgaingMsg::frmDoNotShowMeAgaingMsg(AppState &state, QWidget *paren
     buttons->addWidget(m_doNotShow, 1);
     buttons->addWidget(m_yes);
     buttons->addWidget(m_no);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
-    body->setSpacing(12);
-    body->addWidget(m_label, 1);
-    body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addLayout(body);
+    LayOutPrompt(this, m_titleBar, m_label, buttons);
     setFixedWidth(TwipsToPixels(6300));
 
     connect(m_yes, &QPushButton::clicked, this, [this] { answer(true); });

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_probe(probe),
@@ -24,9 +23,6 @@ frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe 
 {
     setObjectName(QStringLiteral("frmInternetConnection"));
     setWindowTitle(QStringLiteral("Internet Connection Error"));
-    setStyleSheet(QStringLiteral("frmInternetConnection { background: white; border: 1px solid rgb(55,84,142); }"));
-    m_label->setObjectName(QStringLiteral("Label"));
-    m_label->setWordWrap(true);
     m_tryAgain->setObjectName(QStringLiteral("TryAgain"));
     m_exit->setObjectName(QStringLiteral("ExitKivra"));
     m_tryAgain->setDefault(true);
@@ -35,16 +31,7 @@ frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe 
     buttons->addStretch(1);
     buttons->addWidget(m_tryAgain);
     buttons->addWidget(m_exit);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
-    body->setSpacing(12);
-    body->addWidget(m_label, 1);
-    body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addLayout(body);
+    LayOutPrompt(this, m_titleBar, m_label, buttons);
     setFixedWidth(TwipsToPixels(6000));
 
     connect(m_tryAgain, &QPushButton::clicked, this, &frmInternetConnection::tryAgain);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TitleBar::TitleBar(const QString &caption, bool withCloseButton, QWidget *parent)
     : QWidget(parent), m_caption(new QLabel(caption, this))
@@ -30,4 +31,22 @@ TitleBar::TitleBar(const QString &caption, bool withCloseButton, QWidget *parent
     }
     new TitleBarDrag(this);
     new TitleBarDrag(m_caption);
+}
+
+void LayOutPrompt(QWidget *window, TitleBar *titleBar, QLabel *message, QLayout *buttons)
+{
+    window->setStyleSheet(QStringLiteral("%1 { background: white; border: 1px solid rgb(55,84,142); }")
+                              .arg(QLatin1StringView(window->metaObject()->className())));
+    message->setObjectName(QStringLiteral("Label"));
+    message->setWordWrap(true);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 12);
+    body->setSpacing(12);
+    body->addWidget(message, 1);
+    body->addLayout(buttons);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(titleBar);
+    layout->addLayout(body);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QToolButton;
 
 // The own title bar of a borderless window: its caption, an optional close glyph, and dragging
@@ -22,3 +23,7 @@ private:
     QLabel *m_caption = nullptr;
     QToolButton *m_close = nullptr;
 };
+
+// Frames a borderless prompt window: a thin blue border, the title bar on top, then the message,
+// word-wrapped, above the row of buttons.
+void LayOutPrompt(QWidget *window, TitleBar *titleBar, QLabel *message, QLayout *buttons);
