@@ -75,18 +75,9 @@ const EventCase kCases[] = {
      Outcome::RolledBack},
 };
 
-class SyncEvents : public ::testing::TestWithParam<EventCase>
+class SyncEvents : public SharedServiceSuite<::testing::TestWithParam<EventCase>>
 {
-protected:
-    static void SetUpTestSuite() { s_service = new testenv::Service(); }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
-    static testenv::Service *s_service;
 };
-testenv::Service *SyncEvents::s_service = nullptr;
 
 TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
 {

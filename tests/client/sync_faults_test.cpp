@@ -94,18 +94,9 @@ const FaultCase kCases[] = {
      }},
 };
 
-class SyncFaults : public ::testing::TestWithParam<FaultCase>
+class SyncFaults : public SharedServiceSuite<::testing::TestWithParam<FaultCase>>
 {
-protected:
-    static void SetUpTestSuite() { s_service = new testenv::Service(); }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
-    static testenv::Service *s_service;
 };
-testenv::Service *SyncFaults::s_service = nullptr;
 
 TEST_P(SyncFaults, EndsInItsOutcome)
 {

@@ -6,6 +6,8 @@
 
 #include "testenv.h"
 
+#include <gtest/gtest.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -21,6 +23,20 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 // The signed-in sample user of the local service.
 inline const QString kSampleUid = QStringLiteral("100001234567890");
+
+// A test suite whose cases share one local service, started once for the suite.
+template <typename Base = ::testing::Test>
+class SharedServiceSuite : public Base
+{
+protected:
+    static void SetUpTestSuite() { s_service = new testenv::Service(); }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+    static inline testenv::Service *s_service = nullptr;
+};
 
 // A caller window that records every call as a line ("caption:<text>", "check", "min:<n>",
 // "max:<n>", "value:<n>", "timer", "controls:<0|1>", "enabled:<0|1>") and lets a test act on one.

@@ -12,24 +12,16 @@
 
 namespace {
 
-class SyncProfiles : public ::testing::Test
+class SyncProfiles : public SharedServiceSuite<>
 {
 protected:
-    static void SetUpTestSuite() { s_service = new testenv::Service(); }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
         f = std::make_unique<SyncFixture>(*s_service);
     }
     std::unique_ptr<SyncFixture> f;
-    static testenv::Service *s_service;
 };
-testenv::Service *SyncProfiles::s_service = nullptr;
 
 TEST_F(SyncProfiles, NamesAndPicturesOfOwners)
 {
