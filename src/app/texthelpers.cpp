@@ -1,5 +1,7 @@
 #include "texthelpers.h"
 
+#include <ranges>
+
 QString SqlSafe(const QString &text, bool forLike)
 {
     QString s = text;
@@ -17,27 +19,29 @@ QString SqlSafe(const QString &text, bool forLike)
     return s;
 }
 
+namespace {
+// Character and entity, in encoding order; decoding undoes them in reverse, "&amp;" last.
+constexpr struct {
+    char plain;
+    const char *entity;
+} kHtmlEntities[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {' ', "&nbsp;"}, {'"', "&quot;"}, {'\'', "&apos;"},
+};
+} // namespace
+
 QString HtmlEncode(const QString &text)
 {
     QString s = text;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    s.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    for (const auto &e : kHtmlEntities)
+        s.replace(QLatin1Char(e.plain), QLatin1String(e.entity));
     return s;
 }
 
 QString HtmlDecode(const QString &text)
 {
     QString s = text;
-    s.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    s.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    for (const auto &e : kHtmlEntities | std::views::reverse)
+        s.replace(QLatin1String(e.entity), QString(QLatin1Char(e.plain)));
     return s;
 }
 
