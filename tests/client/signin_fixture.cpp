@@ -1,12 +1,11 @@
 #include "signin_fixture.h"
+#include "app_folder.h"
 
 #include "app/programend.h"
 #include "store/connection.h"
-#include "store/provision.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,17 +47,7 @@ Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body = {
 SignInFixture::SignInFixture(const QStringList &serviceArgs)
     : service(std::make_unique<testenv::Service>(serviceArgs))
 {
-    const QString folder = testenv::makeDir(QStringLiteral("kivra")) + QLatin1Char('/');
-    state.DataFolder = folder;
-    state.ResourcesFolder = folder + QStringLiteral("Resources/");
-    state.DatabasePath = folder + QStringLiteral("Data/KivraPhoto.db");
-    QDir().mkpath(state.ResourcesFolder);
-    QDir().mkpath(folder + QStringLiteral("Data"));
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error))
-        ADD_FAILURE() << "database: " << error.description.toStdString();
-    const QString base = service->base();
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    PrepareAppFolder(state, service->base());
     SetProgramEndHandler([this](int) { ++programEnds; });
 }
 

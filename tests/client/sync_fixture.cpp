@@ -1,12 +1,11 @@
 #include "sync_fixture.h"
+#include "app_folder.h"
 
 #include "client/httpcall.h"
 #include "store/connection.h"
-#include "store/provision.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -45,17 +44,7 @@ void FakeCallerWindow::record(const QString &line)
 
 SyncFixture::SyncFixture(testenv::Service &serviceIn) : service(serviceIn)
 {
-    const QString folder = testenv::makeDir(QStringLiteral("kivra")) + QLatin1Char('/');
-    state.DataFolder = folder;
-    state.ResourcesFolder = folder + QStringLiteral("Resources/");
-    state.DatabasePath = folder + QStringLiteral("Data/KivraPhoto.db");
-    QDir().mkpath(state.ResourcesFolder);
-    QDir().mkpath(folder + QStringLiteral("Data"));
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error))
-        ADD_FAILURE() << "database: " << error.description.toStdString();
-    const QString base = service.base();
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    PrepareAppFolder(state, service.base());
     state.requestTransferTimeoutMs = 1500;
     state.requestDeadlineMs = 20000;
 
