@@ -79,14 +79,14 @@ int MessageBox::show(QWidget *parent, const QString &text, int style, const QStr
     QMessageBox box(iconFor(style), title, displayText(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     const QList<ButtonSpec> specs = buttonsFor(style);
-    for (const ButtonSpec &spec : specs)
-        box.addButton(spec.button);
+    for (const ButtonSpec &entry : specs)
+        box.addButton(entry.button);
     box.setDefaultButton(specs.constFirst().button);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
-    for (const ButtonSpec &spec : specs) {
-        if (spec.button == clicked)
-            return spec.result;
+    for (const ButtonSpec &entry : specs) {
+        if (entry.button == clicked)
+            return entry.result;
     }
     // Closed without a button (Escape on a box with no Cancel): the last button's answer.
     return specs.constLast().result;

@@ -195,8 +195,8 @@ std::shared_ptr<JsonDictionary> Reader::readObject()
             line(kDuplicateKey + QStringLiteral(": ") + key);
             break;
         }
-        // A value that could not be read is not consumed; the next key is read from there, as
-        // the object's reading steps say, which always moves on.
+        // A value that could not be read is not consumed; the next key is read from there, and
+        // key reading always moves on, so the loop ends.
         if (m_aborted)
             break;
     }

@@ -27,14 +27,22 @@ QStringList runTool(const QStringList &arguments, int timeoutMs = 30000)
     return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QStringList visibleKivraWindows(qint64 pid, bool wait)
+QStringList visibleKivraWindows(qint64 pid)
 {
-    QStringList args{QStringLiteral("search"), QStringLiteral("--all")};
-    if (wait)
-        args << QStringLiteral("--sync");
-    args << QStringLiteral("--onlyvisible") << QStringLiteral("--pid") << QString::number(pid) << QStringLiteral("--name")
-         << QStringLiteral("^Kivra$");
-    return runTool(args);
+    return runTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Kivra$")});
+}
+
+// Polls rather than using xdotool's --sync, which gives up with nothing when a window of the
+// process comes and goes while it searches (the splash does).
+QStringList waitForVisibleKivraWindows(qint64 pid)
+{
+    QStringList found;
+    QTest::qWaitFor([&] {
+        found = visibleKivraWindows(pid);
+        return !found.isEmpty();
+    }, 20000);
+    return found;
 }
 
 struct Running
@@ -86,7 +94,7 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     ASSERT_TRUE(first.process.waitForStarted());
     const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kivra.lock");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(lock); }, 20000));
-    ASSERT_FALSE(visibleKivraWindows(first.process.processId(), true).isEmpty());
+    ASSERT_FALSE(waitForVisibleKivraWindows(first.process.processId()).isEmpty());
 
     // The second copy gets a data folder of its own, so anything it opened or made would show.
     const QString otherData = testenv::makeDir(QStringLiteral("second-data"));
@@ -97,7 +105,9 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     second.process.setProcessChannelMode(QProcess::ForwardedChannels);
     second.process.start(QStringLiteral(KIVRA_EXE));
     ASSERT_TRUE(second.process.waitForStarted());
-    const QStringList boxes = visibleKivraWindows(second.process.processId(), true);
+    ASSERT_FALSE(waitForVisibleKivraWindows(second.process.processId()).isEmpty());
+    QTest::qWait(300); // a second box, were there one, would be up by now
+    const QStringList boxes = visibleKivraWindows(second.process.processId());
     ASSERT_EQ(boxes.size(), 1);
     // Under the pointer the box has the keyboard: Return presses its OK button.
     runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), boxes.first(), QStringLiteral("20"),
