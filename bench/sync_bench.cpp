@@ -4,8 +4,8 @@
 // transaction. Prints the median wall time of each, their ratio, the largest gap between the ticks
 // of a 10 ms timer during the update, and the peak resident memory.
 //   build-*/bench/sync_bench [runs]
-#include "app/appstate.h"
-#include "client/callerwindow.h"
+#include "base/appstate.h"
+#include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
 #include "client/clsfacebook.h"
 #include "client/netaccess.h"

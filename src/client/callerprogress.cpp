@@ -1,6 +1,6 @@
 #include "client/callerprogress.h"
 
-#include "client/callerwindow.h"
+#include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
 
 #include <utility>

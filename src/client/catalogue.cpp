@@ -1,6 +1,6 @@
 #include "client/catalogue.h"
 
-#include "app/texthelpers.h"
+#include "base/texthelpers.h"
 
 #include <QStringList>
 #include <QUrl>

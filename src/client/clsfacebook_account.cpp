@@ -1,12 +1,13 @@
 // clsFacebook: creation, the stored user, the sign-in, the token check, the profile and sign-out.
 #include "client/clsfacebook.h"
 
-#include "app/appstate.h"
-#include "app/programend.h"
-#include "app/roles.h"
+#include "base/appstate.h"
+#include "base/roles/usermessagebox.h"
+#include "base/programend.h"
+
 #include "client/json.h"
 #include "client/signinaddress.h"
-#include "client/signinwindow.h"
+#include "base/roles/signinwindow.h"
 #include "client/tokenstore.h"
 #include "store/connection.h"
 

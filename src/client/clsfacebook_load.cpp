@@ -1,11 +1,13 @@
 // clsFacebook: opening an album in the album viewer.
 #include "client/clsfacebook.h"
 
-#include "app/appstate.h"
-#include "app/messages.h"
-#include "app/roles.h"
-#include "client/albumviewerhost.h"
-#include "client/callerwindow.h"
+#include "base/appstate.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/usermessagebox.h"
+#include "base/messages.h"
+
+#include "base/roles/albumviewerhost.h"
+#include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
 #include "store/connection.h"
 

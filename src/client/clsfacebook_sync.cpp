@@ -1,8 +1,8 @@
 // clsFacebook: friends and pages, the full and the owner album update, owner names and pictures.
 #include "client/clsfacebook.h"
 
-#include "app/appstate.h"
-#include "client/callerwindow.h"
+#include "base/appstate.h"
+#include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
 #include "store/connection.h"
 #include "store/transaction.h"

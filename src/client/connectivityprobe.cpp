@@ -1,6 +1,6 @@
 #include "client/connectivityprobe.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 void GraphConnectivityProbe::send(AppState &state)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connectivity.h"
+#include "base/connectivity.h"
 #include "client/fbcallback.h"
 
 // The real connectivity request: Graph "/me" without a token as operation 11. The request object

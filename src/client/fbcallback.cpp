@@ -1,7 +1,9 @@
 #include "client/fbcallback.h"
 
-#include "app/appstate.h"
-#include "app/roles.h"
+#include "base/appstate.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/internetprompt.h"
+
 #include "client/netaccess.h"
 
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "client/httpcall.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #include "client/netaccess.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

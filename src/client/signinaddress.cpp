@@ -1,6 +1,6 @@
 #include "signinaddress.h"
 
-#include "app/endpoints.h"
+#include "base/endpoints.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "connection.h"
 
-#include "app/appstate.h"
-#include "app/errorreport.h"
+#include "base/appstate.h"
+#include "base/errorreport.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>

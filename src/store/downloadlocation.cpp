@@ -1,10 +1,11 @@
 #include "downloadlocation.h"
 
-#include "app/appstate.h"
-#include "app/filehelpers.h"
-#include "app/messages.h"
-#include "app/roles.h"
+#include "base/appstate.h"
+#include "base/filehelpers.h"
+#include "base/messages.h"
+#include "base/roles/folderpicker.h"
 #include "store/options.h"
+#include "base/roles/usermessagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

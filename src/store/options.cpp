@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "app/errorreport.h"
+#include "base/errorreport.h"
 #include "store/connection.h"
 
 #include <QSqlError>

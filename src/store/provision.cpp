@@ -1,6 +1,6 @@
 #include "provision.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "store/schema.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "transaction.h"
 
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "store/connection.h"
 
 #include <QSqlError>

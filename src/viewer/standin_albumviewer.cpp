@@ -1,9 +1,10 @@
 #include "viewer/standin_albumviewer.h"
 
-#include "app/appstate.h"
-#include "app/roles.h"
-#include "app/texthelpers.h"
-#include "app/windowhelpers.h"
+#include "base/appstate.h"
+#include "base/roles/busyindicator.h"
+
+#include "base/texthelpers.h"
+#include "shell/windowhelpers.h"
 #include "client/fql.h"
 
 #include <QLabel>

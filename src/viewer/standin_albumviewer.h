@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/albumviewerhost.h"
+#include "base/roles/albumviewerhost.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,10 +1,16 @@
 #include "../store/store_fixture.h"
 
-#include "app/connectivity.h"
+#include "base/connectivity.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "store/connection.h"
 #include "store/provision.h"
+#include "base/roles/internetprompt.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/accountgate.h"
+#include "base/roles/splashwindow.h"
+#include "base/roles/resourcewindow.h"
+#include "base/roles/mainwindowhost.h"
 
 #include <QSqlQuery>
 #include <QTimer>

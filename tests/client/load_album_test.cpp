@@ -2,8 +2,9 @@
 // its role, message 602 for an album without photos, against the local service.
 #include "sync_fixture.h"
 
-#include "app/roles.h"
-#include "client/albumviewerhost.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/usermessagebox.h"
+#include "base/roles/albumviewerhost.h"
 #include "client/catalogue.h"
 #include "store/connection.h"
 

@@ -1,7 +1,7 @@
 // What goes on the wire, seen by a raw HTTP fixture (the service does not echo requests): the
 // Content-Type header, the method's case, a body text in another charset, and an error page that
 // breaks off (the transport error is masked by the HTTP error status).
-#include "app/appstate.h"
+#include "base/appstate.h"
 #include "client/fbcallback.h"
 #include "client/httpcall.h"
 #include "request_fixture.h"

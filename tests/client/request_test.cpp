@@ -1,6 +1,7 @@
 // The request object against the local service: the answer handed back unchanged whatever its
 // status, operation 11, the no-internet prompt and the routing of answers to slots.
-#include "app/roles.h"
+#include "base/roles/internetprompt.h"
+#include "base/roles/busyindicator.h"
 #include "client/connectivityprobe.h"
 #include "client/fbcallback.h"
 #include "request_service.h"

@@ -1,6 +1,6 @@
 // Addresses of the sign-in: the dialog address, the end-of-sign-in test and the token taken out of
 // the final address.
-#include "app/endpoints.h"
+#include "base/endpoints.h"
 #include "client/signinaddress.h"
 
 #include "testenv.h"

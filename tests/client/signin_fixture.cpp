@@ -1,7 +1,7 @@
 #include "signin_fixture.h"
 #include "app_folder.h"
 
-#include "app/programend.h"
+#include "base/programend.h"
 #include "store/connection.h"
 
 #include <gtest/gtest.h>

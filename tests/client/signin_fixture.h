@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "app/roles.h"
-#include "client/signinwindow.h"
+#include "base/appstate.h"
+#include "base/roles/usermessagebox.h"
+#include "base/roles/signinwindow.h"
 
 #include "testenv.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "client/callerwindow.h"
+#include "base/appstate.h"
+#include "base/roles/callerwindow.h"
 #include "client/clsfacebook.h"
 
 #include "testenv.h"

@@ -1,10 +1,11 @@
 #include "../store/store_fixture.h"
 #include "shell_support.h"
 
-#include "app/clock.h"
-#include "app/errorreport.h"
-#include "app/frmerror.h"
-#include "app/programend.h"
+#include "base/clock.h"
+#include "base/errorreport.h"
+#include "shell/frmerror.h"
+#include "base/programend.h"
+#include "base/roles/errorwindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "shell_support.h"
 
-#include "app/messagebox.h"
-#include "app/messages.h"
+#include "shell/messagebox.h"
+#include "base/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,18 +1,19 @@
 #include "../store/store_fixture.h"
 #include "shell_support.h"
 
-#include "app/connectivity.h"
-#include "app/frmdonotshowmeagaingmsg.h"
-#include "app/frmeditmsgautoclose.h"
-#include "app/frminternetconnection.h"
-#include "app/frmmsgautoclose.h"
-#include "app/frmsck.h"
-#include "app/messages.h"
-#include "app/programend.h"
-#include "app/shellpictures.h"
+#include "base/connectivity.h"
+#include "shell/frmdonotshowmeagaingmsg.h"
+#include "shell/frmeditmsgautoclose.h"
+#include "shell/frminternetconnection.h"
+#include "shell/frmmsgautoclose.h"
+#include "shell/frmsck.h"
+#include "base/messages.h"
+#include "base/programend.h"
+#include "shell/shellpictures.h"
 #include "store/connection.h"
 #include "store/options.h"
 #include "store/provision.h"
+#include "base/roles/internetprompt.h"
 
 #include <QApplication>
 #include <QCheckBox>

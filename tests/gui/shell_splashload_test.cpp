@@ -1,12 +1,15 @@
 #include "shell_support.h"
 
-#include "app/appstate.h"
-#include "app/connectivity.h"
-#include "app/frmload.h"
-#include "app/frmsck.h"
-#include "app/frmsplash.h"
-#include "app/programend.h"
+#include "base/appstate.h"
+#include "base/connectivity.h"
+#include "shell/frmload.h"
+#include "shell/frmsck.h"
+#include "shell/frmsplash.h"
+#include "base/programend.h"
 #include "testenv.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/resourcewindow.h"
+#include "base/roles/mainwindowhost.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/appstate.h"
-#include "app/apppaths.h"
+#include "base/appstate.h"
+#include "base/apppaths.h"
 #include "store/connection.h"
 #include "store/provision.h"
 #include "testenv.h"

@@ -1,6 +1,6 @@
-#include "app/folderpicker.h"
-#include "app/titlebar.h"
-#include "app/windowhelpers.h"
+#include "shell/folderpicker.h"
+#include "shell/titlebar.h"
+#include "shell/windowhelpers.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,11 +3,12 @@
 // own behaviour: its keys, its close glyph, the pause before it closes.
 #include "../client/signin_fixture.h"
 
-#include "app/programend.h"
-#include "browser/authbrowsersignin.h"
-#include "browser/frmauthbrowser.h"
+#include "base/programend.h"
+#include "shell/authbrowsersignin.h"
+#include "shell/frmauthbrowser.h"
 #include "client/clsfacebook.h"
 #include "client/signinaddress.h"
+#include "base/roles/internetprompt.h"
 
 #include <gtest/gtest.h>
 

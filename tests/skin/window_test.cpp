@@ -1,6 +1,6 @@
 #include "skin/cdibsection.h"
-#include "skin/cdibsectionregion.h"
-#include "skin/shapedwindow.h"
+#include "shell/cdibsectionregion.h"
+#include "shell/shapedwindow.h"
 #include "skin_fixture.h"
 
 #include <gtest/gtest.h>

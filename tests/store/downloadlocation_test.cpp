@@ -4,6 +4,7 @@
 #include "store/downloadlocation.h"
 #include "store/options.h"
 #include "store/provision.h"
+#include "base/roles/folderpicker.h"
 
 #include <QStandardPaths>
 

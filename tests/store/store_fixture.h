@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "app/roles.h"
+#include "base/appstate.h"
+#include "base/roles/usermessagebox.h"
+#include "base/roles/errorwindow.h"
 #include "testenv.h"
 
 #include <QDir>

@@ -1,0 +1,154 @@
+#include "errorreport.h"
+
+#include "base/appstate.h"
+#include "base/roles/errorwindow.h"
+#include "base/roles/usermessagebox.h"
+#include "base/clock.h"
+
+#include "base/systemfacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+const QString kRule = QString(50, QLatin1Char('-'));
+
+QString withoutSecrets(QString text)
+{
+    // A failure text may carry a request address; its token must not reach the log or the window.
+    static const QRegularExpression token(QStringLiteral("(access_token=)[^&\\s\"'#]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return text.replace(token, QStringLiteral("\\1<hidden>"));
+}
+
+struct AppendResult
+{
+    bool ok = false;
+    bool folderMissing = false;
+    int number = 0;
+    QString description;
+};
+
+AppendResult appendRecord(const QString &path, const QString &report)
+{
+    AppendResult result;
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        result.folderMissing = true;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        result.number = int(file.error());
+        result.description = file.errorString();
+        return result;
+    }
+    const QByteArray record = '"' + report.toLocal8Bit() + "\"\r\n";
+    if (file.write(record) != record.size() || !file.flush()) {
+        result.number = int(file.error());
+        result.description = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+QString ErrorLogFileName(const QDate &day)
+{
+    return QStringLiteral("Kivra-%1-%2-%3.err").arg(day.day()).arg(day.month()).arg(day.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString FormatMemorySize(quint64 bytes)
+{
+    if (bytes <= 999)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    static const char *const units[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+    long double scale = 1024.0L;
+    int unit = 0;
+    while (unit < 7 && static_cast<long double>(bytes) > 999.0L * scale) {
+        scale *= 1024.0L;
+        ++unit;
+    }
+    const double v = double(static_cast<long double>(bytes) / scale);
+    const int decimals = v >= 100 ? 0 : (v >= 10 ? 1 : 2);
+    return QString::number(v, 'f', decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, const QDateTime &now,
+                         const SystemFacts &facts)
+{
+    const QLocale locale;
+    QStringList lines;
+    lines << QStringLiteral("-----------------Error Occured----------------");
+    lines << locale.toString(now.date(), QLocale::LongFormat) + QStringLiteral(", ")
+                 + locale.toString(now.time(), QLocale::LongFormat);
+    lines << kRule;
+    lines << QStringLiteral("User Name: GUEST");
+    lines << QStringLiteral("Product: Kivra %1.%2").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR);
+    lines << QStringLiteral("Destination File: ") + logFile;
+    lines << kRule;
+    if (facts.hasOsVersion) {
+        lines << QStringLiteral("Major Version: %1").arg(facts.majorVersion);
+        lines << QStringLiteral("Minor Version: %1").arg(facts.minorVersion);
+        lines << QStringLiteral("Build: %1").arg(facts.build);
+    }
+    lines << QStringLiteral("CPU: ") + facts.cpuName << QString();
+    lines << QStringLiteral("Total RAM: ") + FormatMemorySize(facts.totalRam);
+    lines << QStringLiteral("Available RAM: ") + FormatMemorySize(facts.availableRam) << QString();
+    lines << QStringLiteral("Option: ") + error.area;
+    lines << QStringLiteral("Module: ") + error.module;
+    lines << QStringLiteral("Procedure: ") + error.procedure;
+    lines << QStringLiteral("Time: ") + locale.toString(now, QLocale::ShortFormat);
+    lines << QStringLiteral("Error No: %1").arg(error.number);
+    lines << QStringLiteral("Description: ") + withoutSecrets(error.description);
+    lines << QStringLiteral("Source: ") + withoutSecrets(error.source);
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void ReportError(AppState &state, const ErrorDetails &error)
+{
+    const QString logFolder = state.DataFolder + QStringLiteral("log/");
+    const SystemFacts facts = ReadSystemFacts();
+    QDateTime now = Clock::now();
+    QString logFile = logFolder + ErrorLogFileName(now.date());
+    QString report = BuildErrorReport(error, logFile, now, facts);
+    AppendResult written = appendRecord(logFile, report);
+    if (written.folderMissing) {
+        if (!QDir().mkpath(logFolder)) {
+            written.number = int(QFileDevice::OpenError);
+            written.description = QStringLiteral("The log folder %1 could not be created.").arg(logFolder);
+        } else {
+            // Built again from its first line, so the record carries the time of this attempt.
+            now = Clock::now();
+            logFile = logFolder + ErrorLogFileName(now.date());
+            report = BuildErrorReport(error, logFile, now, facts);
+            written = appendRecord(logFile, report);
+        }
+    }
+    if (!written.ok) {
+        // The report would otherwise be lost: it still goes to the standard error stream.
+        std::fputs(report.toLocal8Bit().constData(), stderr);
+        const QString text = QStringLiteral("%1  %2").arg(written.number).arg(written.description);
+        if (state.messageBox)
+            state.messageBox->showMessage(text, 0, state.AppTitle);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    if (state.errorWindow)
+        state.errorWindow->showError(report);
+    else
+        std::fputs(report.toLocal8Bit().constData(), stderr);
+}
+
+void ReportError(AppState &state, const QString &area, const QString &module, const QString &procedure,
+                 int number, const QString &description, const QString &source)
+{
+    ReportError(state, ErrorDetails{area, module, procedure, number, description, source});
+}

@@ -1,0 +1,71 @@
+#include "frminternetconnection.h"
+
+#include "base/appstate.h"
+#include "base/connectivity.h"
+#include "base/programend.h"
+#include "shell/titlebar.h"
+#include "base/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_probe(probe),
+      m_titleBar(new TitleBar(QStringLiteral("Internet Connection Error"), false, this)),
+      m_label(new QLabel(QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
+                                        "again later."),
+                         this)),
+      m_tryAgain(new QPushButton(QStringLiteral("Try again"), this)),
+      m_exit(new QPushButton(QStringLiteral("Exit Kivra"), this))
+{
+    setObjectName(QStringLiteral("frmInternetConnection"));
+    setWindowTitle(QStringLiteral("Internet Connection Error"));
+    m_tryAgain->setObjectName(QStringLiteral("TryAgain"));
+    m_exit->setObjectName(QStringLiteral("ExitKivra"));
+    m_tryAgain->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_tryAgain);
+    buttons->addWidget(m_exit);
+    LayOutPrompt(this, m_titleBar, m_label, buttons);
+    setFixedWidth(TwipsToPixels(6000));
+
+    connect(m_tryAgain, &QPushButton::clicked, this, &frmInternetConnection::tryAgain);
+    connect(m_exit, &QPushButton::clicked, this, [] { EndProgram(0); });
+}
+
+void frmInternetConnection::tryAgain()
+{
+    if (!m_state.InternetAvailable) {
+        m_tryAgain->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        ConnectivityCheck(m_state, m_probe);
+        QApplication::restoreOverrideCursor();
+        m_tryAgain->setEnabled(true);
+    }
+    if (m_state.InternetAvailable) {
+        m_closing = true;
+        accept();
+    }
+}
+
+void frmInternetConnection::reject()
+{
+    // Escape does not get past the prompt: only a working connection or "Exit Kivra" does.
+}
+
+void frmInternetConnection::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing)
+        event->ignore();
+}
+
+void InternetPromptWindow::showModal()
+{
+    frmInternetConnection prompt(m_state, m_probe);
+    prompt.exec();
+}

@@ -1,0 +1,69 @@
+#include "base/endpoints.h"
+#include "testenv.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeIni(const QByteArray &text)
+{
+    const QString path = testenv::makeDir(QStringLiteral("endpoints")) + QStringLiteral("/endpoints.ini");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+TEST(Endpoints, MissingFileGivesTheRealHosts)
+{
+    Endpoints e;
+    e.web.clear();
+    QString error;
+    ASSERT_TRUE(Endpoints::load(testenv::root() + QStringLiteral("/none.ini"), &e, &error));
+    EXPECT_EQ(e.web, QStringLiteral("https://www.facebook.com"));
+    EXPECT_EQ(e.graph, QStringLiteral("https://graph.facebook.com"));
+    EXPECT_EQ(e.fql, QStringLiteral("https://api.facebook.com"));
+}
+
+TEST(Endpoints, GivenKeysReplaceOnlyThemselves)
+{
+    Endpoints e;
+    QString error;
+    ASSERT_TRUE(Endpoints::load(writeIni("[endpoints]\ngraph=http://127.0.0.1:4711\nweb=https://example.org\n"),
+                                &e, &error)) << error.toStdString();
+    EXPECT_EQ(e.graph, QStringLiteral("http://127.0.0.1:4711"));
+    EXPECT_EQ(e.web, QStringLiteral("https://example.org"));
+    EXPECT_EQ(e.fql, QStringLiteral("https://api.facebook.com"));
+}
+
+TEST(Endpoints, BadFilesAreRefusedNamingKeyAndValue)
+{
+    const struct {
+        const char *name;
+        QByteArray text;
+        QString mustMention;
+    } cases[] = {
+        {"trailing slash", "[endpoints]\ngraph=http://127.0.0.1:4711/\n", QStringLiteral("http://127.0.0.1:4711/")},
+        {"path", "[endpoints]\nfql=https://host/api\n", QStringLiteral("fql")},
+        {"no scheme", "[endpoints]\nweb=127.0.0.1:80\n", QStringLiteral("127.0.0.1:80")},
+        {"ftp scheme", "[endpoints]\nstatic=ftp://host\n", QStringLiteral("ftp://host")},
+        {"user info", "[endpoints]\ngraph=http://evil@host\n", QStringLiteral("graph")},
+        {"query", "[endpoints]\ngraph=http://host?x=1\n", QStringLiteral("graph")},
+        {"empty value", "[endpoints]\ngraph=\n", QStringLiteral("graph")},
+        {"unknown key", "[endpoints]\ngrpah=http://host\n", QStringLiteral("grpah")},
+        {"unknown section", "[hosts]\ngraph=http://host\n", QStringLiteral("hosts")},
+        {"key outside section", "graph=http://host\n", QStringLiteral("graph")},
+    };
+    for (const auto &c : cases) {
+        Endpoints e;
+        QString error;
+        const QString path = writeIni(c.text);
+        EXPECT_FALSE(Endpoints::load(path, &e, &error)) << c.name;
+        EXPECT_TRUE(error.contains(path)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(c.mustMention)) << c.name << ": " << error.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "../store/store_fixture.h"
+
+#include "base/messages.h"
+#include "base/roles/donenotice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CountingDone final : DoneNotice
+{
+    int shown = 0;
+    void showDone() override { ++shown; }
+};
+
+TEST(Messages, CatalogueTextsGoToTheMessageBox)
+{
+    StoreFixture f;
+    f.boxes.answer = 6;
+    EXPECT_EQ(funcMessageDisplay(f.state, 9, 4 + 32, f.state.AppTitle), 6);
+    EXPECT_EQ(funcMessageDisplay(f.state, 163, 48, QString()), 6);
+    ASSERT_EQ(f.boxes.shown.size(), 2);
+    EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Are you sure?"));
+    EXPECT_EQ(f.boxes.shown[0].style, 36);
+    EXPECT_EQ(f.boxes.shown[1].text, QStringLiteral("Database is in use."));
+    EXPECT_EQ(f.boxes.shown[1].title, QStringLiteral("Kivra")); // empty title
+    EXPECT_EQ(MessageText(535), QStringLiteral("Database cannot be repaired\rif you have a backup database please select now"));
+    for (int n : {169, 207, 210, 534, 602})
+        EXPECT_FALSE(MessageText(n).isEmpty()) << n;
+}
+
+TEST(Messages, ThousandIsTheDoneWindow)
+{
+    StoreFixture f;
+    CountingDone done;
+    f.state.doneNotice = &done;
+    EXPECT_EQ(funcMessageDisplay(f.state, 1000, 0, QString()), 0);
+    EXPECT_EQ(done.shown, 1);
+    EXPECT_TRUE(f.boxes.shown.isEmpty());
+}
+
+TEST(Messages, ANumberOutsideTheCatalogueIsReported)
+{
+    StoreFixture f;
+    EXPECT_EQ(funcMessageDisplay(f.state, 4711, 0, QString()), 0);
+    ASSERT_EQ(f.errors.reports.size(), 1);
+    EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Module: modMessages\r\nProcedure: funcMessageDisplay\r\n")));
+    EXPECT_TRUE(f.boxes.shown.isEmpty());
+}
+
+} // namespace
