@@ -1,23 +1,27 @@
+#include "app/clientaccountgate.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
 #include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
+#include "base/errorreport.h"
+#include "base/messages.h"
+#include "base/programend.h"
+#include "browser/mainwindow_standin.h"
+#include "client/clsfacebook.h"
+#include "client/connectivityprobe.h"
+#include "client/serviceaccess.h"
+#include "shell/authbrowsersignin.h"
 #include "shell/frmerror.h"
 #include "shell/frminternetconnection.h"
 #include "shell/frmload.h"
 #include "shell/frmmsgautoclose.h"
 #include "shell/frmsck.h"
 #include "shell/frmsplash.h"
-#include "browser/mainwindow_standin.h"
 #include "shell/messagebox.h"
-#include "base/programend.h"
-#include "app/singleinstance.h"
-#include "app/startup.h"
-#include "shell/authbrowsersignin.h"
-#include "client/clsfacebook.h"
-#include "app/clientaccountgate.h"
-#include "client/connectivityprobe.h"
 #include "shell/shapedwindow.h"
 #include "store/connection.h"
 #include "viewer/standin_albumviewer.h"
-#include "base/roles/accountgate.h"
 
 #include <QApplication>
 #include <QWebEngineProfile>
@@ -28,49 +32,53 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kivra"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR).arg(KIVRA_VERSION_PATCH));
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR).arg(KIVRA_VERSION_PATCH));
     // The hidden resource window keeps the program alive when the main window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The run's values, and the windows that logic calls through their roles.
     AppState state;
+    Connectivity connectivity;
+    BrowsingState browsing;
     WidgetMessageBox messageBox;
     DoneNoticeWindow doneNotice(state);
     ErrorWindowHost errorWindow(state);
-    state.messageBox = &messageBox;
-    state.doneNotice = &doneNotice;
-    state.errorWindow = &errorWindow;
+    ErrorReporter reporter(state, &messageBox, &errorWindow);
+    MessageDisplay messages(&messageBox, &doneNotice, reporter);
 
     SingleInstance instance;
     AtProgramEnd([&instance] { instance.release(); });
     AtProgramEnd([] { AppDatabase().close(); });
 
-    GraphConnectivityProbe probe;
-    InternetPromptWindow internetPrompt(state, probe);
-    state.internetPrompt = &internetPrompt;
-    SplashHost splash(state, QStringLiteral(KIVRA_SHARE_DIR));
-    splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
-    StandInMainWindowHost mainWindow(state);
     frmLoad *resourceWindow = nullptr;
     BusyWindowHost busy([&resourceWindow] { return resourceWindow ? resourceWindow->busyFrames() : QList<QPixmap>(); });
-    state.busyIndicator = &busy;
-    resourceWindow = new frmLoad(state, probe, mainWindow, busy);
+    ServiceAccess access{state, connectivity, &busy, nullptr};
+    GraphConnectivityProbe probe(access);
+    InternetPromptWindow internetPrompt(connectivity, probe);
+    access.internetPrompt = &internetPrompt;
+    SplashHost splash(state, connectivity, QStringLiteral(KIVRA_SHARE_DIR));
+    splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
+    StandInMainWindowHost mainWindow(state, &busy);
+    resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
 
     // The one off-the-record profile every web view of the program uses; views go before it.
     // Made on first use: starting the browser engine costs time a run without a sign-in saves.
     std::unique_ptr<QWebEngineProfile> webProfile;
-    AuthBrowserSignIn signInWindow([&webProfile] {
+    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] {
         if (!webProfile)
             webProfile = std::make_unique<QWebEngineProfile>();
         return webProfile.get();
     });
-    state.signInWindow = &signInWindow;
-    StandInAlbumViewerHost albumViewer(state);
-    state.albumViewer = &albumViewer;
+    StandInAlbumViewerHost albumViewer(&busy);
     std::unique_ptr<clsFacebook> appClient;
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;
     parts.instance = &instance;
+    parts.reporter = &reporter;
+    parts.connectivity = &connectivity;
+    parts.browsing = &browsing;
     parts.messageBox = &messageBox;
     parts.splash = &splash;
     parts.probe = &probe;
@@ -78,7 +86,8 @@ int main(int argc, char *argv[])
     parts.resourceWindow = resourceWindow;
     parts.busy = &busy;
     parts.createAppClient = [&]() -> AccountGate * {
-        appClient = std::make_unique<clsFacebook>(state);
+        appClient = std::make_unique<clsFacebook>(
+            access, ClientWindows{&messageBox, &messages, &signInWindow, &albumViewer}, browsing);
         accountGate = std::make_unique<ClientAccountGate>(*appClient);
         return accountGate.get();
     };

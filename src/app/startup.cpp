@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/apppaths.h"
+#include "base/browsingstate.h"
 #include "base/connectivity.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
-StartupResult fail(AppState &state, const StoreError &error)
+StartupResult fail(ErrorReporter &reporter, const StoreError &error)
 {
-    ReportError(state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), error.number,
-                error.description, error.source);
+    reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), error.number,
+                         error.description, error.source);
     return StartupResult::Failed;
 }
 
@@ -35,8 +36,7 @@ StartupResult fail(AppState &state, const StoreError &error)
 StartupResult Main(AppState &state, StartupParts &parts)
 {
     state.AppTitle = QStringLiteral("Kivra");
-    state.InternetAvailable = true;
-    state.ConnectivityAnswered = false;
+    parts.connectivity->InternetAvailable = true;
 
     if (!parts.instance->tryAcquire()) {
         parts.messageBox->showMessage(QStringLiteral("Kivra is already open."), MsgStyle::OK | MsgStyle::Information,
@@ -55,19 +55,19 @@ StartupResult Main(AppState &state, StartupParts &parts)
     parts.splash->showSplash();
     QCoreApplication::processEvents();
 
-    ConnectivityCheck(state, *parts.probe);
-    if (!state.InternetAvailable)
+    ConnectivityCheck(*parts.connectivity, *parts.probe);
+    if (!parts.connectivity->InternetAvailable)
         parts.internetPrompt->showModal(); // returns only once connected (its Exit ends the program)
 
     state.AppFolder = AppFolderFrom(parts.programFolder);
 
     StoreError error;
     if (!ProvisionDataFolder(state, parts.shareDir, &error))
-        return fail(state, error);
-    if (!setConnection(state))
+        return fail(*parts.reporter, error);
+    if (!setConnection(state, *parts.reporter))
         return StartupResult::Failed;
 
-    state.AlbumViewerReady = true;
+    parts.browsing->AlbumViewerReady = true;
     parts.resourceWindow->loadHidden();
     parts.busy->showBusy(QStringLiteral("Busy"));
 
@@ -77,7 +77,7 @@ StartupResult Main(AppState &state, StartupParts &parts)
         QSqlQuery query(AppDatabase());
         if (!query.exec(QStringLiteral("Delete from tblFacebook where strAccessToken <> ''"))) {
             const QSqlError sqlError = query.lastError();
-            return fail(state, StoreError{sqlError.nativeErrorCode().toInt(), sqlError.text(), QStringLiteral("SQLite")});
+            return fail(*parts.reporter, StoreError{sqlError.nativeErrorCode().toInt(), sqlError.text(), QStringLiteral("SQLite")});
         }
         client->CreateFacebookAccount();
     }

@@ -8,17 +8,23 @@ struct AppState;
 class AccountGate;
 class BusyIndicator;
 class ConnectivityProbe;
+class ErrorReporter;
 class InternetPrompt;
 class MainWindowHost;
 class ResourceWindow;
 class SingleInstance;
 class SplashWindow;
 class UserMessageBox;
+struct BrowsingState;
+struct Connectivity;
 
 // What start-up works with; the program passes its windows, tests pass stand-ins.
 struct StartupParts
 {
     SingleInstance *instance = nullptr;
+    ErrorReporter *reporter = nullptr;
+    Connectivity *connectivity = nullptr;
+    BrowsingState *browsing = nullptr;
     UserMessageBox *messageBox = nullptr;
     SplashWindow *splash = nullptr;
     ConnectivityProbe *probe = nullptr;

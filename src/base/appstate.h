@@ -4,31 +4,9 @@
 
 #include <QString>
 
-class InternetPrompt;
-class BusyIndicator;
-class UserMessageBox;
-class DoneNotice;
-class ErrorWindow;
-class SignInWindow;
-class AlbumViewerHost;
-
-// The header and footer settings of exported pages kept for the rest of the run.
-struct HeaderFooterSettings
-{
-    bool Remember = false;
-    QString strHeaderFont1;
-    QString strHeaderFont2;
-    qint32 lngHeaderBackColor = 0;
-    qint32 lngHeaderForeColor = 0;
-    qint32 lngFooterBackColor = 0;
-    qint32 lngFooterForeColor = 0;
-    QString StrHeaderLine1;
-    QString StrHeaderLine2;
-    QString StrFooterText;
-};
-
-// Process-wide values shared by the windows and services of one run. Start-up creates the one
-// instance and hands it to whoever needs it; tests build their own. One thread, no locking.
+// Process-wide values of one run: where things are, which hosts to talk to, how long a request
+// may take and the pages' colours. Start-up fills the one instance and hands it to whoever needs it; tests build their
+// own. Windows and run-time flags live elsewhere: roles are handed to the classes that call them.
 struct AppState
 {
     QString AppTitle = QStringLiteral("Kivra");
@@ -46,29 +24,8 @@ struct AppState
     int requestTransferTimeoutMs = 30000;
     int requestDeadlineMs = 120000;
 
-    bool InternetAvailable = true;
-    bool ConnectivityAnswered = false;
-    bool AlbumViewerReady = true;
-    bool UpdatePromptDeclined = false;
-    bool AlbumsUpdatePrompt = false;
-    int TransactionDepth = 0;
-    bool SignInWindowShown = false; // the sign-in window is shown at most once per run
-    QString SignInResultURL;        // the address the sign-in window showed when it closed
-    bool BrowserBusy = false;        // the album browser runs a long activity
-    bool AlbumSwitchPending = false; // the viewer asked for the owner's next or previous album
-
+    // Colours of the generated pages (decimal RGB values), set again when the resource window loads.
     QString ThemeColor1 = QStringLiteral("16777215");
     QString ThemeColor2 = QStringLiteral("15921906");
     QString ThemeColor3 = QStringLiteral("16777215");
-
-    HeaderFooterSettings RememberedHeaderFooter;
-
-    // Windows that logic has to reach (set by start-up; null in tests that need none).
-    InternetPrompt *internetPrompt = nullptr;
-    BusyIndicator *busyIndicator = nullptr;
-    UserMessageBox *messageBox = nullptr;
-    DoneNotice *doneNotice = nullptr;
-    ErrorWindow *errorWindow = nullptr;
-    SignInWindow *signInWindow = nullptr;
-    AlbumViewerHost *albumViewer = nullptr;
 };

@@ -1,16 +1,17 @@
 #include "connectivity.h"
 
-#include "base/appstate.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 
-void ConnectivityCheck(AppState &state, ConnectivityProbe &probe)
+void ConnectivityCheck(Connectivity &connectivity, ConnectivityProbe &probe)
 {
-    state.ConnectivityAnswered = false;
-    probe.send(state);
+    bool answered = false;
+    probe.send([&connectivity, &answered](bool available) {
+        connectivity.InternetAvailable = available;
+        answered = true;
+    });
     // Waits for the next event rather than spinning; the probe's answer is such an event, and so
     // are timers and input, which keep being served meanwhile.
-    while (!state.ConnectivityAnswered)
+    while (!answered)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -2,19 +2,23 @@
 
 #include <functional>
 
-struct AppState;
+// What the run knows of its connection to the service: set by every connectivity check, read
+// before every request. Start-up makes the one instance; tests make their own.
+struct Connectivity
+{
+    bool InternetAvailable = true;
+};
 
-// Sends the connectivity request (Graph "/me" without a token). When the answer arrives it sets
-// state.ConnectivityAnswered and state.InternetAvailable (True exactly for HTTP status 400) and
-// then calls `answered`. A request that cannot be started or gets no answer must still end within
-// a bounded time with a status other than 400.
+// Sends the connectivity request (Graph "/me" without a token) and calls `answered` once with
+// whether the service answered as it should (HTTP status 400). A request that cannot be started
+// or gets no answer still calls it, within a bounded time, with false.
 class ConnectivityProbe
 {
 public:
     virtual ~ConnectivityProbe() = default;
-    virtual void send(AppState &state) = 0;
+    virtual void send(std::function<void(bool available)> answered) = 0;
 };
 
-// Runs one check: clears ConnectivityAnswered, sends the probe, and processes window events until
-// the answer has arrived.
-void ConnectivityCheck(AppState &state, ConnectivityProbe &probe);
+// Runs one check: sends the probe and processes window events until it has answered, then keeps
+// the answer in `connectivity`.
+void ConnectivityCheck(Connectivity &connectivity, ConnectivityProbe &probe);

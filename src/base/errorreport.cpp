@@ -4,7 +4,6 @@
 #include "base/roles/errorwindow.h"
 #include "base/roles/usermessagebox.h"
 #include "base/clock.h"
-
 #include "base/systemfacts.h"
 
 #include <QDir>
@@ -111,9 +110,9 @@ QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, cons
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void ReportError(AppState &state, const ErrorDetails &error)
+void ErrorReporter::ReportError(const ErrorDetails &error)
 {
-    const QString logFolder = state.DataFolder + QStringLiteral("log/");
+    const QString logFolder = m_state.DataFolder + QStringLiteral("log/");
     const SystemFacts facts = ReadSystemFacts();
     QDateTime now = Clock::now();
     QString logFile = logFolder + ErrorLogFileName(now.date());
@@ -135,20 +134,20 @@ void ReportError(AppState &state, const ErrorDetails &error)
         // The report would otherwise be lost: it still goes to the standard error stream.
         std::fputs(report.toLocal8Bit().constData(), stderr);
         const QString text = QStringLiteral("%1  %2").arg(written.number).arg(written.description);
-        if (state.messageBox)
-            state.messageBox->showMessage(text, 0, state.AppTitle);
+        if (m_messageBox)
+            m_messageBox->showMessage(text, 0, m_state.AppTitle);
         else
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
-    if (state.errorWindow)
-        state.errorWindow->showError(report);
+    if (m_errorWindow)
+        m_errorWindow->showError(report);
     else
         std::fputs(report.toLocal8Bit().constData(), stderr);
 }
 
-void ReportError(AppState &state, const QString &area, const QString &module, const QString &procedure,
-                 int number, const QString &description, const QString &source)
+void ErrorReporter::ReportError(const QString &area, const QString &module, const QString &procedure, int number,
+                                const QString &description, const QString &source)
 {
-    ReportError(state, ErrorDetails{area, module, procedure, number, description, source});
+    ReportError(ErrorDetails{area, module, procedure, number, description, source});
 }

@@ -26,9 +26,26 @@ QString FormatMemorySize(quint64 bytes);
 QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, const QDateTime &now,
                          const SystemFacts &facts);
 
-// Appends the report of `error` to the daily log (creating the log folder once if missing) and
-// shows it in the error window, whose closing ends the program. If the log cannot be written, a
-// message box "<number>  <description>" of that new failure is shown instead and the call returns.
-void ReportError(AppState &state, const ErrorDetails &error);
-void ReportError(AppState &state, const QString &area, const QString &module, const QString &procedure,
-                 int number, const QString &description, const QString &source);
+class ErrorWindow;
+class UserMessageBox;
+
+// The error reporter of a run: appends the report of a failure to the daily log in DataFolder
+// (creating the log folder once if missing) and shows it in the error window, whose closing ends
+// the program. If the log cannot be written, a message box "<number>  <description>" of that new
+// failure is shown instead and the call returns. Without windows (tests, a run without a GUI) the
+// report goes to the standard error stream.
+class ErrorReporter final
+{
+public:
+    ErrorReporter(const AppState &state, UserMessageBox *messageBox, ErrorWindow *errorWindow)
+        : m_state(state), m_messageBox(messageBox), m_errorWindow(errorWindow) {}
+
+    void ReportError(const ErrorDetails &error);
+    void ReportError(const QString &area, const QString &module, const QString &procedure, int number,
+                     const QString &description, const QString &source);
+
+private:
+    const AppState &m_state;
+    UserMessageBox *m_messageBox;
+    ErrorWindow *m_errorWindow;
+};

@@ -1,13 +1,10 @@
 #include "messages.h"
 
-#include "base/appstate.h"
 #include "base/roles/donenotice.h"
 #include "base/roles/usermessagebox.h"
 #include "base/errorreport.h"
 
-
 namespace {
-constexpr int kDoneMessage = 1000;
 // The number a lookup outside a fixed table raises.
 constexpr int kSubscriptOutOfRange = 9;
 } // namespace
@@ -15,22 +12,22 @@ constexpr int kSubscriptOutOfRange = 9;
 QString MessageText(int number)
 {
     switch (number) {
-    case 9:
+    case Msg::AreYouSure:
         return QStringLiteral("Are you sure?");
-    case 163:
+    case Msg::DatabaseInUse:
         return QStringLiteral("Database is in use.");
-    case 169:
+    case Msg::NoResourcesFolder:
         return QStringLiteral("No Resources Folder found in current setup. Please reinstall the program.");
-    case 207:
+    case Msg::InvalidFolder:
         return QStringLiteral("The folder you have selected is not a valid folder.");
-    case 210:
+    case Msg::ChooseDefaultFolder:
         return QStringLiteral("Please select a folder you want to set as the Default Folder.");
-    case 534:
+    case Msg::NoDataFolder:
         return QStringLiteral("Data Folder not found. Please reinstall the program.");
-    case 535:
+    case Msg::CannotRepairDatabase:
         // A carriage return alone between the two sentences.
         return QStringLiteral("Database cannot be repaired\rif you have a backup database please select now");
-    case 602:
+    case Msg::AlbumUnavailable:
         return QStringLiteral("Unable to retrieve Album. This could be due to reasons like Privacy settings, Photos "
                               "deleted by user, or no Internet connection. Please select another Album.");
     default:
@@ -38,22 +35,22 @@ QString MessageText(int number)
     }
 }
 
-int funcMessageDisplay(AppState &state, int number, int style, const QString &title)
+int MessageDisplay::funcMessageDisplay(int number, int style, const QString &title)
 {
     const QString caption = title.isEmpty() ? QStringLiteral("Kivra") : title;
-    if (number == kDoneMessage) {
-        if (state.doneNotice)
-            state.doneNotice->showDone();
+    if (number == Msg::Done) {
+        if (m_doneNotice)
+            m_doneNotice->showDone();
         return 0;
     }
     const QString text = MessageText(number);
-    if (text.isEmpty() || !state.messageBox) {
-        ReportError(state, QStringLiteral("Mod Main"), QStringLiteral("modMessages"), QStringLiteral("funcMessageDisplay"),
+    if (text.isEmpty() || !m_messageBox) {
+        m_reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modMessages"), QStringLiteral("funcMessageDisplay"),
                     kSubscriptOutOfRange,
                     text.isEmpty() ? QStringLiteral("Message %1 is not in the catalogue.").arg(number)
                                    : QStringLiteral("No message box is available to show message %1.").arg(number),
                     QStringLiteral("Kivra"));
         return 0;
     }
-    return state.messageBox->showMessage(text, style, caption);
+    return m_messageBox->showMessage(text, style, caption);
 }

@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MainWindowStandIn::MainWindowStandIn(AppState &state, QWidget *parent) : QWidget(parent), m_state(state)
+MainWindowStandIn::MainWindowStandIn(const AppState &state, BusyIndicator *busy, QWidget *parent)
+    : QWidget(parent), m_state(state), m_busy(busy)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(state.AppTitle);
@@ -42,8 +43,8 @@ void MainWindowStandIn::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Loaded: the busy window of start-up or of "Launch Kivra" goes.
     QTimer::singleShot(0, this, [this] {
-        if (m_state.busyIndicator)
-            m_state.busyIndicator->closeBusy();
+        if (m_busy)
+            m_busy->closeBusy();
     });
 }
 
@@ -57,7 +58,7 @@ void MainWindowStandIn::closeEvent(QCloseEvent *event)
 void StandInMainWindowHost::showMainWindow()
 {
     if (!m_window) {
-        m_window = new MainWindowStandIn(m_state);
+        m_window = new MainWindowStandIn(m_state, m_busy);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(m_window, &MainWindowStandIn::closed, m_window, [] {
             if (!QSystemTrayIcon::isSystemTrayAvailable())

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BusyIndicator;
 struct AppState;
 
 // Stand-in for the main window until the album browser arrives: it shows who is signed in. It
@@ -14,7 +15,7 @@ class MainWindowStandIn final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindowStandIn)
 public:
-    explicit MainWindowStandIn(AppState &state, QWidget *parent = nullptr);
+    MainWindowStandIn(const AppState &state, BusyIndicator *busy, QWidget *parent = nullptr);
     void UpdateLayout();
 
 Q_SIGNALS:
@@ -25,7 +26,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    AppState &m_state;
+    const AppState &m_state;
+    BusyIndicator *m_busy;
 };
 
 // The MainWindowHost role for the stand-in. Without a system tray nothing could bring a closed
@@ -33,13 +35,14 @@ private:
 class StandInMainWindowHost final : public MainWindowHost
 {
 public:
-    explicit StandInMainWindowHost(AppState &state) : m_state(state) {}
+    StandInMainWindowHost(const AppState &state, BusyIndicator *busy) : m_state(state), m_busy(busy) {}
     bool isLoaded() const override { return !m_window.isNull(); }
     void showMainWindow() override;
     void restoreMainWindow() override;
     QWidget *window() const { return m_window; }
 
 private:
-    AppState &m_state;
+    const AppState &m_state;
+    BusyIndicator *m_busy;
     QPointer<MainWindowStandIn> m_window;
 };

@@ -1,34 +1,44 @@
 #pragma once
 
-#include "client/callerprogress.h"
-#include "client/cataloguewriter.h"
-#include "client/fbcallback.h"
-#include "client/fql.h"
-#include "client/httpcall.h"
+#include "client/albumloader.h"
+#include "client/callerslot.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSqlRecord>
 #include <QString>
 
-struct AppState;
-class CallerWindow;
+#include <memory>
 
-// The program's client of the service and the keeper of the signed-in user. The shared instance is
-// AppClient; the album browser keeps instances of its own. Instances share only the database and
-// the process-wide values: each loads the stored user when it is created.
-//
-// The account members are in clsfacebook_account.cpp; friends, pages, albums and album loading
-// (GetFBProfileByUIDSaveToDB, GetFBAccountName, GetFBAccountPhotoURL, GetAuthFBOnlineImgURL,
-// blnPBCancel, UpdateFBActor, GetAlbums, GetAlbumsForOwnerID) in clsfacebook_sync.cpp, LoadAlbum in
-// clsfacebook_load.cpp.
+class CatalogueUpdate;
+class FacebookAccount;
+class SignInWindow;
+struct BrowsingState;
+struct ServiceAccess;
+
+// The windows the client calls, each through its role; any may be missing (a test that needs
+// none, a run without windows).
+struct ClientWindows
+{
+    UserMessageBox *messageBox = nullptr;
+    MessageDisplay *messages = nullptr;
+    SignInWindow *signIn = nullptr;
+    AlbumViewerHost *albumViewer = nullptr;
+};
+
+// The program's client of the service and the keeper of the signed-in user, with the members the
+// rest of the program knows it by. The work is done by three units: the account
+// (client/account.h), the catalogue update (client/catalogueupdate.h) and album loading
+// (client/albumloader.h). The shared instance is AppClient; the album browser keeps instances of
+// its own. Instances share only the database and the process-wide values: each loads the stored
+// user when it is made.
 class clsFacebook final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(clsFacebook)
 
 public:
-    explicit clsFacebook(AppState &state, QObject *parent = nullptr);
+    clsFacebook(const ServiceAccess &access, const ClientWindows &windows, BrowsingState &browsing,
+                QObject *parent = nullptr);
     ~clsFacebook() override;
 
     // The signed-in user's row (empty when there is none). Loads the user identifier and the
@@ -37,20 +47,24 @@ public:
     // Interactive sign-in. True once the service has accepted the new token and the user is
     // stored; otherwise the program ends (EndProgram) and, where the ending returns, false.
     bool CreateFacebookAccount();
-    bool GetFBProfileByUIDSaveToDB(const QString &uid, bool flag1, const QString &text1,
-                                   const QString &text2, bool flag2);
+    // Fetching a profile by id is not offered by the service: answers false, stores nothing.
+    bool GetFBProfileByUIDSaveToDB(const QString &uid, bool flag1, const QString &text1, const QString &text2,
+                                   bool flag2);
     // Adds the row of `uid` unless it exists. The signed-in user's row carries the marker of the
     // stored token; an existing row of that user (say, stored earlier as a friend) gets the marker
     // and keeps everything else. False when nothing could be stored.
     bool InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                const QString &bigPictureUrl, const QString &squarePictureUrl,
                                const QString &accountType, bool isSignedInUser, bool isFriend);
+    // The stored name of `ownerId`, empty when there is none (`force` could fetch nothing more).
     QString GetFBAccountName(const QString &ownerId, bool force);
     QString GetFBAccountPhotoURL(const QString &ownerId);
     QString GetAuthFBOnlineImgURL();
     // The window that shows progress; a window that is also a QObject is forgotten when it goes.
-    void objCallerForm(CallerWindow *window);
+    void objCallerForm(CallerWindow *window) { m_caller.set(window); }
     void blnPBCancel(bool cancel);
+    // Refreshing a profile row needs the profile fetch, which stores nothing: answers false and
+    // leaves the row as it is.
     bool UpdateFBActor(const QString &id);
     void LoadAlbum(const QString &albumId, const QString &photoId, const QString &ownerName);
     // Starts a full update and returns at once; it ends with AlbumUpdateCompleted or
@@ -60,7 +74,7 @@ public:
     // Starts an update of one owner's albums; false (with the reason) when it could not start,
     // and then no event follows and nothing changed.
     bool GetAlbumsForOwnerID(const QString &ownerId, QString *error = nullptr);
-    QString AccessToken() const { return m_accessToken; }
+    QString AccessToken() const;
     // A stored sign-in exists and the service still accepts it.
     bool IsAuthoriseUserExist();
     // The service accepts the loaded token.
@@ -69,8 +83,8 @@ public:
     // stored token. The caller removes the local rows.
     void Signout();
 
-    QString applicationId() const { return m_applicationId; }
-    QString userId() const { return m_userId; }
+    QString applicationId() const;
+    QString userId() const;
 
 Q_SIGNALS:
     void StatusChange(const QString &message);
@@ -79,48 +93,9 @@ Q_SIGNALS:
     void AlbumUpdateCancelled();
 
 private:
-    bool loadStoredUser(QSqlRecord *row, int *number, QString *description);
-    bool signIn();
-    bool checkToken();
-    bool storeSignedInProfile();
-    void showCommunicationFailure();
-
-    // Catalogue update (clsfacebook_sync.cpp).
-    CallerWindow *callerWindow() const;
-    bool startAlbumUpdate(const QString *ownerId, QString *error);
-    void startStep(const QString &caption);
-    void endUpdateCancelled();
-    bool commitUpdate();
-    bool cancelNoticed();
-    bool postCatalogueQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, QString *error);
-    void onGetAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
-    void onOwnerAlbumsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
-    void readAlbums(const QString &body, bool ownerForm);
-    // False when the answer was unusable and the update has ended cancelled.
-    bool readProfiles(const QString &body, bool pages);
-    void requestProfiles(bool pages);
-    // Album loading (clsfacebook_load.cpp).
-    void onLoadAlbumResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
-    void onLoadAlbumDetailsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
-    bool handlePhotoList(const QString &body, const QString &tag, QString *error);
-
-    AppState &m_state;
-    QString m_applicationId;
-    QString m_userId;
-    QString m_accessToken;
-    CallerWindow *m_callerForm = nullptr;
-    QPointer<QObject> m_callerObject; // m_callerForm as a QObject, when it is one
-    bool m_callerIsObject = false;
-    bool m_cancelRequest = false;
-    bool m_stop = false;
-    SyncHttpRequest m_syncRequest;
-    Fql::Answer m_currentXml; // the FQL answer being read
-    bool m_updateOpen = false; // this client's update holds the transaction
-    CatalogueWriter m_writer;
-    CallerProgress m_progress{[this] { return callerWindow(); }};
-
-    FBCallbackSlot XMLGetAlbum;
-    FBCallbackSlot XMLGetAlbumByOwnerID;
-    FBCallbackSlot XMLLoadAlbum;
-    FBCallbackSlot XMLLoadAlbumDetails;
+    const ServiceAccess &m_access;
+    CallerSlot m_caller;
+    std::unique_ptr<FacebookAccount> m_account;
+    std::unique_ptr<CatalogueUpdate> m_update;
+    std::unique_ptr<AlbumLoader> m_loader;
 };

@@ -1,18 +1,23 @@
 #include "client/connectivityprobe.h"
 
 #include "base/appstate.h"
+#include "client/serviceaccess.h"
 
-void GraphConnectivityProbe::send(AppState &state)
+void GraphConnectivityProbe::send(std::function<void(bool available)> answered)
 {
-    auto *request = new clsFBCallback(state);
+    auto *request = new clsFBCallback(m_access);
     request->setCurrentOperation(clsFBCallback::Connectivity);
     m_request.reset(request);
-    // The answer has done its work inside the request object; release it afterwards.
-    QObject::connect(request, &clsFBCallback::Response, request, [this] { m_request.reset(nullptr); });
-    QString error;
-    if (!request->Post(state.endpoints.graph + QStringLiteral("/me"), {}, QStringLiteral("GET"), {}, {}, true, &error)) {
+    QObject::connect(request, &clsFBCallback::Response, request, [this, answered] {
+        // The answer has done its work inside the request object; release it afterwards.
         m_request.reset(nullptr);
-        state.ConnectivityAnswered = true;
-        state.InternetAvailable = false;
+        answered(m_access.connectivity.InternetAvailable);
+    });
+    QString error;
+    if (!request->Post(m_access.state.endpoints.graph + QStringLiteral("/me"), {}, QStringLiteral("GET"), {}, {}, true,
+                       &error)) {
+        m_request.reset(nullptr);
+        m_access.connectivity.InternetAvailable = false;
+        answered(false);
     }
 }

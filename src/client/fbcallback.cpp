@@ -1,16 +1,17 @@
 #include "client/fbcallback.h"
 
-#include "base/appstate.h"
+#include "base/connectivity.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/internetprompt.h"
 
+#include "base/waitwithoutinput.h"
 #include "client/netaccess.h"
+#include "client/serviceaccess.h"
 
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QUrl>
 
-clsFBCallback::clsFBCallback(AppState &state, QObject *parent) : QObject(parent), m_state(state) {}
+clsFBCallback::clsFBCallback(const ServiceAccess &access, QObject *parent) : QObject(parent), m_access(access) {}
 
 clsFBCallback::~clsFBCallback()
 {
@@ -41,25 +42,21 @@ bool clsFBCallback::Post(const QString &address, const QString &body, const QStr
     if (!parseRequestAddress(address, &url, error))
         return false;
 
-    if (m_currentOperation != Connectivity && !m_state.InternetAvailable) {
+    if (m_currentOperation != Connectivity && !m_access.connectivity.InternetAvailable) {
         const QPointer<clsFBCallback> alive(this);
-        if (m_state.busyIndicator)
-            m_state.busyIndicator->closeBusy();
-        if (m_state.internetPrompt)
-            m_state.internetPrompt->showModal();
+        if (m_access.busy)
+            m_access.busy->closeBusy();
+        if (m_access.internetPrompt)
+            m_access.internetPrompt->showModal();
         if (!alive)
             return true; // the requester let go of this request while the prompt was open
     }
 
-    QNetworkReply *reply = startRequest(method, url, type, body.toUtf8(), RequestLimits::from(m_state));
+    QNetworkReply *reply = startRequest(method, url, type, body.toUtf8(), RequestLimits::from(m_access.state));
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, &clsFBCallback::OnReadyStateChange);
-    if (!asynchronous && !reply->isFinished()) {
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (!asynchronous && !reply->isFinished())
+        WaitWithoutInput(reply, &QNetworkReply::finished);
     return true;
 }
 
@@ -73,8 +70,7 @@ void clsFBCallback::OnReadyStateChange()
     reply->deleteLater();
     if (m_currentOperation == Connectivity) {
         // The service answers 400 to "/me" without a token; anything else is no usable connection.
-        m_state.ConnectivityAnswered = true;
-        m_state.InternetAvailable = answer.status == 400;
+        m_access.connectivity.InternetAvailable = answer.status == 400;
     }
     Q_EMIT Response(answer.text(), m_method, m_currentOperation, m_tag);
 }

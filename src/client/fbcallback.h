@@ -5,7 +5,7 @@
 #include <QString>
 
 class QNetworkReply;
-struct AppState;
+struct ServiceAccess;
 
 // One request to the service whose answer comes back as the event Response, tagged with the
 // requester's operation code and text. Requesters make a new one for every request and keep it in
@@ -23,7 +23,7 @@ public:
         AlbumDetails = 10, Connectivity = 11,
     };
 
-    explicit clsFBCallback(AppState &state, QObject *parent = nullptr);
+    explicit clsFBCallback(const ServiceAccess &access, QObject *parent = nullptr);
     ~clsFBCallback() override;
 
     qint32 CurrentOperation() const { return m_currentOperation; }
@@ -46,13 +46,14 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     // The answer: the body text (empty after a failed transfer), the method and tag given to Post,
-    // and the operation code. The HTTP status is not judged, except by the connectivity check.
+    // and the operation code. The HTTP status is not judged, except by the connectivity request,
+    // whose answer sets access.connectivity (available exactly for status 400).
     void Response(const QString &body, const QString &method, qint32 operation, const QString &tag);
     // Declared for requesters that listen to it; never emitted.
     void Error();
 
 private:
-    AppState &m_state;
+    const ServiceAccess &m_access;
     QPointer<QNetworkReply> m_reply;
     QString m_method;
     QString m_tag;

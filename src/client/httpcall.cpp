@@ -1,8 +1,8 @@
 #include "client/httpcall.h"
 
 #include "base/appstate.h"
+#include "base/waitwithoutinput.h"
 
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QUrl>
 
@@ -17,10 +17,7 @@ HttpAnswer SyncHttpRequest::call(const QString &method, const QString &address)
 
     const std::unique_ptr<QNetworkReply> reply(startRequest(
         method, url, QStringLiteral("application/x-www-form-urlencoded"), {}, RequestLimits::from(m_state)));
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (!reply->isFinished())
+        WaitWithoutInput(reply.get(), &QNetworkReply::finished);
     return takeAnswer(reply.get());
 }

@@ -1,9 +1,8 @@
 #include "tokenstore_keychain.h"
 
-#include <qt6keychain/keychain.h>
+#include "base/waitwithoutinput.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <qt6keychain/keychain.h>
 
 namespace {
 
@@ -16,8 +15,8 @@ KeychainJobResult run(QKeychain::Job *job, int timeoutMs)
     job->setInsecureFallback(false);
     KeychainJobResult result;
     bool finished = false;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
+    QObject thisCall; // the answer is taken only while this call waits for it
+    QObject::connect(job, &QKeychain::Job::finished, &thisCall, [&](QKeychain::Job *done) {
         finished = true;
         result.ok = done->error() == QKeychain::NoError;
         result.notFound = done->error() == QKeychain::EntryNotFound;
@@ -25,12 +24,10 @@ KeychainJobResult run(QKeychain::Job *job, int timeoutMs)
             result.errorText = done->errorString();
         if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done); read && result.ok)
             result.text = read->textData();
-        loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitWithoutInput(job, &QKeychain::Job::finished, timeoutMs);
     if (!finished) {
         result.timedOut = true;
         result.errorText = QStringLiteral("no answer within %1 ms").arg(timeoutMs);

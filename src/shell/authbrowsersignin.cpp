@@ -4,17 +4,22 @@
 
 #include <QWebEngineProfile>
 
-void AuthBrowserSignIn::showModal(AppState &state, const QString &dialogAddress,
-                                  const QString &successAddress, const QString &failedAddress)
+QString AuthBrowserSignIn::showModal(const QString &dialogAddress, const QString &successAddress,
+                                     const QString &failedAddress)
 {
+    if (m_shown)
+        return m_resultAddress;
     QWebEngineProfile *profile = m_profile ? m_profile() : nullptr;
     if (!profile) {
         qWarning("The sign-in window has no browser profile to run in.");
-        return;
+        return {};
     }
-    frmAuthBrowser window(state, profile);
+    m_shown = true;
+    frmAuthBrowser window(m_connectivity, m_internetPrompt, profile);
     window.setSuccessURL(successAddress);
     window.setFailedURL(failedAddress);
     window.navigate(dialogAddress);
     window.exec();
+    m_resultAddress = window.resultAddress();
+    return m_resultAddress;
 }

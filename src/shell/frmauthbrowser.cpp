@@ -2,14 +2,13 @@
 
 #include "authpage.h"
 
-#include "base/appstate.h"
-#include "base/roles/internetprompt.h"
-
-#include "client/signinaddress.h"
+#include "base/connectivity.h"
 #include "base/programend.h"
+#include "base/roles/internetprompt.h"
+#include "base/waitwithoutinput.h"
+#include "client/signinaddress.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,23 +23,16 @@ namespace {
 constexpr int kBannerHeight = 86;
 constexpr int kBlankLoadLimitMs = 10000;
 
-// Waits without taking user input; the window keeps painting.
-void waitWithoutInput(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
-frmAuthBrowser::frmAuthBrowser(AppState &state, QWebEngineProfile *profile, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state)
+frmAuthBrowser::frmAuthBrowser(const Connectivity &connectivity, InternetPrompt *internetPrompt,
+                               QWebEngineProfile *profile, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_connectivity(connectivity),
+      m_internetPrompt(internetPrompt)
 {
     setObjectName(QStringLiteral("frmAuthBrowser"));
     setWindowTitle(QStringLiteral("Grant Access to Tessaro"));
     setWindowIcon(QApplication::windowIcon());
-    m_state.SignInWindowShown = true;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,11 +51,8 @@ frmAuthBrowser::frmAuthBrowser(AppState &state, QWebEngineProfile *profile, QWid
     qApp->installEventFilter(this);
 
     // Start from a blank, complete document so the first finished load is not the dialog's.
-    QEventLoop blank;
-    connect(AuthBrowser, &QWebEngineView::loadFinished, &blank, &QEventLoop::quit);
-    QTimer::singleShot(kBlankLoadLimitMs, &blank, &QEventLoop::quit);
     AuthBrowser->load(QUrl(QStringLiteral("about:blank")));
-    blank.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitWithoutInput(AuthBrowser, &QWebEngineView::loadFinished, kBlankLoadLimitMs);
 
     connect(AuthBrowser, &QWebEngineView::loadFinished, this, &frmAuthBrowser::onLoadFinished);
     if (QGuiApplication::overrideCursor())
@@ -156,22 +145,22 @@ void frmAuthBrowser::changeEvent(QEvent *event)
 
 void frmAuthBrowser::onLoadFinished(bool ok)
 {
-    if (!ok && !m_state.InternetAvailable && m_state.internetPrompt)
-        m_state.internetPrompt->showModal();
+    if (!ok && !m_connectivity.InternetAvailable && m_internetPrompt)
+        m_internetPrompt->showModal();
     if (m_closing)
         return;
     if (!IsSignInEndAddress(AuthBrowser->url().toString(), m_successUrl, m_failedUrl))
         return;
     m_closing = true;
     QPointer<frmAuthBrowser> self(this);
-    waitWithoutInput(kClosePauseMs);
+    WaitWithoutInput(kClosePauseMs);
     if (self)
         done(QDialog::Accepted);
 }
 
 void frmAuthBrowser::done(int result)
 {
-    m_state.SignInResultURL = AuthBrowser->url().toString();
+    m_resultUrl = AuthBrowser->url().toString();
     QCoreApplication::processEvents();
     QDialog::done(result);
 }

@@ -6,7 +6,8 @@
 class QLabel;
 class QWebEngineProfile;
 class QWebEngineView;
-struct AppState;
+class InternetPrompt;
+struct Connectivity;
 
 // The sign-in window: the service's OAuth dialog in an embedded browser below a banner. It closes
 // itself two seconds after the browser reaches the success or the failure address; Escape and the
@@ -17,14 +18,18 @@ class frmAuthBrowser final : public QDialog
     Q_DISABLE_COPY_MOVE(frmAuthBrowser)
 
 public:
-    // `profile` must outlive the window. Loading the window sets state.SignInWindowShown.
-    frmAuthBrowser(AppState &state, QWebEngineProfile *profile, QWidget *parent = nullptr);
+    // `profile` must outlive the window. A failed load while the connection is known to be down
+    // shows `internetPrompt`.
+    frmAuthBrowser(const Connectivity &connectivity, InternetPrompt *internetPrompt, QWebEngineProfile *profile,
+                   QWidget *parent = nullptr);
     ~frmAuthBrowser() override;
 
     void setSuccessURL(const QString &address) { m_successUrl = address; }
     void setFailedURL(const QString &address) { m_failedUrl = address; }
     void navigate(const QString &address);
     QWebEngineView *authBrowser() const { return AuthBrowser; }
+    // The address the browser showed when the window closed.
+    QString resultAddress() const { return m_resultUrl; }
 
     static constexpr int kClosePauseMs = 2000;
 
@@ -42,8 +47,10 @@ private:
     void onLoadFinished(bool ok);
     bool handleKey(QEvent *event);
 
-    AppState &m_state;
+    const Connectivity &m_connectivity;
+    InternetPrompt *m_internetPrompt;
     QString m_successUrl;
+    QString m_resultUrl;
     QString m_failedUrl;
     bool m_closing = false;
     QWebEngineView *AuthBrowser = nullptr;

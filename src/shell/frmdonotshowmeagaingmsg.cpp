@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-frmDoNotShowMeAgaingMsg::frmDoNotShowMeAgaingMsg(AppState &state, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state),
+frmDoNotShowMeAgaingMsg::frmDoNotShowMeAgaingMsg(ErrorReporter &reporter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_reporter(reporter),
       m_titleBar(new TitleBar(QStringLiteral("Album Update"), true, this)),
       m_label(new QLabel(QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be a time "
                                         "consuming activity. Please do be patient. Do you want to update the Albums? "),
@@ -52,9 +52,9 @@ void frmDoNotShowMeAgaingMsg::answer(bool yes)
 {
     if (yes) {
         storeOption();
-        m_state.UpdatePromptDeclined = false;
+        m_declined = false;
     } else {
-        m_state.UpdatePromptDeclined = true;
+        m_declined = true;
         storeOption();
     }
     m_message.clear();
@@ -63,7 +63,7 @@ void frmDoNotShowMeAgaingMsg::answer(bool yes)
 
 void frmDoNotShowMeAgaingMsg::reject()
 {
-    m_state.UpdatePromptDeclined = true;
+    m_declined = true;
     m_message.clear();
     QDialog::reject();
 }
@@ -75,11 +75,11 @@ void frmDoNotShowMeAgaingMsg::storeOption()
     bool ok = false;
     if (!m_message.isEmpty()) {
         ok = SetAlbumsUpdatePromptOption(value, &error);
-        m_state.AlbumsUpdatePrompt = value;
+        m_albumsUpdatePrompt = value;
     } else {
         ok = SetStartupBool(value, &error);
     }
     if (!ok)
-        ReportError(m_state, QStringLiteral("Mod Main"), QStringLiteral("frmDoNotShowMeAgaingMsg"),
-                    QStringLiteral("storeOption"), 1, error, QStringLiteral("SQLite"));
+        m_reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("frmDoNotShowMeAgaingMsg"),
+                               QStringLiteral("storeOption"), 1, error, QStringLiteral("SQLite"));
 }

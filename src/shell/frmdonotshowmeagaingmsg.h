@@ -2,23 +2,29 @@
 
 #include <QDialog>
 
+#include <optional>
+
+class ErrorReporter;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class TitleBar;
-struct AppState;
 
 // The album-update question. Without a message it is the start-up question (option
 // StartupBool); with one it is the warning before an update (option blnAlbumsUpdatePrompt). The
-// answer is left in state.UpdatePromptDeclined.
+// window keeps the answer once it has closed.
 class frmDoNotShowMeAgaingMsg final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmDoNotShowMeAgaingMsg)
 public:
-    explicit frmDoNotShowMeAgaingMsg(AppState &state, QWidget *parent = nullptr);
+    explicit frmDoNotShowMeAgaingMsg(ErrorReporter &reporter, QWidget *parent = nullptr);
     // Set before showing.
     void setMessage(const QString &message);
+    // No, or the window closed without an answer.
+    bool UpdatePromptDeclined() const { return m_declined; }
+    // The value stored for blnAlbumsUpdatePrompt by the warning's answer; nothing otherwise.
+    std::optional<bool> AlbumsUpdatePrompt() const { return m_albumsUpdatePrompt; }
 
 protected:
     void reject() override; // Escape: as the close button
@@ -27,8 +33,10 @@ private:
     void answer(bool yes);
     void storeOption();
 
-    AppState &m_state;
+    ErrorReporter &m_reporter;
     QString m_message;
+    bool m_declined = true;
+    std::optional<bool> m_albumsUpdatePrompt;
     TitleBar *m_titleBar = nullptr;
     QLabel *m_label = nullptr;
     QCheckBox *m_doNotShow = nullptr;

@@ -1,6 +1,5 @@
 #include "frminternetconnection.h"
 
-#include "base/appstate.h"
 #include "base/connectivity.h"
 #include "base/programend.h"
 #include "shell/titlebar.h"
@@ -12,8 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_probe(probe),
+frmInternetConnection::frmInternetConnection(Connectivity &connectivity, ConnectivityProbe &probe, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity), m_probe(probe),
       m_titleBar(new TitleBar(QStringLiteral("Internet Connection Error"), false, this)),
       m_label(new QLabel(QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
                                         "again later."),
@@ -40,14 +39,14 @@ frmInternetConnection::frmInternetConnection(AppState &state, ConnectivityProbe 
 
 void frmInternetConnection::tryAgain()
 {
-    if (!m_state.InternetAvailable) {
+    if (!m_connectivity.InternetAvailable) {
         m_tryAgain->setEnabled(false);
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        ConnectivityCheck(m_state, m_probe);
+        ConnectivityCheck(m_connectivity, m_probe);
         QApplication::restoreOverrideCursor();
         m_tryAgain->setEnabled(true);
     }
-    if (m_state.InternetAvailable) {
+    if (m_connectivity.InternetAvailable) {
         m_closing = true;
         accept();
     }
@@ -66,6 +65,6 @@ void frmInternetConnection::closeEvent(QCloseEvent *event)
 
 void InternetPromptWindow::showModal()
 {
-    frmInternetConnection prompt(m_state, m_probe);
+    frmInternetConnection prompt(m_connectivity, m_probe);
     prompt.exec();
 }

@@ -8,7 +8,7 @@ class ConnectivityProbe;
 class QLabel;
 class QPushButton;
 class TitleBar;
-struct AppState;
+struct Connectivity;
 
 // The Internet prompt: "Try again" closes it once a check finds the connection; "Exit Kivra" ends
 // the program. Nothing else closes it.
@@ -17,7 +17,7 @@ class frmInternetConnection final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmInternetConnection)
 public:
-    frmInternetConnection(AppState &state, ConnectivityProbe &probe, QWidget *parent = nullptr);
+    frmInternetConnection(Connectivity &connectivity, ConnectivityProbe &probe, QWidget *parent = nullptr);
 
 protected:
     void reject() override;
@@ -26,7 +26,7 @@ protected:
 private:
     void tryAgain();
 
-    AppState &m_state;
+    Connectivity &m_connectivity;
     ConnectivityProbe &m_probe;
     TitleBar *m_titleBar = nullptr;
     QLabel *m_label = nullptr;
@@ -39,10 +39,11 @@ private:
 class InternetPromptWindow final : public InternetPrompt
 {
 public:
-    InternetPromptWindow(AppState &state, ConnectivityProbe &probe) : m_state(state), m_probe(probe) {}
+    InternetPromptWindow(Connectivity &connectivity, ConnectivityProbe &probe)
+        : m_connectivity(connectivity), m_probe(probe) {}
     void showModal() override;
 
 private:
-    AppState &m_state;
+    Connectivity &m_connectivity;
     ConnectivityProbe &m_probe;
 };

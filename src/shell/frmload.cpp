@@ -13,9 +13,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-frmLoad::frmLoad(AppState &state, ConnectivityProbe &probe, MainWindowHost &mainWindow, BusyIndicator &busy,
-                 QWidget *parent)
-    : QWidget(parent), m_state(state), m_probe(probe), m_mainWindow(mainWindow), m_busy(busy),
+frmLoad::frmLoad(AppState &state, Connectivity &connectivity, ConnectivityProbe &probe, MainWindowHost &mainWindow,
+                 BusyIndicator &busy, QWidget *parent)
+    : QWidget(parent), m_state(state), m_connectivity(connectivity), m_probe(probe), m_mainWindow(mainWindow), m_busy(busy),
       m_icon(ShellPictures::programIcon()), m_busyFrames(ShellPictures::busyFrames()), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmLoad"));
@@ -65,7 +65,7 @@ void frmLoad::CheckInternetConnection()
 {
     m_timer->stop();
     m_timer->setInterval(5000);
-    ConnectivityCheck(m_state, m_probe);
+    ConnectivityCheck(m_connectivity, m_probe);
     m_timer->start();
 }
 

@@ -13,6 +13,7 @@ class ConnectivityProbe;
 class QSystemTrayIcon;
 class QTimer;
 struct AppState;
+struct Connectivity;
 
 // The hidden resource window: holder of the shared pictures, the periodic connectivity check
 // (every 5000 ms) and the command menu, offered as a tray icon menu.
@@ -21,8 +22,8 @@ class frmLoad final : public QWidget, public ResourceWindow
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmLoad)
 public:
-    frmLoad(AppState &state, ConnectivityProbe &probe, MainWindowHost &mainWindow, BusyIndicator &busy,
-            QWidget *parent = nullptr);
+    frmLoad(AppState &state, Connectivity &connectivity, ConnectivityProbe &probe, MainWindowHost &mainWindow,
+            BusyIndicator &busy, QWidget *parent = nullptr);
     ~frmLoad() override;
 
     // Sets the theme colours, starts the periodic check and offers the command menu; the window
@@ -40,6 +41,7 @@ public:
 
 private:
     AppState &m_state;
+    Connectivity &m_connectivity;
     ConnectivityProbe &m_probe;
     MainWindowHost &m_mainWindow;
     BusyIndicator &m_busy;

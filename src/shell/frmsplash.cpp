@@ -1,6 +1,7 @@
 #include "frmsplash.h"
 
 #include "base/appstate.h"
+#include "base/connectivity.h"
 #include "base/twips.h"
 #include "shell/windowhelpers.h"
 
@@ -9,10 +10,10 @@
 #include <QScreen>
 #include <QTimer>
 
-frmSplash::frmSplash(const AppState &state, const QString &shareDir, QWidget *parent)
+frmSplash::frmSplash(const AppState &state, const Connectivity &connectivity, const QString &shareDir, QWidget *parent)
     // Kept above the windows start-up opens after it for its few seconds; the Internet prompt,
     // the one window that may come while it stays, is kept above as well.
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state), m_status(new QLabel(this)),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity), m_status(new QLabel(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -56,7 +57,7 @@ void frmSplash::tick()
 {
     m_dots = m_dots == 3 ? 1 : m_dots + 1;
     m_elapsedMs += m_timer->interval();
-    if (m_state.InternetAvailable && m_elapsedMs > 2999) {
+    if (m_connectivity.InternetAvailable && m_elapsedMs > 2999) {
         m_timer->stop();
         close();
         return;
@@ -82,7 +83,7 @@ void frmSplash::closeEvent(QCloseEvent *event)
 
 void SplashHost::showSplash()
 {
-    m_window = new frmSplash(m_state, m_shareDir);
+    m_window = new frmSplash(m_state, m_connectivity, m_shareDir);
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     if (m_shaper && !m_window->picture().isNull())
         m_shaper(m_window, m_window->picture());

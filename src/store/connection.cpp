@@ -126,13 +126,13 @@ bool OpenDatabase(const QString &path, const QString &connectionName, StoreError
     return opened;
 }
 
-bool setConnection(AppState &state)
+bool setConnection(const AppState &state, ErrorReporter &reporter)
 {
     StoreError error;
     const bool ok = OpenDatabase(state.DatabasePath, kAppDatabase, &error);
     QCoreApplication::processEvents();
     if (!ok)
-        ReportError(state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"),
-                    error.number, error.description, error.source);
+        reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"),
+                             error.number, error.description, error.source);
     return ok;
 }

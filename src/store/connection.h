@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class ErrorReporter;
 struct AppState;
 
 // The name of the one connection every Part uses.
@@ -15,9 +16,9 @@ QSqlDatabase AppDatabase();
 
 // Opens state.DatabasePath as AppDatabase (closing a previous connection first): the file must
 // exist, be writable and hold the four tables; WAL journal, synchronous=NORMAL, foreign keys off.
-// A failure is reported through the error reporter ("Mod Main", "modGeneric", "setConnection")
+// A failure is reported through `reporter` ("Mod Main", "modGeneric", "setConnection")
 // and gives false.
-bool setConnection(AppState &state);
+bool setConnection(const AppState &state, ErrorReporter &reporter);
 
 // The same checks and settings for any path and connection name, without reporting. Used by
 // setConnection, by maintenance and by tests.

@@ -17,9 +17,10 @@ QString DefaultDownloadFolder()
     return folder;
 }
 
-QString ResolveDownloadLocation(AppState &state, FolderPicker &picker)
+QString ResolveDownloadLocation(const AppState &state, ErrorReporter &reporter, UserMessageBox *messageBox,
+                                FolderPicker &picker)
 {
-    clsToolsOptions reader(state);
+    clsToolsOptions reader(reporter);
     const auto options = reader.rsToolsOptionsDetails();
     if (!options)
         return {};
@@ -27,9 +28,9 @@ QString ResolveDownloadLocation(AppState &state, FolderPicker &picker)
     QString location;
     if (stored != kDefaultFolderMarker) {
         if (!QFileInfo(stored).isDir()) {
-            if (state.messageBox)
-                state.messageBox->showMessage(QStringLiteral("Default folder not found."), MsgStyle::Information,
-                                              state.AppTitle);
+            if (messageBox)
+                messageBox->showMessage(QStringLiteral("Default folder not found."), MsgStyle::Information,
+                                        state.AppTitle);
             return {};
         }
         location = stored;
@@ -41,9 +42,9 @@ QString ResolveDownloadLocation(AppState &state, FolderPicker &picker)
     return location;
 }
 
-QString CollageStartFolder(AppState &state)
+QString CollageStartFolder(ErrorReporter &reporter)
 {
-    clsToolsOptions reader(state);
+    clsToolsOptions reader(reporter);
     const auto options = reader.rsToolsOptionsDetails();
     if (!options)
         return {};

@@ -33,7 +33,7 @@ std::optional<ToolsOptions> clsToolsOptions::rsToolsOptionsDetails()
     if (!query.exec(QStringLiteral("select * from tblOption")) || !query.next()) {
         const QSqlError sqlError = query.lastError();
         const bool noRow = sqlError.type() == QSqlError::NoError;
-        ReportError(m_state, QStringLiteral("clsToolsOptions"), QString(), QStringLiteral("rsToolsOptionsDetails"),
+        m_reporter.ReportError(QStringLiteral("clsToolsOptions"), QString(), QStringLiteral("rsToolsOptionsDetails"),
                     noRow ? kSqliteNotFound : sqlError.nativeErrorCode().toInt(),
                     noRow ? QStringLiteral("The options row of tblOption is missing.") : sqlError.text(),
                     QStringLiteral("SQLite"));

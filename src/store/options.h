@@ -4,7 +4,7 @@
 
 #include <optional>
 
-struct AppState;
+class ErrorReporter;
 
 // The one row of tblOption.
 struct ToolsOptions
@@ -29,14 +29,14 @@ inline const QString kDefaultFolderMarker = QStringLiteral("<Default Folder>");
 class clsToolsOptions final
 {
 public:
-    explicit clsToolsOptions(AppState &state) : m_state(state) {}
+    explicit clsToolsOptions(ErrorReporter &reporter) : m_reporter(reporter) {}
 
     // Reads "select * from tblOption" afresh on AppDatabase and returns its first row. A failure
     // is reported ("clsToolsOptions", "", "rsToolsOptionsDetails") and gives no value.
     std::optional<ToolsOptions> rsToolsOptionsDetails();
 
 private:
-    AppState &m_state;
+    ErrorReporter &m_reporter;
 };
 
 // Writers of the row (it has one row, so no WHERE clause).

@@ -1,11 +1,19 @@
 #include "transaction.h"
 
-#include "base/appstate.h"
 #include "store/connection.h"
 
 #include <QSqlError>
 
-bool BeginTransaction(AppState &state, QString *error)
+namespace {
+int s_depth = 0;
+} // namespace
+
+int TransactionDepth()
+{
+    return s_depth;
+}
+
+bool BeginTransaction(QString *error)
 {
     QSqlDatabase db = AppDatabase();
     if (!db.transaction()) {
@@ -13,16 +21,16 @@ bool BeginTransaction(AppState &state, QString *error)
             *error = db.lastError().text();
         return false;
     }
-    ++state.TransactionDepth;
+    ++s_depth;
     return true;
 }
 
-bool CommitTransaction(AppState &state, QString *error)
+bool CommitTransaction(QString *error)
 {
-    if (state.TransactionDepth <= 0)
+    if (s_depth <= 0)
         return false;
     QSqlDatabase db = AppDatabase();
-    --state.TransactionDepth;
+    --s_depth;
     if (db.commit())
         return true;
     if (error)
@@ -31,12 +39,12 @@ bool CommitTransaction(AppState &state, QString *error)
     return false;
 }
 
-bool RollbackTransaction(AppState &state, QString *error)
+bool RollbackTransaction(QString *error)
 {
-    if (state.TransactionDepth <= 0)
+    if (s_depth <= 0)
         return false;
     QSqlDatabase db = AppDatabase();
-    --state.TransactionDepth;
+    --s_depth;
     if (db.rollback())
         return true;
     if (error)

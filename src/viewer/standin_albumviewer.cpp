@@ -1,6 +1,5 @@
 #include "viewer/standin_albumviewer.h"
 
-#include "base/appstate.h"
 #include "base/roles/busyindicator.h"
 
 #include "base/texthelpers.h"
@@ -69,8 +68,8 @@ void StandInAlbumViewerHost::showViewer()
 {
     if (!m_viewer)
         return;
-    if (m_state.busyIndicator)
-        m_state.busyIndicator->closeBusy();
+    if (m_busy)
+        m_busy->closeBusy();
     m_viewer->show();
     m_viewer->raise();
     m_viewer->activateWindow();

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-struct AppState;
+class BusyIndicator;
 
 // Until the album viewer exists: a plain window showing the album's identifier, title and number
 // of photos, opened exactly where the viewer will be.
@@ -36,7 +36,7 @@ private:
 class StandInAlbumViewerHost final : public AlbumViewerHost
 {
 public:
-    explicit StandInAlbumViewerHost(AppState &state) : m_state(state) {}
+    explicit StandInAlbumViewerHost(BusyIndicator *busy) : m_busy(busy) {}
     ~StandInAlbumViewerHost() override;
 
     void closeViewer() override;
@@ -47,6 +47,6 @@ public:
     StandInAlbumViewer *viewer() const { return m_viewer; }
 
 private:
-    AppState &m_state;
+    BusyIndicator *m_busy;
     QPointer<StandInAlbumViewer> m_viewer;
 };

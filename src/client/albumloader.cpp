@@ -1,33 +1,27 @@
-// clsFacebook: opening an album in the album viewer.
-#include "client/clsfacebook.h"
+#include "client/albumloader.h"
 
 #include "base/appstate.h"
-#include "base/roles/busyindicator.h"
-#include "base/roles/usermessagebox.h"
+#include "base/browsingstate.h"
 #include "base/messages.h"
-
 #include "base/roles/albumviewerhost.h"
+#include "base/roles/busyindicator.h"
 #include "base/roles/callerwindow.h"
+#include "base/roles/usermessagebox.h"
+#include "base/waitwithoutinput.h"
+#include "client/account.h"
+#include "client/callerslot.h"
 #include "client/catalogue.h"
+#include "client/serviceaccess.h"
 #include "store/connection.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
 
 namespace {
 
-constexpr int kPauseMs = 1000;
-
 // The pauses of album loading: painting and answers go on, user input waits until the end.
-void pauseWithoutInput(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
+constexpr int kPauseMs = 1000;
 
 struct SqlFailure
 {
@@ -46,46 +40,59 @@ SqlFailure failureOf(const QSqlQuery &query)
 
 } // namespace
 
-void clsFacebook::LoadAlbum(const QString &albumId, const QString &photoId, const QString &ownerName)
+AlbumLoader::AlbumLoader(const ServiceAccess &access, const FacebookAccount &account, const CallerSlot &caller,
+                         const AlbumLoaderWindows &windows, BrowsingState &browsing, clsFacebook *client)
+    : QObject(nullptr), m_access(access), m_account(account), m_caller(caller), m_windows(windows),
+      m_browsing(browsing), m_client(client)
+{
+}
+
+void AlbumLoader::closeBusy()
+{
+    if (m_access.busy)
+        m_access.busy->closeBusy();
+}
+
+void AlbumLoader::LoadAlbum(const QString &albumId, const QString &photoId, const QString &ownerName)
 {
     Q_UNUSED(photoId)
     if (albumId.isEmpty())
         return;
     emit StatusChange(QStringLiteral("Please wait- Checking your Token with Facebook..."));
-    if (m_state.busyIndicator)
-        m_state.busyIndicator->showBusy(QStringLiteral("Busy"));
+    if (m_access.busy)
+        m_access.busy->showBusy(QStringLiteral("Busy"));
     QCoreApplication::processEvents();
 
-    auto *request = new clsFBCallback(m_state, this);
+    auto *request = new clsFBCallback(m_access, this);
     request->setCurrentOperation(clsFBCallback::AlbumPhotos);
-    connect(request, &clsFBCallback::Response, this, &clsFacebook::onLoadAlbumResponse);
+    connect(request, &clsFBCallback::Response, this, &AlbumLoader::onPhotoListResponse);
     XMLLoadAlbum.reset(request);
     QString error;
-    if (!request->Post(Fql::QueryAddress(m_state.endpoints.fql, Catalogue::PhotoListQuery(albumId), m_accessToken),
+    if (!request->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::PhotoListQuery(albumId),
+                                         m_account.accessToken()),
                        QString(), QStringLiteral("GET"), QString(), Catalogue::LoadAlbumTag(albumId, ownerName), true,
                        &error)) {
         // Only a broken host configuration gets here; nothing is on its way, so the busy window goes.
         qWarning("The photo list could not be asked for: %s", qUtf8Printable(error));
-        if (m_state.busyIndicator)
-            m_state.busyIndicator->closeBusy();
+        closeBusy();
         return;
     }
-    pauseWithoutInput(kPauseMs);
+    WaitWithoutInput(kPauseMs);
 }
 
-void clsFacebook::onLoadAlbumResponse(const QString &body, const QString &, qint32, const QString &tag)
+void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint32, const QString &tag)
 {
     QString error;
     if (handlePhotoList(body, tag, &error))
         return;
-    if (m_state.messageBox)
-        m_state.messageBox->showMessage(error, 0, QString());
+    if (m_windows.messageBox)
+        m_windows.messageBox->showMessage(error, MsgStyle::OK, QString());
     else
         qWarning("%s", qUtf8Printable(error));
 }
 
 // False with the text of the photo-list error box when the answer could not be handled.
-bool clsFacebook::handlePhotoList(const QString &body, const QString &tag, QString *error)
+bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QString *error)
 {
     auto fail = [error](const SqlFailure &failure) {
         *error = QStringLiteral("Error %1 (%2) in procedure LoadAlbumXML of Class Module clsFacebook")
@@ -104,10 +111,10 @@ bool clsFacebook::handlePhotoList(const QString &body, const QString &tag, QStri
 
     const Catalogue::LoadAlbumTarget target = Catalogue::SplitLoadAlbumTag(tag);
     const qsizetype photos = Fql::ReadAnswer(body, u"photo").records.size();
-    AlbumViewerHost *viewer = m_state.albumViewer;
+    AlbumViewerHost *viewer = m_windows.albumViewer;
 
     if (photos > 0) {
-        m_state.AlbumSwitchPending = false;
+        m_browsing.AlbumSwitchPending = false;
         if (viewer)
             viewer->closeViewer();
         QCoreApplication::processEvents();
@@ -115,44 +122,42 @@ bool clsFacebook::handlePhotoList(const QString &body, const QString &tag, QStri
             viewer->prepareViewer({target.albumId, QString(), target.ownerName, body});
         else
             qWarning("No album viewer is available to show album %s.", qUtf8Printable(target.albumId));
-        auto *details = new clsFBCallback(m_state, this);
+        auto *details = new clsFBCallback(m_access, this);
         details->setCurrentOperation(clsFBCallback::AlbumDetails);
-        connect(details, &clsFBCallback::Response, this, &clsFacebook::onLoadAlbumDetailsResponse);
+        connect(details, &clsFBCallback::Response, this, &AlbumLoader::onAlbumDetailsResponse);
         XMLLoadAlbumDetails.reset(details);
         QString postError;
-        if (!details->Post(Fql::QueryAddress(m_state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
-                                             m_accessToken),
+        if (!details->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
+                                             m_account.accessToken()),
                            QString(), QStringLiteral("GET"), QString(), QString(), true, &postError))
             return fail({-1, postError});
         return true;
     }
 
-    if (m_state.busyIndicator)
-        m_state.busyIndicator->closeBusy();
-    funcMessageDisplay(m_state, 602, MsgStyle::Information, m_state.AppTitle);
-    m_state.AlbumViewerReady = true;
-    CallerWindow *caller = callerWindow();
-    if (caller && caller->callerName().toUpper() == u"FRMMAIN" && !m_state.AlbumSwitchPending) {
+    closeBusy();
+    if (m_windows.messages)
+        m_windows.messages->funcMessageDisplay(Msg::AlbumUnavailable, MsgStyle::Information, m_access.state.AppTitle);
+    m_browsing.AlbumViewerReady = true;
+    CallerWindow *caller = m_caller.get();
+    if (caller && caller->callerName().toUpper() == u"FRMMAIN" && !m_browsing.AlbumSwitchPending) {
         caller->FRMMainEnableDisableControls(true);
-        m_state.BrowserBusy = false;
+        m_browsing.BrowserBusy = false;
         caller->setCallerEnabled(true);
-    } else if (m_state.AlbumSwitchPending) {
-        m_state.AlbumSwitchPending = false;
+    } else if (m_browsing.AlbumSwitchPending) {
+        m_browsing.AlbumSwitchPending = false;
         if (viewer)
             viewer->closeViewer();
     }
     return true;
 }
 
-void clsFacebook::onLoadAlbumDetailsResponse(const QString &body, const QString &, qint32, const QString &)
+void AlbumLoader::onAlbumDetailsResponse(const QString &body, const QString &, qint32, const QString &)
 {
-    AlbumViewerHost *viewer = m_state.albumViewer;
-    if (viewer)
-        viewer->setViewerDetails(body, this);
+    if (AlbumViewerHost *viewer = m_windows.albumViewer)
+        viewer->setViewerDetails(body, m_client);
     emit AlbumLoadComplete();
-    pauseWithoutInput(kPauseMs);
-    // The host may have been taken away during the pause.
-    if (AlbumViewerHost *host = m_state.albumViewer)
-        host->showViewer();
-    m_state.AlbumViewerReady = true;
+    WaitWithoutInput(kPauseMs);
+    if (AlbumViewerHost *viewer = m_windows.albumViewer)
+        viewer->showViewer();
+    m_browsing.AlbumViewerReady = true;
 }

@@ -1,16 +1,16 @@
-// clsFacebook: friends and pages, the full and the owner album update, owner names and pictures.
-#include "client/clsfacebook.h"
+#include "client/catalogueupdate.h"
 
 #include "base/appstate.h"
+#include "base/connectivity.h"
 #include "base/roles/callerwindow.h"
+#include "client/account.h"
+#include "client/callerslot.h"
 #include "client/catalogue.h"
-#include "store/connection.h"
+#include "client/serviceaccess.h"
 #include "store/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <climits>
@@ -50,38 +50,40 @@ Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
 
 } // namespace
 
-void clsFacebook::objCallerForm(CallerWindow *window)
+CatalogueUpdate::CatalogueUpdate(const ServiceAccess &access, const FacebookAccount &account,
+                                 const CallerSlot &caller, QObject *parent)
+    : QObject(parent), m_access(access), m_account(account), m_caller(caller)
 {
-    m_callerForm = window;
-    m_callerObject = dynamic_cast<QObject *>(window);
-    m_callerIsObject = m_callerObject != nullptr;
 }
 
-CallerWindow *clsFacebook::callerWindow() const
+CallerWindow *CatalogueUpdate::callerWindow() const
 {
-    if (m_callerIsObject && !m_callerObject)
-        return nullptr; // the window has gone since it registered
-    return m_callerForm;
+    return m_caller.get();
 }
 
-void clsFacebook::blnPBCancel(bool cancel)
+void CatalogueUpdate::abandonUpdate(const char *what)
+{
+    if (TransactionDepth() > 0) {
+        QString error;
+        if (!RollbackTransaction(&error))
+            qWarning("Rolling the %s back failed: %s", what, qUtf8Printable(error));
+    }
+    m_updateOpen = false;
+    m_writer.release();
+}
+
+void CatalogueUpdate::blnPBCancel(bool cancel)
 {
     m_cancelRequest = cancel;
     if (!cancel)
         return;
-    if (m_state.TransactionDepth > 0) {
-        QString error;
-        if (!RollbackTransaction(m_state, &error))
-            qWarning("Rolling the cancelled update back failed: %s", qUtf8Printable(error));
-    }
-    m_updateOpen = false;
-    m_writer.release();
+    abandonUpdate("cancelled update");
     emit AlbumUpdateCancelled();
 }
 
-bool clsFacebook::startAlbumUpdate(const QString *ownerId, QString *error)
+bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
 {
-    if (!BeginTransaction(m_state, error))
+    if (!BeginTransaction(error))
         return false;
     m_updateOpen = true;
     m_stop = false;
@@ -89,8 +91,7 @@ bool clsFacebook::startAlbumUpdate(const QString *ownerId, QString *error)
     m_cancelRequest = false;
     m_writer.release();
     if (!m_writer.deleteAlbums(ownerId, error)) {
-        RollbackTransaction(m_state);
-        m_updateOpen = false;
+        abandonUpdate("update");
         return false;
     }
     m_progress.setCaption(QStringLiteral("Retrieving Albums from Facebook."));
@@ -102,7 +103,7 @@ bool clsFacebook::startAlbumUpdate(const QString *ownerId, QString *error)
     return true;
 }
 
-void clsFacebook::startStep(const QString &caption)
+void CatalogueUpdate::startStep(const QString &caption)
 {
     m_progress.setCaption(caption);
     m_progress.setRange(1, 20);
@@ -112,34 +113,28 @@ void clsFacebook::startStep(const QString &caption)
 
 // The end of an update whose answer was unusable (empty, an error document, not XML) or that could
 // not go on: nothing of it stays.
-void clsFacebook::endUpdateCancelled()
+void CatalogueUpdate::endUpdateCancelled()
 {
-    if (m_state.TransactionDepth > 0) {
-        QString error;
-        if (!RollbackTransaction(m_state, &error))
-            qWarning("Rolling the update back failed: %s", qUtf8Printable(error));
-    }
-    m_updateOpen = false;
-    m_writer.release();
+    abandonUpdate("update");
     m_currentXml = {};
     m_stop = true;
     emit AlbumUpdateCancelled();
 }
 
 // False when the commit failed (and was rolled back): the update then reports itself cancelled.
-bool clsFacebook::commitUpdate()
+bool CatalogueUpdate::commitUpdate()
 {
     m_writer.release();
     m_updateOpen = false;
     QString error;
-    if (CommitTransaction(m_state, &error))
+    if (CommitTransaction(&error))
         return true;
     qWarning("The album update could not be committed: %s", qUtf8Printable(error));
     return false;
 }
 
 // The caller window's Cancel, as the readers take it up: stop after the record being stored.
-bool clsFacebook::cancelNoticed()
+bool CatalogueUpdate::cancelNoticed()
 {
     if (!callerWindow() || !m_cancelRequest)
         return false;
@@ -148,20 +143,18 @@ bool clsFacebook::cancelNoticed()
     return true;
 }
 
-bool clsFacebook::postCatalogueQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, QString *error)
+bool CatalogueUpdate::postQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, ResponseHandler handler,
+                                QString *error)
 {
-    auto *request = new clsFBCallback(m_state, this);
+    auto *request = new clsFBCallback(m_access, this);
     request->setCurrentOperation(operation);
-    if (&slot == &XMLGetAlbumByOwnerID)
-        connect(request, &clsFBCallback::Response, this, &clsFacebook::onOwnerAlbumsResponse);
-    else
-        connect(request, &clsFBCallback::Response, this, &clsFacebook::onGetAlbumResponse);
+    connect(request, &clsFBCallback::Response, this, handler);
     slot.reset(request);
-    return request->Post(Fql::QueryAddress(m_state.endpoints.fql, query, m_accessToken), QString(),
+    return request->Post(Fql::QueryAddress(m_access.state.endpoints.fql, query, m_account.accessToken()), QString(),
                          QStringLiteral("GET"), kFormContentType, QString(), true, error);
 }
 
-void clsFacebook::GetAlbums()
+void CatalogueUpdate::GetAlbums()
 {
     emit StatusChange(kCheckingToken);
     // Without a window to report to the update does not start (it would have nobody to tell).
@@ -174,36 +167,34 @@ void clsFacebook::GetAlbums()
         qWarning("The album update could not start: %s", qUtf8Printable(error));
         return;
     }
-    if (!m_state.InternetAvailable) {
+    if (!m_access.connectivity.InternetAvailable) {
         XMLGetAlbum.reset(nullptr);
         endUpdateCancelled();
         return;
     }
-    if (!postCatalogueQuery(XMLGetAlbum, clsFBCallback::AllAlbums, Catalogue::AllAlbumsQuery(m_userId), &error)) {
+    if (!postQuery(XMLGetAlbum, clsFBCallback::AllAlbums, Catalogue::AllAlbumsQuery(m_account.userId()),
+                   &CatalogueUpdate::onFullUpdateResponse, &error)) {
         qWarning("The album query could not be sent: %s", qUtf8Printable(error));
         endUpdateCancelled();
     }
 }
 
-bool clsFacebook::GetAlbumsForOwnerID(const QString &ownerId, QString *error)
+bool CatalogueUpdate::GetAlbumsForOwnerID(const QString &ownerId, QString *error)
 {
     emit StatusChange(kCheckingToken);
     if (!startAlbumUpdate(&ownerId, error))
         return false;
     // Without a connection the request object shows the no-internet prompt first and sends anyway.
-    if (!postCatalogueQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums, Catalogue::OwnerAlbumsQuery(ownerId),
-                            error)) {
+    if (!postQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums, Catalogue::OwnerAlbumsQuery(ownerId),
+                   &CatalogueUpdate::onOwnerAlbumsResponse, error)) {
         XMLGetAlbumByOwnerID.reset(nullptr);
-        if (m_state.TransactionDepth > 0)
-            RollbackTransaction(m_state);
-        m_updateOpen = false;
-        m_writer.release();
+        abandonUpdate("owner update");
         return false;
     }
     return true;
 }
 
-void clsFacebook::onGetAlbumResponse(const QString &body, const QString &, qint32 operation, const QString &)
+void CatalogueUpdate::onFullUpdateResponse(const QString &body, const QString &, qint32 operation, const QString &)
 {
     switch (operation) {
     case clsFBCallback::AllAlbums:
@@ -235,24 +226,24 @@ void clsFacebook::onGetAlbumResponse(const QString &body, const QString &, qint3
     }
 }
 
-void clsFacebook::onOwnerAlbumsResponse(const QString &body, const QString &, qint32 operation, const QString &)
+void CatalogueUpdate::onOwnerAlbumsResponse(const QString &body, const QString &, qint32 operation, const QString &)
 {
     if (operation == clsFBCallback::OwnerAlbums)
         readAlbums(body, true);
 }
 
-void clsFacebook::requestProfiles(bool pages)
+void CatalogueUpdate::requestProfiles(bool pages)
 {
     emit StatusChange(kCheckingToken);
-    const QString query = pages ? Catalogue::PagesQuery(m_userId) : Catalogue::FriendsQuery(m_userId);
+    const QString query = pages ? Catalogue::PagesQuery(m_account.userId()) : Catalogue::FriendsQuery(m_account.userId());
     const qint32 operation = pages ? clsFBCallback::LikedPages : clsFBCallback::Friends;
-    if (!m_state.InternetAvailable) {
+    if (!m_access.connectivity.InternetAvailable) {
         XMLGetAlbum.reset(nullptr);
         endUpdateCancelled();
         return;
     }
     QString error;
-    if (!postCatalogueQuery(XMLGetAlbum, operation, query, &error)) {
+    if (!postQuery(XMLGetAlbum, operation, query, &CatalogueUpdate::onFullUpdateResponse, &error)) {
         qWarning("The %s query could not be sent: %s", pages ? "page" : "friend", qUtf8Printable(error));
         endUpdateCancelled();
     }
@@ -260,7 +251,7 @@ void clsFacebook::requestProfiles(bool pages)
 
 // Both forms of the album reader. The full form calls DisableTimer per album; the owner form
 // commits and always ends with AlbumUpdateCompleted, after a cancel as well.
-void clsFacebook::readAlbums(const QString &body, bool ownerForm)
+void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
 {
     m_currentXml = readCatalogueAnswer(body, u"album");
     if (m_currentXml.kind != Fql::Answer::Kind::Records) {
@@ -280,7 +271,7 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
         // A cancel pressed while the answer was on its way: nothing more is written.
         if (cancelNoticed())
             break;
-        const std::optional<Catalogue::AlbumRow> row = Catalogue::AlbumFromRecord(record, m_state.endpoints.graph, &why);
+        const std::optional<Catalogue::AlbumRow> row = Catalogue::AlbumFromRecord(record, m_access.state.endpoints.graph, &why);
         QString error;
         if (!row) {
             ++skipped;
@@ -310,7 +301,7 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
             emit AlbumUpdateCancelled();
         return;
     }
-    if (!m_stop && m_state.TransactionDepth > 0 && m_updateOpen && !commitUpdate()) {
+    if (!m_stop && TransactionDepth() > 0 && m_updateOpen && !commitUpdate()) {
         emit AlbumUpdateCancelled();
         return;
     }
@@ -318,7 +309,7 @@ void clsFacebook::readAlbums(const QString &body, bool ownerForm)
     emit AlbumUpdateCompleted();
 }
 
-bool clsFacebook::readProfiles(const QString &body, bool pages)
+bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
 {
     m_currentXml = readCatalogueAnswer(body, pages ? u"page" : u"user");
     if (m_currentXml.kind != Fql::Answer::Kind::Records) {
@@ -363,66 +354,4 @@ bool clsFacebook::readProfiles(const QString &body, bool pages)
     if (m_stop)
         emit AlbumUpdateCancelled();
     return true;
-}
-
-bool clsFacebook::GetFBProfileByUIDSaveToDB(const QString &, bool, const QString &, const QString &, bool)
-{
-    return false;
-}
-
-QString clsFacebook::GetFBAccountName(const QString &ownerId, bool force)
-{
-    auto lookUp = [&ownerId]() {
-        QSqlQuery query(AppDatabase());
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("Select strUserName from tblFacebook where strFaceBookID = ?"));
-        query.addBindValue(ownerId);
-        if (!query.exec()) {
-            qWarning("The name of %s could not be read: %s", qUtf8Printable(ownerId),
-                     qUtf8Printable(query.lastError().text()));
-            return QString();
-        }
-        return query.next() ? query.value(0).toString() : QString();
-    };
-    QString name = lookUp();
-    if (name.isEmpty() && force) {
-        GetFBProfileByUIDSaveToDB(ownerId, false, QString(), QString(), false);
-        name = lookUp();
-    }
-    return name;
-}
-
-QString clsFacebook::GetFBAccountPhotoURL(const QString &ownerId)
-{
-    return Catalogue::GraphPictureAddress(m_state.endpoints.graph, ownerId);
-}
-
-QString clsFacebook::GetAuthFBOnlineImgURL()
-{
-    return Catalogue::GraphPictureAddress(m_state.endpoints.graph, m_userId);
-}
-
-bool clsFacebook::UpdateFBActor(const QString &id)
-{
-    auto renameRow = [](const QString &from, const QString &to) {
-        QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("Update tblFacebook set strFaceBookID = ? where strFaceBookID = ?"));
-        query.addBindValue(to);
-        query.addBindValue(from);
-        if (query.exec())
-            return true;
-        qWarning("Renaming the row of %s failed: %s", qUtf8Printable(from), qUtf8Printable(query.lastError().text()));
-        return false;
-    };
-    const QString marked = QStringLiteral("X") + id;
-    if (!renameRow(id, marked))
-        return false;
-    if (GetFBProfileByUIDSaveToDB(id, false, QString(), QString(), false)) {
-        QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("Delete from tblFacebook where strFaceBookID = ?"));
-        query.addBindValue(marked);
-        return query.exec();
-    }
-    renameRow(marked, id);
-    return false;
 }

@@ -1,13 +1,14 @@
-// clsFacebook: creation, the stored user, the sign-in, the token check, the profile and sign-out.
-#include "client/clsfacebook.h"
+#include "client/account.h"
 
 #include "base/appstate.h"
-#include "base/roles/usermessagebox.h"
+#include "base/connectivity.h"
+#include "base/messages.h"
 #include "base/programend.h"
-
-#include "client/json.h"
-#include "client/signinaddress.h"
 #include "base/roles/signinwindow.h"
+#include "base/roles/usermessagebox.h"
+#include "client/json.h"
+#include "client/serviceaccess.h"
+#include "client/signinaddress.h"
 #include "client/tokenstore.h"
 #include "store/connection.h"
 
@@ -83,13 +84,15 @@ QString graphId(const JsonValue &root)
 
 } // namespace
 
-clsFacebook::clsFacebook(AppState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_syncRequest(state)
+FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *messageBox, SignInWindow *signInWindow,
+                                 QObject *parent)
+    : QObject(parent), m_access(access), m_messageBox(messageBox), m_signInWindow(signInWindow),
+      m_syncRequest(access.state)
 {
     int number = 0;
     QString description;
     QString error;
-    const QString authFile = m_state.ResourcesFolder + QStringLiteral("auth.txt");
+    const QString authFile = m_access.state.ResourcesFolder + QStringLiteral("auth.txt");
     if (!ApplicationIdFromFile(authFile, &m_applicationId, &error)) {
         number = 75; // path/file access error
         description = error;
@@ -102,15 +105,18 @@ clsFacebook::clsFacebook(AppState &state, QObject *parent)
     const QString text = QStringLiteral("Error %1 (%2) in procedure Class_Initialize of Class Module clsFacebook")
                              .arg(number)
                              .arg(description);
-    if (m_state.messageBox)
-        m_state.messageBox->showMessage(text, 0, QString());
+    showMessage(text, MsgStyle::OK, QString());
+}
+
+void FacebookAccount::showMessage(const QString &text, int style, const QString &title)
+{
+    if (m_messageBox)
+        m_messageBox->showMessage(text, style, title);
     else
         qWarning("%s", qUtf8Printable(text));
 }
 
-clsFacebook::~clsFacebook() = default;
-
-bool clsFacebook::loadStoredUser(QSqlRecord *row, int *number, QString *description)
+bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *description)
 {
     QSqlQuery query(AppDatabase());
     query.setForwardOnly(true);
@@ -132,7 +138,7 @@ bool clsFacebook::loadStoredUser(QSqlRecord *row, int *number, QString *descript
         return true;
     }
     QString token, error;
-    if (TokenStore(m_state.DataFolder).load(stored, &token, &error)) {
+    if (TokenStore(m_access.state.DataFolder).load(stored, &token, &error)) {
         m_accessToken = token;
     } else {
         // Without its token the stored sign-in is refused by the service and the user signs in again.
@@ -142,7 +148,7 @@ bool clsFacebook::loadStoredUser(QSqlRecord *row, int *number, QString *descript
     return true;
 }
 
-QSqlRecord clsFacebook::GetAuthFBUserInfoFromDB()
+QSqlRecord FacebookAccount::GetAuthFBUserInfoFromDB()
 {
     QSqlRecord row;
     int number = 0;
@@ -152,7 +158,7 @@ QSqlRecord clsFacebook::GetAuthFBUserInfoFromDB()
     return row;
 }
 
-bool clsFacebook::IsAuthoriseUserExist()
+bool FacebookAccount::IsAuthoriseUserExist()
 {
     QSqlQuery query(AppDatabase());
     query.setForwardOnly(true);
@@ -165,17 +171,17 @@ bool clsFacebook::IsAuthoriseUserExist()
     return exists && IsAppUser();
 }
 
-bool clsFacebook::IsAppUser()
+bool FacebookAccount::IsAppUser()
 {
     const QString address = Fql::QueryAddress(
-        m_state.endpoints.fql, QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + m_userId, m_accessToken);
+        m_access.state.endpoints.fql, QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + m_userId, m_accessToken);
     const HttpAnswer answer = m_syncRequest.call(QStringLiteral("GET"), address);
     if (answer.transferFailed())
         return false;
     return !answer.text().contains(QLatin1String("<error_response"));
 }
 
-bool clsFacebook::CreateFacebookAccount()
+bool FacebookAccount::CreateFacebookAccount()
 {
     emit StatusChange(QStringLiteral("Please wait- Communicating with Facebook..."));
     WaitPointer pointer;
@@ -188,38 +194,27 @@ bool clsFacebook::CreateFacebookAccount()
     return true;
 }
 
-bool clsFacebook::signIn()
+bool FacebookAccount::signIn()
 {
-    const Endpoints &hosts = m_state.endpoints;
-    if (!m_state.SignInWindowShown) {
-        if (!m_state.signInWindow) {
-            showCommunicationFailure();
-            return false;
-        }
-        m_state.signInWindow->showModal(m_state, OAuthDialogAddress(hosts, m_applicationId),
-                                        LoginSuccessAddress(hosts), LoginFailureAddress(hosts));
+    if (!m_signInWindow) {
+        showMessage(QStringLiteral("Cannot communicate with Facebook."), MsgStyle::Critical, m_access.state.AppTitle);
+        return false;
     }
-    if (!m_state.SignInResultURL.isEmpty())
-        TokenFromAddress(m_state.SignInResultURL, &m_accessToken);
+    const Endpoints &hosts = m_access.state.endpoints;
+    const QString endAddress = m_signInWindow->showModal(OAuthDialogAddress(hosts, m_applicationId),
+                                                         LoginSuccessAddress(hosts), LoginFailureAddress(hosts));
+    if (!endAddress.isEmpty())
+        TokenFromAddress(endAddress, &m_accessToken);
     if (m_accessToken.isEmpty())
         return false;
     return checkToken();
 }
 
-void clsFacebook::showCommunicationFailure()
-{
-    const QString text = QStringLiteral("Cannot communicate with Facebook.");
-    if (m_state.messageBox)
-        m_state.messageBox->showMessage(text, 16, m_state.AppTitle);
-    else
-        qWarning("%s", qUtf8Printable(text));
-}
-
-bool clsFacebook::checkToken()
+bool FacebookAccount::checkToken()
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer = m_syncRequest.call(
-        QStringLiteral("GET"), m_state.endpoints.graph + QStringLiteral("/me?access_token=") + encoded(m_accessToken));
+        QStringLiteral("GET"), m_access.state.endpoints.graph + QStringLiteral("/me?access_token=") + encoded(m_accessToken));
     if (answer.transferFailed() || answer.body.isEmpty())
         return false;
     const JSON::ParseResult parsed = JSON::Parse(answer.text());
@@ -232,36 +227,36 @@ bool clsFacebook::checkToken()
     return true;
 }
 
-bool clsFacebook::storeSignedInProfile()
+bool FacebookAccount::storeSignedInProfile()
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer = m_syncRequest.call(
-        QStringLiteral("GET"), Fql::QueryAddress(m_state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
+        QStringLiteral("GET"), Fql::QueryAddress(m_access.state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
     const QString text = answer.text();
-    m_currentXml = Fql::ReadAnswer(text, u"user");
-    if (m_currentXml.records.isEmpty())
+    const Fql::Answer profile = Fql::ReadAnswer(text, u"user");
+    if (profile.records.isEmpty())
         return false;
-    const Fql::Record &last = m_currentXml.records.constLast();
+    const Fql::Record &last = profile.records.constLast();
     QString square = last.text(u"pic_square");
     if (square.isEmpty())
-        square = DefaultSilhouetteAddress(m_state.endpoints);
+        square = DefaultSilhouetteAddress(m_access.state.endpoints);
     InsertFacebookProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square,
                           QStringLiteral("user"), true, false);
     return true;
 }
 
-bool clsFacebook::InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
-                                        const QString &bigPictureUrl, const QString &squarePictureUrl,
-                                        const QString &accountType, bool isSignedInUser, bool isFriend)
+bool FacebookAccount::InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
+                                            const QString &bigPictureUrl, const QString &squarePictureUrl,
+                                            const QString &accountType, bool isSignedInUser, bool isFriend)
 {
     QString marker = QStringLiteral("");
     if (isSignedInUser) {
         QString error;
-        if (m_state.DataFolder.isEmpty()) {
+        if (m_access.state.DataFolder.isEmpty()) {
             qWarning("The access token cannot be kept: there is no data folder.");
             return false;
         }
-        if (!TokenStore(m_state.DataFolder).save(m_accessToken, &marker, &error)) {
+        if (!TokenStore(m_access.state.DataFolder).save(m_accessToken, &marker, &error)) {
             qWarning("The access token could not be kept: %s", qUtf8Printable(error));
             return false;
         }
@@ -286,14 +281,14 @@ bool clsFacebook::InsertFacebookProfile(const QString &uid, const QString &name,
     return true;
 }
 
-void clsFacebook::Signout()
+void FacebookAccount::Signout()
 {
-    if (m_state.InternetAvailable) {
-        m_syncRequest.call(QStringLiteral("DELETE"), m_state.endpoints.graph
+    if (m_access.connectivity.InternetAvailable) {
+        m_syncRequest.call(QStringLiteral("DELETE"), m_access.state.endpoints.graph
                                + QStringLiteral("/me/permissions?access_token=") + encoded(m_accessToken));
     }
     // The permissions are gone at the service (or will be refused); the secret has no use left.
     QString error;
-    if (!m_state.DataFolder.isEmpty() && !TokenStore(m_state.DataFolder).remove(&error))
+    if (!m_access.state.DataFolder.isEmpty() && !TokenStore(m_access.state.DataFolder).remove(&error))
         qWarning("The stored access token could not be deleted: %s", qUtf8Printable(error));
 }
