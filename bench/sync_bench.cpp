@@ -7,7 +7,10 @@
 #include "base/appstate.h"
 #include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
 #include "client/clsfacebook.h"
+#include "client/serviceaccess.h"
 #include "client/netaccess.h"
 #include "store/connection.h"
 #include "store/provision.h"
@@ -266,7 +269,10 @@ int main(int argc, char **argv)
     long peakAfterUpdate = 0;
     qsizetype floorRows = 0;
     {
-        clsFacebook client(state);
+        Connectivity connectivity;
+        BrowsingState browsing;
+        const ServiceAccess access{state, connectivity};
+        clsFacebook client(access, ClientWindows{}, browsing);
         QuietCaller caller;
         client.objCallerForm(&caller);
         for (int i = 0; i < runs; ++i) {

@@ -1,5 +1,6 @@
 #include "../store/store_fixture.h"
 
+#include "base/browsingstate.h"
 #include "base/connectivity.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
@@ -40,29 +41,26 @@ struct FakeProbe final : ConnectivityProbe
     int checks = 0;
     int connectedFrom = 1;
     explicit FakeProbe(Journal &journal) : j(journal) {}
-    void send(AppState &state) override
+    void send(std::function<void(bool available)> answered) override
     {
         ++checks;
         j.add(QStringLiteral("check"));
         const bool up = checks >= connectedFrom;
-        QTimer::singleShot(0, [&state, up] {
-            state.InternetAvailable = up;
-            state.ConnectivityAnswered = true;
-        });
+        QTimer::singleShot(0, [answered, up] { answered(up); });
     }
 };
 
 struct FakePrompt final : InternetPrompt
 {
     Journal &j;
-    AppState &state;
+    Connectivity &connectivity;
     ConnectivityProbe &probe;
-    FakePrompt(Journal &journal, AppState &s, ConnectivityProbe &p) : j(journal), state(s), probe(p) {}
+    FakePrompt(Journal &journal, Connectivity &c, ConnectivityProbe &p) : j(journal), connectivity(c), probe(p) {}
     void showModal() override
     {
         j.add(QStringLiteral("prompt"));
-        while (!state.InternetAvailable) // "Try again" until it works
-            ConnectivityCheck(state, probe);
+        while (!connectivity.InternetAvailable) // "Try again" until it works
+            ConnectivityCheck(connectivity, probe);
     }
 };
 
@@ -113,10 +111,12 @@ struct FakeMain final : MainWindowHost
 struct StartupFixture : StoreFixture
 {
     Journal j;
+    Connectivity connectivity;
+    BrowsingState browsing;
     SingleInstance instance{testenv::root() + QStringLiteral("/runtime/kivra.lock")};
     FakeSplash splash{j};
     FakeProbe probe{j};
-    FakePrompt prompt{j, state, probe};
+    FakePrompt prompt{j, connectivity, probe};
     FakeResourceWindow resources{j};
     FakeBusy busy{j};
     FakeClient client{j};
@@ -126,6 +126,9 @@ struct StartupFixture : StoreFixture
     StartupFixture()
     {
         parts.instance = &instance;
+        parts.reporter = &reporter;
+        parts.connectivity = &connectivity;
+        parts.browsing = &browsing;
         parts.messageBox = &boxes;
         parts.splash = &splash;
         parts.probe = &probe;
@@ -199,7 +202,7 @@ TEST(Startup, NoNetworkStopsAtThePromptUntilACheckSucceeds)
     EXPECT_EQ(f.j.entries.mid(0, 5), (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("prompt"),
                                                   QStringLiteral("check"), QStringLiteral("check")}));
     EXPECT_EQ(f.j.entries.at(5), QStringLiteral("resources")); // the database came next, then this
-    EXPECT_TRUE(f.state.InternetAvailable);
+    EXPECT_TRUE(f.connectivity.InternetAvailable);
 }
 
 TEST(Startup, ASecondCopyShowsOneMessageAndTouchesNothing)

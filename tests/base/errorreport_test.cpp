@@ -91,9 +91,9 @@ TEST(ReportError, CreatesTheLogFolderOnceAndAppendsRecords)
 {
     StoreFixture f;
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
-    ReportError(f.state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
+    f.reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
                 QStringLiteral("first \"quoted\""), QStringLiteral("src"));
-    ReportError(f.state, QStringLiteral("Mod Main"), QString(), QStringLiteral("CopyFile"), 6,
+    f.reporter.ReportError(QStringLiteral("Mod Main"), QString(), QStringLiteral("CopyFile"), 6,
                 QStringLiteral("second"), QStringLiteral("src"));
     Clock::setNow({});
     ASSERT_EQ(f.errors.reports.size(), 2);
@@ -113,7 +113,7 @@ TEST(ReportError, AnUnwritableLogFallsBackToAMessageBox)
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
     // A folder where the log file should be: it cannot be opened for appending, even by root.
     QDir().mkpath(f.state.DataFolder + QStringLiteral("log/Kivra-5-3-2012.err"));
-    ReportError(f.state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
+    f.reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
                 QStringLiteral("lost?"), QStringLiteral("src"));
     Clock::setNow({});
     EXPECT_TRUE(f.errors.reports.isEmpty());

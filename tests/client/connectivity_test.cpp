@@ -1,6 +1,7 @@
 #include "base/appstate.h"
 #include "base/connectivity.h"
 #include "client/connectivityprobe.h"
+#include "client/serviceaccess.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,35 +43,37 @@ TEST(ConnectivityCheck, OnlyStatus400CountsAsConnected)
     for (const auto &c : cases) {
         TinyServer server(c.status);
         AppState state;
+        Connectivity connectivity;
         state.endpoints.graph = server.base();
-        state.InternetAvailable = !c.available;
-        GraphConnectivityProbe probe;
-        ConnectivityCheck(state, probe);
-        EXPECT_TRUE(state.ConnectivityAnswered);
-        EXPECT_EQ(state.InternetAvailable, c.available) << c.status;
+        connectivity.InternetAvailable = !c.available;
+        const ServiceAccess access{state, connectivity};
+        GraphConnectivityProbe probe(access);
+        ConnectivityCheck(connectivity, probe);
+        EXPECT_EQ(connectivity.InternetAvailable, c.available) << c.status;
     }
 }
 
 TEST(ConnectivityCheck, NoServerOrNoAnswerEndsAsNotConnected)
 {
     AppState state;
+    Connectivity connectivity;
+    const ServiceAccess access{state, connectivity};
     {
         QTcpServer closed;
         closed.listen(QHostAddress::LocalHost, 0);
         state.endpoints.graph = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     }
-    GraphConnectivityProbe probe;
-    ConnectivityCheck(state, probe);
-    EXPECT_FALSE(state.InternetAvailable);
+    GraphConnectivityProbe probe(access);
+    ConnectivityCheck(connectivity, probe);
+    EXPECT_FALSE(connectivity.InternetAvailable);
 
     TinyServer silent{QByteArray()};
     state.endpoints.graph = silent.base();
-    state.InternetAvailable = true;
+    connectivity.InternetAvailable = true;
     state.requestTransferTimeoutMs = 300;
     state.requestDeadlineMs = 300;
-    ConnectivityCheck(state, probe);
-    EXPECT_TRUE(state.ConnectivityAnswered);
-    EXPECT_FALSE(state.InternetAvailable);
+    ConnectivityCheck(connectivity, probe);
+    EXPECT_FALSE(connectivity.InternetAvailable);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ class FqlService : public ServiceTest
 protected:
     QString fetch(const QString &query, const QString &token)
     {
-        clsFBCallback request(state);
+        clsFBCallback request(access);
         request.setCurrentOperation(8);
         QSignalSpy spy(&request, &clsFBCallback::Response);
         EXPECT_TRUE(request.Post(Fql::QueryAddress(state.endpoints.fql, query, token), {}, QStringLiteral("GET"), {}, {}));

@@ -87,11 +87,8 @@ protected:
         ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
         ASSERT_FALSE(s_empty.isEmpty());
         ASSERT_FALSE(s_full.isEmpty());
-        f = std::make_unique<SyncFixture>(*s_service);
-        f->state.albumViewer = &viewer;
-        f->state.busyIndicator = &busy;
-        f->state.messageBox = &messages;
-        f->state.AlbumViewerReady = false;
+        f = std::make_unique<SyncFixture>(*s_service, SyncRoles{&messages, &viewer, &busy});
+        f->browsing.AlbumViewerReady = false;
     }
     void TearDown() override { f.reset(); }
 
@@ -124,7 +121,7 @@ TEST_F(LoadAlbum, EmptyAlbumIdentifierDoesNothing)
 TEST_F(LoadAlbum, AlbumWithPhotosOpensAFreshViewer)
 {
     SyncFixture::exec(QStringLiteral("INSERT INTO tblResponse (strResponseText) VALUES ('an older answer')"));
-    f->state.AlbumSwitchPending = true;
+    f->browsing.AlbumSwitchPending = true;
     // Timers keep running through the pauses: the window is never frozen.
     int ticks = 0;
     QTimer timer;
@@ -132,14 +129,14 @@ TEST_F(LoadAlbum, AlbumWithPhotosOpensAFreshViewer)
     timer.start(10);
 
     f->client->LoadAlbum(s_full, QStringLiteral("ignored"), QStringLiteral("Zoë D'Angelo"));
-    ASSERT_TRUE(waitFor([&] { return f->state.AlbumViewerReady; }));
+    ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
     EXPECT_GT(ticks, 50);
     EXPECT_EQ(viewer.log, (QStringList{QStringLiteral("close"),
                                        QStringLiteral("prepare:%1||Zoë D'Angelo|%2").arg(s_full).arg(s_fullCount),
                                        QStringLiteral("details:") + s_fullName, QStringLiteral("show")}));
     EXPECT_EQ(viewer.detailsClient, f->client.get());
     EXPECT_EQ(f->events, QStringList{QStringLiteral("LoadComplete")});
-    EXPECT_FALSE(f->state.AlbumSwitchPending);
+    EXPECT_FALSE(f->browsing.AlbumSwitchPending);
     EXPECT_EQ(busy.log, QStringList{QStringLiteral("busy:Busy")});
     EXPECT_TRUE(messages.log.isEmpty());
     const QStringList kept = responses();
@@ -168,21 +165,21 @@ TEST_F(LoadAlbum, AlbumWithoutPhotosShowsMessage602)
         SCOPED_TRACE(c.name);
         f->caller.log.clear();
         f->caller.name = c.callerName;
-        f->state.AlbumSwitchPending = c.switchPending;
-        f->state.BrowserBusy = true;
-        f->state.AlbumViewerReady = false;
+        f->browsing.AlbumSwitchPending = c.switchPending;
+        f->browsing.BrowserBusy = true;
+        f->browsing.AlbumViewerReady = false;
         viewer.log.clear();
         busy.log.clear();
         messages.log.clear();
 
         f->client->LoadAlbum(s_empty, QString(), QStringLiteral("Ada"));
-        ASSERT_TRUE(waitFor([&] { return f->state.AlbumViewerReady; }));
+        ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
         EXPECT_EQ(messages.log, QStringList{k602});
         EXPECT_EQ(busy.log, (QStringList{QStringLiteral("busy:Busy"), QStringLiteral("closeBusy")}));
         EXPECT_EQ(f->caller.log, c.callerCalls);
-        EXPECT_EQ(f->state.BrowserBusy, c.callerCalls.isEmpty());
+        EXPECT_EQ(f->browsing.BrowserBusy, c.callerCalls.isEmpty());
         EXPECT_EQ(viewer.log, c.viewerCalls);
-        EXPECT_FALSE(f->state.AlbumSwitchPending);
+        EXPECT_FALSE(f->browsing.AlbumSwitchPending);
         EXPECT_TRUE(f->events.isEmpty());
     }
 }
@@ -196,11 +193,11 @@ TEST_F(LoadAlbum, FaultsOfThePhotoListEndInMessage602)
         SCOPED_TRACE(fault);
         serviceControl(*s_service, "DELETE", QStringLiteral("fault"));
         setFqlFault(*f, QString::fromLatin1(fault));
-        f->state.AlbumViewerReady = false;
+        f->browsing.AlbumViewerReady = false;
         messages.log.clear();
         viewer.log.clear();
         f->client->LoadAlbum(s_full, QString(), QStringLiteral("Ada"));
-        const bool ended = waitFor([&] { return f->state.AlbumViewerReady; });
+        const bool ended = waitFor([&] { return f->browsing.AlbumViewerReady; });
         if (QByteArray(fault).startsWith("kind=dropfield")) {
             // Photo records without a pid are still photos: the viewer opens.
             EXPECT_TRUE(ended);
@@ -219,7 +216,7 @@ TEST_F(LoadAlbum, FiftyMegabytePhotoListOpensTheViewer)
 {
     setFqlFault(*f, QStringLiteral("kind=pad&bytes=50000000&count=1"));
     f->client->LoadAlbum(s_full, QString(), QStringLiteral("Ada"));
-    ASSERT_TRUE(waitFor([&] { return f->state.AlbumViewerReady; }));
+    ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
     EXPECT_EQ(viewer.log.value(1), QStringLiteral("prepare:%1||Ada|%2").arg(s_full).arg(s_fullCount));
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT length(strResponseText) > 50000000 FROM tblResponse")), 1);
 }
@@ -231,7 +228,7 @@ TEST_F(LoadAlbum, OnlyTheSecondOfTwoQuickOpeningsOpensAViewer)
     setFqlFault(*f, QStringLiteral("kind=delay&ms=1500&count=2"));
     f->client->LoadAlbum(s_empty, QString(), QStringLiteral("first"));
     f->client->LoadAlbum(s_full, QString(), QStringLiteral("second"));
-    ASSERT_TRUE(waitFor([&] { return f->state.AlbumViewerReady; }));
+    ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
     QTest::qWait(800);
     EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered: " << messages.log.join(u'\n').toStdString()
                                         << " viewer: " << viewer.log.join(u'\n').toStdString();
@@ -249,7 +246,7 @@ TEST_F(LoadAlbum, FailureWhileHandlingThePhotoListShowsTheErrorBox)
     EXPECT_TRUE(messages.log.constFirst().startsWith(QStringLiteral("0||Error "))) << messages.log.constFirst().toStdString();
     EXPECT_TRUE(messages.log.constFirst().endsWith(QStringLiteral(") in procedure LoadAlbumXML of Class Module clsFacebook")));
     EXPECT_TRUE(viewer.log.isEmpty());
-    EXPECT_FALSE(f->state.AlbumViewerReady);
+    EXPECT_FALSE(f->browsing.AlbumViewerReady);
 }
 
 } // namespace

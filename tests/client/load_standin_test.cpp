@@ -13,9 +13,8 @@ TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
 {
     testenv::Service service;
     ASSERT_TRUE(service.isRunning()) << service.errorText().toStdString();
-    SyncFixture f(service);
-    StandInAlbumViewerHost host(f.state);
-    f.state.albumViewer = &host;
+    StandInAlbumViewerHost host(nullptr);
+    SyncFixture f(service, SyncRoles{nullptr, &host, nullptr});
 
     QList<Fql::Record> withPhotos;
     for (const Fql::Record &r : f.ask(Catalogue::AllAlbumsQuery(kSampleUid), u"album").records)
@@ -25,9 +24,9 @@ TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
 
     for (int i = 0; i < 2; ++i) {
         const Fql::Record &album = withPhotos.at(i);
-        f.state.AlbumViewerReady = false;
+        f.browsing.AlbumViewerReady = false;
         f.client->LoadAlbum(album.text(u"aid"), QString(), QStringLiteral("Zoë D'Angelo"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.state.AlbumViewerReady; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.browsing.AlbumViewerReady; }, 20000));
         StandInAlbumViewer *viewer = host.viewer();
         ASSERT_TRUE(viewer);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));

@@ -2,6 +2,8 @@
 // Content-Type header, the method's case, a body text in another charset, and an error page that
 // breaks off (the transport error is masked by the HTTP error status).
 #include "base/appstate.h"
+#include "base/connectivity.h"
+#include "client/serviceaccess.h"
 #include "client/fbcallback.h"
 #include "client/httpcall.h"
 #include "request_fixture.h"
@@ -19,7 +21,7 @@ protected:
 
     void post(const QString &method, const QString &contentType)
     {
-        clsFBCallback request(state);
+        clsFBCallback request(access);
         request.setCurrentOperation(8);
         QSignalSpy spy(&request, &clsFBCallback::Response);
         ASSERT_TRUE(request.Post(fixture.base() + QStringLiteral("/echo?x=1"), {}, method, contentType, {}));
@@ -28,6 +30,8 @@ protected:
     }
 
     AppState state;
+    Connectivity connectivity;
+    ServiceAccess access{state, connectivity};
     RawHttpFixture fixture;
 };
 

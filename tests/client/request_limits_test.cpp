@@ -65,7 +65,7 @@ TEST_F(Limits, BrokenAnswersEndAsFailedTransfersWithinTheDeadline)
     }
 
     // The asynchronous object hands the same case on as an empty body.
-    clsFBCallback request(state);
+    clsFBCallback request(access);
     request.setCurrentOperation(3);
     QSignalSpy spy(&request, &clsFBCallback::Response);
     request.Post(url(QStringLiteral("/trickle/me")), {}, QStringLiteral("GET"), {}, QStringLiteral("t"));

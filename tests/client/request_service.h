@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/appstate.h"
+#include "base/connectivity.h"
 #include "client/httpcall.h"
+#include "client/serviceaccess.h"
 
 #include "testenv.h"
 
@@ -36,4 +38,6 @@ protected:
 
     testenv::Service service{{QStringLiteral("--no-cache")}};
     AppState state;
+    Connectivity connectivity;
+    ServiceAccess access{state, connectivity};
 };

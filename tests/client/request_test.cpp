@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 struct RoleRecorder final : InternetPrompt, BusyIndicator
@@ -33,7 +35,7 @@ protected:
     Answer post(qint32 operation, const QString &address, const QString &method = QStringLiteral("GET"),
                 const QString &tag = {})
     {
-        clsFBCallback request(state);
+        clsFBCallback request(access);
         request.setCurrentOperation(operation);
         QSignalSpy spy(&request, &clsFBCallback::Response);
         QString error;
@@ -64,8 +66,7 @@ TEST_F(Request, StatusIsNotJudgedForOrdinaryOperations)
     EXPECT_TRUE(post(7, url(QStringLiteral("/nowhere"))).body.contains(QStringLiteral("Nothing is served")));
     EXPECT_TRUE(post(4, url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=bad")))
                     .body.contains(QStringLiteral("<error_response")));
-    EXPECT_TRUE(state.InternetAvailable);
-    EXPECT_FALSE(state.ConnectivityAnswered);
+    EXPECT_TRUE(connectivity.InternetAvailable);
 }
 
 TEST_F(Request, ConnectivityOperationTrustsOnlyStatus400)
@@ -89,11 +90,9 @@ TEST_F(Request, ConnectivityOperationTrustsOnlyStatus400)
         {refused, false},                                                              // refused
     };
     for (const auto &c : cases) {
-        state.InternetAvailable = !c.available;
-        state.ConnectivityAnswered = false;
+        connectivity.InternetAvailable = !c.available;
         const Answer a = post(11, c.address);
-        EXPECT_TRUE(state.ConnectivityAnswered) << c.address.toStdString();
-        EXPECT_EQ(state.InternetAvailable, c.available) << c.address.toStdString();
+        EXPECT_EQ(connectivity.InternetAvailable, c.available) << c.address.toStdString();
         EXPECT_EQ(a.operation, 11);
     }
 }
@@ -101,9 +100,9 @@ TEST_F(Request, ConnectivityOperationTrustsOnlyStatus400)
 TEST_F(Request, WithoutConnectionPromptFirstExceptForTheCheck)
 {
     RoleRecorder roles;
-    state.internetPrompt = &roles;
-    state.busyIndicator = &roles;
-    state.InternetAvailable = false;
+    access.internetPrompt = &roles;
+    access.busy = &roles;
+    connectivity.InternetAvailable = false;
 
     EXPECT_FALSE(post(3, url(QStringLiteral("/me"))).body.isEmpty()) << "sent after the prompt, whatever was chosen";
     EXPECT_EQ(roles.events, QStringList({QStringLiteral("closeBusy"), QStringLiteral("prompt")}));
@@ -126,9 +125,9 @@ TEST_F(Request, AnswerToAReplacedRequestReachesNobody)
         ASSERT_TRUE(request->Post(address, {}, QStringLiteral("GET"), {}, tag));
     };
 
-    listen(new clsFBCallback(state), url(QStringLiteral("/slow")), QStringLiteral("first"));
+    listen(new clsFBCallback(access), url(QStringLiteral("/slow")), QStringLiteral("first"));
     // A second LoadAlbum before the first answer: the slot gets a new request object.
-    listen(new clsFBCallback(state), url(QStringLiteral("/me")), QStringLiteral("second"));
+    listen(new clsFBCallback(access), url(QStringLiteral("/me")), QStringLiteral("second"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 5000));
     QTest::qWait(600); // well past the first answer's arrival
     EXPECT_EQ(heard, QStringList({QStringLiteral("second")}));
@@ -139,7 +138,7 @@ TEST_F(Request, HandlerMayReplaceItsOwnSlotToChainTheNextRequest)
     FBCallbackSlot slot;
     QList<qint32> heard;
     std::function<void(qint32)> send = [&](qint32 operation) {
-        auto *request = new clsFBCallback(state);
+        auto *request = new clsFBCallback(access);
         slot.reset(request);
         request->setCurrentOperation(operation);
         QObject::connect(request, &clsFBCallback::Response, request,
@@ -160,7 +159,7 @@ TEST_F(Request, ErrorEventIsNeverRaised)
     fault(QStringLiteral("kind=500&path=/err"));
     fault(QStringLiteral("kind=truncate&path=/cut"));
     fault(QStringLiteral("kind=close&path=/closed"));
-    clsFBCallback request(state);
+    clsFBCallback request(access);
     int errors = 0;
     QObject::connect(&request, &clsFBCallback::Error, &request, [&errors] { ++errors; });
     QSignalSpy spy(&request, &clsFBCallback::Response);
@@ -176,7 +175,7 @@ TEST_F(Request, ErrorEventIsNeverRaised)
 
 TEST_F(Request, SynchronousPostAnswersBeforeReturning)
 {
-    clsFBCallback request(state);
+    clsFBCallback request(access);
     request.setCurrentOperation(10);
     QSignalSpy spy(&request, &clsFBCallback::Response);
     ASSERT_TRUE(request.Post(url(QStringLiteral("/me")), {}, QStringLiteral("GET"), {}, {}, false));
@@ -185,7 +184,7 @@ TEST_F(Request, SynchronousPostAnswersBeforeReturning)
 
 TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
 {
-    clsFBCallback request(state);
+    clsFBCallback request(access);
     QSignalSpy spy(&request, &clsFBCallback::Response);
     for (const QString &address : {QStringLiteral("not an address?access_token=SECRET"),
                                    QStringLiteral("file:///etc/passwd"), QStringLiteral("/relative#access_token=SECRET")}) {
@@ -200,7 +199,7 @@ TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
 
 TEST_F(Request, ConnectivityProbeAsksGraphMeWithoutToken)
 {
-    GraphConnectivityProbe probe;
+    GraphConnectivityProbe probe(access);
     fault(QStringLiteral("kind=stall&path=/stalled"));
     const struct {
         QString graph;
@@ -209,11 +208,12 @@ TEST_F(Request, ConnectivityProbeAsksGraphMeWithoutToken)
                  {service.base() + QStringLiteral("/stalled"), false}, {service.base(), true}};
     for (const auto &c : cases) {
         state.endpoints.graph = c.graph;
-        state.InternetAvailable = !c.available;
-        state.ConnectivityAnswered = false;
-        probe.send(state);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return state.ConnectivityAnswered; }, 10000));
-        EXPECT_EQ(state.InternetAvailable, c.available) << c.graph.toStdString();
+        connectivity.InternetAvailable = !c.available;
+        std::optional<bool> answered;
+        probe.send([&answered](bool available) { answered = available; });
+        ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered.has_value(); }, 10000));
+        EXPECT_EQ(*answered, c.available) << c.graph.toStdString();
+        EXPECT_EQ(connectivity.InternetAvailable, c.available) << c.graph.toStdString();
     }
 }
 

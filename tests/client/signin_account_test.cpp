@@ -29,10 +29,10 @@ QString fileToken(const AppState &state)
 // The uid the service's sample user has.
 QString sampleUid(SignInFixture &f)
 {
-    clsFacebook probe(f.state);
-    QSignalSpy status(&probe, &clsFacebook::StatusChange);
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
+    f.signInWindow = &allow;
+    clsFacebook probe(f.access, f.windows(), f.browsing);
+    QSignalSpy status(&probe, &clsFacebook::StatusChange);
     EXPECT_TRUE(probe.CreateFacebookAccount());
     return probe.userId();
 }
@@ -44,7 +44,7 @@ TEST(SignInAccount, ApplicationIdAndStoredUserAtCreation)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning()) << f.service->errorText().toStdString();
     {
-        clsFacebook client(f.state);
+        clsFacebook client(f.access, f.windows(), f.browsing);
         EXPECT_EQ(client.applicationId(), QString::fromLatin1(kBuiltInApplicationId));
         EXPECT_TRUE(client.AccessToken().isEmpty());
         EXPECT_TRUE(client.GetAuthFBUserInfoFromDB().isEmpty());
@@ -54,7 +54,7 @@ TEST(SignInAccount, ApplicationIdAndStoredUserAtCreation)
     ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
     auth.write("777000111222333\tnotes after the tab");
     auth.close();
-    clsFacebook client(f.state);
+    clsFacebook client(f.access, f.windows(), f.browsing);
     EXPECT_EQ(client.applicationId(), QStringLiteral("777000111222333"));
 }
 
@@ -64,14 +64,14 @@ TEST(SignInAccount, CreationFailuresAreShownAndLeaveTheRestUndone)
         SCOPED_TRACE(brokenAuthFile ? "auth.txt cannot be read" : "tblFacebook is missing");
         SignInFixture f;
         RecordingMessageBox box;
-        f.state.messageBox = &box;
+        f.messageBox = &box;
         if (brokenAuthFile) {
             ASSERT_TRUE(QDir().mkpath(f.state.ResourcesFolder + QStringLiteral("auth.txt")));
         } else {
             QSqlQuery drop(AppDatabase());
             ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE tblFacebook")));
         }
-        clsFacebook client(f.state);
+        clsFacebook client(f.access, f.windows(), f.browsing);
         ASSERT_EQ(box.texts.size(), 1);
         EXPECT_TRUE(box.texts.at(0).startsWith(QStringLiteral("Error ")));
         EXPECT_TRUE(box.texts.at(0).endsWith(QStringLiteral(") in procedure Class_Initialize of Class Module clsFacebook")))
@@ -86,17 +86,17 @@ TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
     RecordingMessageBox box;
-    f.state.messageBox = &box;
+    f.messageBox = &box;
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
+    f.signInWindow = &allow;
 
-    clsFacebook client(f.state);
+    clsFacebook client(f.access, f.windows(), f.browsing);
     QSignalSpy status(&client, &clsFacebook::StatusChange);
     ASSERT_TRUE(client.CreateFacebookAccount());
     EXPECT_EQ(f.programEnds, 0);
     EXPECT_EQ(allow.shown, 1);
     EXPECT_EQ(allow.dialogStatus, 200) << "the service refused the dialog address";
-    EXPECT_TRUE(f.state.SignInWindowShown);
+    EXPECT_TRUE(allow.alreadyShown);
     EXPECT_EQ(allow.successAddress, f.service->base() + QStringLiteral("/connect/login_success.html"));
     EXPECT_EQ(allow.failedAddress, f.service->base() + QStringLiteral("/login_failure.html"));
     ASSERT_GE(status.count(), 2);
@@ -108,7 +108,7 @@ TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
     const QString token = client.AccessToken();
     ASSERT_FALSE(uid.isEmpty());
     ASSERT_FALSE(token.isEmpty());
-    EXPECT_FALSE(f.state.SignInResultURL.isEmpty());
+    EXPECT_FALSE(allow.resultAddress.isEmpty());
 
     // One row: the user, marked by the marker; the token itself only in the 0600 file.
     const QStringList rows = f.facebookRows();
@@ -124,7 +124,7 @@ TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
     EXPECT_EQ(f.profileValue(uid, QStringLiteral("strFullName")), f.profileValue(uid, QStringLiteral("strUserName")));
 
     // The next start finds the user and the service still accepts the token.
-    clsFacebook next(f.state);
+    clsFacebook next(f.access, f.windows(), f.browsing);
     EXPECT_EQ(next.AccessToken(), token);
     EXPECT_EQ(next.userId(), uid);
     EXPECT_FALSE(next.GetAuthFBUserInfoFromDB().isEmpty());
@@ -147,8 +147,8 @@ TEST(SignInAccount, FailedSignInsEndTheProgramWithoutARow)
         SignInFixture f(c.serviceArgs);
         ASSERT_TRUE(f.service->isRunning());
         ScriptedSignIn window(c.answer);
-        f.state.signInWindow = &window;
-        clsFacebook client(f.state);
+        f.signInWindow = &window;
+        clsFacebook client(f.access, f.windows(), f.browsing);
         EXPECT_FALSE(client.CreateFacebookAccount());
         EXPECT_EQ(f.programEnds, 1);
         EXPECT_TRUE(client.AccessToken().isEmpty());
@@ -162,11 +162,11 @@ TEST(SignInAccount, TokenTheServiceRefusesEndsTheProgram)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
     // The window already ran in this run: its address is used again, the window is not shown.
-    f.state.SignInWindowShown = true;
-    f.state.SignInResultURL = f.service->base() + QStringLiteral("/connect/login_success.html#access_token=NOTVALID&expires_in=0");
     ScriptedSignIn window(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &window;
-    clsFacebook client(f.state);
+    window.alreadyShown = true;
+    window.resultAddress = f.service->base() + QStringLiteral("/connect/login_success.html#access_token=NOTVALID&expires_in=0");
+    f.signInWindow = &window;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     EXPECT_FALSE(client.CreateFacebookAccount());
     EXPECT_EQ(window.shown, 0);
     EXPECT_EQ(f.programEnds, 1);
@@ -177,8 +177,8 @@ TEST(SignInAccount, NoSignInWindowIsACommunicationFailure)
 {
     SignInFixture f;
     RecordingMessageBox box;
-    f.state.messageBox = &box;
-    clsFacebook client(f.state);
+    f.messageBox = &box;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     EXPECT_FALSE(client.CreateFacebookAccount());
     EXPECT_EQ(box.texts, QStringList{QStringLiteral("Cannot communicate with Facebook.")});
     EXPECT_EQ(box.styles, QList<int>{16});
@@ -195,13 +195,13 @@ TEST(SignInAccount, ExistingRowOfTheUserGetsTheTokenAndKeepsItsName)
     SignInFixture f;
     f.addFriendRow(uid, QStringLiteral("Stored Earlier"));
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
-    clsFacebook client(f.state);
+    f.signInWindow = &allow;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
     EXPECT_EQ(client.userId(), uid);
     EXPECT_EQ(f.facebookRows(), QStringList{uid + QStringLiteral("|Stored Earlier|user|1|") + kFileMarker});
     // So the next start finds the signed-in user.
-    clsFacebook next(f.state);
+    clsFacebook next(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(next.IsAuthoriseUserExist());
 }
 
@@ -211,8 +211,8 @@ TEST(SignInAccount, EmptySquarePictureStoresTheSilhouette)
     SignInFixture f({QStringLiteral("--fault"), QStringLiteral("dropfield,path=/method/fql.query,field=pic_square")});
     ASSERT_TRUE(f.service->isRunning());
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
-    clsFacebook client(f.state);
+    f.signInWindow = &allow;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
     EXPECT_EQ(f.profileValue(client.userId(), QStringLiteral("ImgURLOnline")),
               QStringLiteral("http://127.0.0.1:%1/rsrc.php/z5HB7/hash/ecyu2wwn.gif").arg(QUrl(f.service->base()).port()));
@@ -223,8 +223,8 @@ TEST(SignInAccount, IsAppUserFollowsTheServicesAnswer)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
-    clsFacebook client(f.state);
+    f.signInWindow = &allow;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
     EXPECT_TRUE(client.IsAppUser());
 
@@ -243,21 +243,21 @@ TEST(SignInAccount, SignoutWithdrawsThePermissionsAndForgetsTheToken)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
-    clsFacebook client(f.state);
+    f.signInWindow = &allow;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
 
     // Without a connection nothing is sent: the token stays valid at the service.
-    f.state.InternetAvailable = false;
+    f.connectivity.InternetAvailable = false;
     client.Signout();
     EXPECT_TRUE(client.IsAppUser());
     EXPECT_FALSE(QFile::exists(f.state.DataFolder + QStringLiteral("access-token")));
 
-    f.state.InternetAvailable = true;
+    f.connectivity.InternetAvailable = true;
     client.Signout();
     EXPECT_FALSE(client.IsAppUser()) << "the service still accepts the token after sign-out";
     // The row's marker now points at nothing: the next start signs in again.
-    clsFacebook next(f.state);
+    clsFacebook next(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(next.AccessToken().isEmpty());
     EXPECT_FALSE(next.IsAuthoriseUserExist());
 }
@@ -274,8 +274,8 @@ TEST(SignInAccountKeyring, DISABLED_AllowKeepsTheTokenInTheKeyring)
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
     ScriptedSignIn allow(ScriptedSignIn::Answer::Allow);
-    f.state.signInWindow = &allow;
-    clsFacebook client(f.state);
+    f.signInWindow = &allow;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
     const QString token = client.AccessToken();
     const QString marker = TokenStore::marker(TokenStore::Where::SecretService);
@@ -284,11 +284,11 @@ TEST(SignInAccountKeyring, DISABLED_AllowKeepsTheTokenInTheKeyring)
     // Database, its journal, the keyring's own files: the token is nowhere in clear.
     EXPECT_FALSE(anyFileContains(testenv::root(), token.toUtf8()));
 
-    clsFacebook next(f.state);
+    clsFacebook next(f.access, f.windows(), f.browsing);
     EXPECT_EQ(next.AccessToken(), token);
     EXPECT_TRUE(next.IsAuthoriseUserExist());
 
     next.Signout();
-    clsFacebook after(f.state);
+    clsFacebook after(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(after.AccessToken().isEmpty());
 }

@@ -106,19 +106,20 @@ int RecordingMessageBox::showMessage(const QString &text, int style, const QStri
     return 1;
 }
 
-void ScriptedSignIn::showModal(AppState &state, const QString &dialogAddress, const QString &success,
-                               const QString &failed)
+QString ScriptedSignIn::showModal(const QString &dialogAddress, const QString &success, const QString &failed)
 {
+    if (alreadyShown)
+        return resultAddress;
     ++shown;
-    state.SignInWindowShown = true;
+    alreadyShown = true;
     successAddress = success;
     failedAddress = failed;
     const QUrl dialog(dialogAddress);
     const Reply page = send("GET", dialog);
     dialogStatus = page.status;
-    state.SignInResultURL = dialogAddress;
+    resultAddress = dialogAddress;
     if (m_answer == Answer::CloseWindow || page.status != 200 || !page.body.contains("id=\"allow\""))
-        return;
+        return resultAddress;
     const QUrlQuery asked(dialog);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("client_id"), asked.queryItemValue(QStringLiteral("client_id")));
@@ -131,5 +132,6 @@ void ScriptedSignIn::showModal(AppState &state, const QString &dialogAddress, co
     confirm.setQuery(QString());
     const Reply answer = send("POST", confirm, form.toString(QUrl::FullyEncoded).toUtf8());
     if (answer.status == 302)
-        state.SignInResultURL = answer.location;
+        resultAddress = answer.location;
+    return resultAddress;
 }

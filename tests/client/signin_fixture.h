@@ -1,8 +1,12 @@
 #pragma once
 
 #include "base/appstate.h"
-#include "base/roles/usermessagebox.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
 #include "base/roles/signinwindow.h"
+#include "base/roles/usermessagebox.h"
+#include "client/clsfacebook.h"
+#include "client/serviceaccess.h"
 
 #include "testenv.h"
 
@@ -25,8 +29,16 @@ public:
     QString profileValue(const QString &uid, const QString &column) const;
     void addFriendRow(const QString &uid, const QString &name);
 
+    // The windows a client made now calls.
+    ClientWindows windows() const { return ClientWindows{messageBox, nullptr, signInWindow, nullptr}; }
+
     std::unique_ptr<testenv::Service> service;
     AppState state;
+    Connectivity connectivity;
+    BrowsingState browsing;
+    ServiceAccess access{state, connectivity};
+    UserMessageBox *messageBox = nullptr;
+    SignInWindow *signInWindow = nullptr;
     int programEnds = 0;
 };
 
@@ -41,16 +53,19 @@ public:
 
 // Plays the service's dialog over HTTP the way a user in the window would: loads the dialog address
 // (the service checks client_id and redirect_uri) and answers it with "Allow" or "Cancel"; the
-// result is where the service sends the browser.
+// result is where the service sends the browser. Like the real window it shows at most once, later
+// calls answer the first one's address.
 class ScriptedSignIn final : public SignInWindow
 {
 public:
     enum class Answer { Allow, Cancel, CloseWindow };
     explicit ScriptedSignIn(Answer answer) : m_answer(answer) {}
-    void showModal(AppState &state, const QString &dialogAddress, const QString &successAddress,
-                   const QString &failedAddress) override;
+    QString showModal(const QString &dialogAddress, const QString &successAddress,
+                      const QString &failedAddress) override;
 
     int shown = 0;
+    bool alreadyShown = false;
+    QString resultAddress;
     int dialogStatus = 0;
     QString successAddress;
     QString failedAddress;

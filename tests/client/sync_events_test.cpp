@@ -2,6 +2,8 @@
 // against the local service and a real database file.
 #include "sync_fixture.h"
 
+#include "store/transaction.h"
+
 #include "client/catalogue.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ struct EventCase
 std::function<void(SyncFixture &)> offlineAtStep(const QString &caption)
 {
     return [caption](SyncFixture &f) {
-        f.caller.at(QStringLiteral("caption:") + caption, 1, [&f] { f.state.InternetAvailable = false; });
+        f.caller.at(QStringLiteral("caption:") + caption, 1, [&f] { f.connectivity.InternetAvailable = false; });
     };
 }
 
@@ -46,7 +48,7 @@ const QStringList kCancelledTwice{QStringLiteral("Cancelled"), QStringLiteral("C
 
 const EventCase kCases[] = {
     {"full_succeeds", false, nullptr, kCompleted, Outcome::FullCommitted},
-    {"full_no_connection_at_start", false, [](SyncFixture &f) { f.state.InternetAvailable = false; }, kCancelled,
+    {"full_no_connection_at_start", false, [](SyncFixture &f) { f.connectivity.InternetAvailable = false; }, kCancelled,
      Outcome::RolledBack},
     {"full_no_connection_before_friends", false, offlineAtStep(kFriends), kCancelled, Outcome::RolledBack},
     {"full_no_connection_before_pages", false, offlineAtStep(kPages), kCancelled, Outcome::RolledBack},
@@ -102,7 +104,7 @@ TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
     }
     EXPECT_TRUE(f.waitForEvents(int(c.events.size())));
     EXPECT_EQ(f.events, c.events);
-    EXPECT_EQ(f.state.TransactionDepth, 0);
+    EXPECT_EQ(TransactionDepth(), 0);
 
     if (c.check)
         c.check(f);

@@ -2,6 +2,8 @@
 // never hangs, never leaves tblAlbums or tblFacebook half-written.
 #include "sync_fixture.h"
 
+#include "store/transaction.h"
+
 #include "client/catalogue.h"
 #include "store/connection.h"
 
@@ -120,7 +122,7 @@ TEST_P(SyncFaults, EndsInItsOutcome)
     }
     EXPECT_TRUE(f.waitForEvents(int(c.events.size()), 30000)) << "no end after " << clock.elapsed() << " ms";
     EXPECT_EQ(f.events, c.events);
-    EXPECT_EQ(f.state.TransactionDepth, 0);
+    EXPECT_EQ(TransactionDepth(), 0);
     if (c.rolledBack)
         EXPECT_EQ(SyncFixture::catalogue(), before);
     if (c.check)
@@ -199,7 +201,7 @@ TEST(SyncContent, UniquenessHoldsAfterASequenceOfUpdates)
         f.events.clear();
         start();
         EXPECT_TRUE(f.waitForEvents(events));
-        EXPECT_EQ(f.state.TransactionDepth, 0);
+        EXPECT_EQ(TransactionDepth(), 0);
     };
     run([&] { f.client->GetAlbums(); }, 1);
     run([&] { f.client->GetAlbumsForOwnerID(ownerA); }, 1);

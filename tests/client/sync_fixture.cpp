@@ -42,7 +42,9 @@ void FakeCallerWindow::record(const QString &line)
     }
 }
 
-SyncFixture::SyncFixture(testenv::Service &serviceIn) : service(serviceIn)
+SyncFixture::SyncFixture(testenv::Service &serviceIn, const SyncRoles &roles)
+    : service(serviceIn), access{state, connectivity, roles.busy, nullptr}, reporter(state, roles.messageBox, nullptr),
+      messages(roles.messageBox, nullptr, reporter)
 {
     PrepareAppFolder(state, service.base());
     state.requestTransferTimeoutMs = 1500;
@@ -56,7 +58,8 @@ SyncFixture::SyncFixture(testenv::Service &serviceIn) : service(serviceIn)
     query.addBindValue(service.token());
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
 
-    client = std::make_unique<clsFacebook>(state);
+    client = std::make_unique<clsFacebook>(access, ClientWindows{roles.messageBox, &messages, nullptr, roles.albumViewer},
+                                           browsing);
     EXPECT_EQ(client->userId(), kSampleUid);
     client->objCallerForm(&caller);
     QObject::connect(client.get(), &clsFacebook::AlbumUpdateCompleted, &caller, [this] { events << QStringLiteral("Completed"); });

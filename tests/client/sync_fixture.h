@@ -1,8 +1,14 @@
 #pragma once
 
 #include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
+#include "base/errorreport.h"
+#include "base/messages.h"
 #include "base/roles/callerwindow.h"
 #include "client/clsfacebook.h"
+#include "client/fql.h"
+#include "client/serviceaccess.h"
 
 #include "testenv.h"
 
@@ -69,12 +75,20 @@ private:
     std::function<void()> m_action;
 };
 
+// The windows a test's client calls; any may be missing.
+struct SyncRoles
+{
+    UserMessageBox *messageBox = nullptr;
+    AlbumViewerHost *albumViewer = nullptr;
+    BusyIndicator *busy = nullptr;
+};
+
 // A data folder with a fresh database as AppDatabase holding the signed-in sample user, endpoints
 // pointing at a local service, a client and a caller window; the client's events are recorded.
 class SyncFixture
 {
 public:
-    explicit SyncFixture(testenv::Service &service);
+    explicit SyncFixture(testenv::Service &service, const SyncRoles &roles = {});
     ~SyncFixture();
     SyncFixture(const SyncFixture &) = delete;
     SyncFixture &operator=(const SyncFixture &) = delete;
@@ -98,6 +112,11 @@ public:
 
     testenv::Service &service;
     AppState state;
+    Connectivity connectivity;
+    BrowsingState browsing;
+    ServiceAccess access;
+    ErrorReporter reporter;
+    MessageDisplay messages;
     std::unique_ptr<clsFacebook> client;
     FakeCallerWindow caller;
     QStringList events; // "Completed", "Cancelled", "LoadComplete"

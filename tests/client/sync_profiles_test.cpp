@@ -2,6 +2,8 @@
 // an update whose caller window is missing or goes away.
 #include "sync_fixture.h"
 
+#include "store/transaction.h"
+
 #include "client/catalogue.h"
 #include "store/connection.h"
 
@@ -67,7 +69,7 @@ TEST_F(SyncProfiles, WithoutACallerWindowNothingStarts)
     f->client->GetAlbums();
     QTest::qWait(500);
     EXPECT_TRUE(f->events.isEmpty());
-    EXPECT_EQ(f->state.TransactionDepth, 0);
+    EXPECT_EQ(TransactionDepth(), 0);
     EXPECT_EQ(SyncFixture::catalogue(), before);
 }
 
@@ -80,7 +82,7 @@ TEST_F(SyncProfiles, CallerWindowGoingAwayMidUpdate)
     f->client->GetAlbums();
     ASSERT_TRUE(f->waitForEvents(1));
     EXPECT_EQ(f->events, QStringList{QStringLiteral("Completed")});
-    EXPECT_EQ(f->state.TransactionDepth, 0);
+    EXPECT_EQ(TransactionDepth(), 0);
     EXPECT_GT(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums")), 100);
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE AccountType = 'page'")), 10);
 }

@@ -38,7 +38,7 @@ TEST(ErrorWindow, DetailsToggleAndCloseEndsTheProgram)
 {
     StoreFixture f;
     ErrorWindowHost host(f.state);
-    f.state.errorWindow = &host;
+    ErrorReporter reporter(f.state, &f.boxes, &host);
     int endedWith = -1;
     SetProgramEndHandler([&](int code) { endedWith = code; });
     bool checked = false;
@@ -72,7 +72,7 @@ TEST(ErrorWindow, DetailsToggleAndCloseEndsTheProgram)
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Close")), Qt::LeftButton);
     });
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(10, 0)));
-    ReportError(f.state, QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"), 5,
+    reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"), 5,
                 QStringLiteral("database is locked"), QStringLiteral("SQLite"));
     Clock::setNow({});
     SetProgramEndHandler(nullptr);

@@ -56,21 +56,21 @@ struct Database : StoreFixture
     {
         StoreError error;
         EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error));
-        EXPECT_TRUE(setConnection(state));
+        EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Database()
     {
         AppDatabase().close();
         QSqlDatabase::removeDatabase(kAppDatabase);
     }
-    ToolsOptions options() { return *clsToolsOptions(state).rsToolsOptionsDetails(); }
+    ToolsOptions options() { return *clsToolsOptions(reporter).rsToolsOptionsDetails(); }
 };
 
 TEST(SelfClosingMessages, DoneClosesItselfAfterAboutOneSecond)
 {
     AppState state;
     DoneNoticeWindow done(state);
-    state.doneNotice = &done;
+    ErrorReporter reporter(state, nullptr, nullptr);
     bool topmost = false;
     QString text;
     whenShown<frmMsgAutoClose>([&](frmMsgAutoClose *w) {
@@ -81,7 +81,7 @@ TEST(SelfClosingMessages, DoneClosesItselfAfterAboutOneSecond)
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(funcMessageDisplay(state, 1000, 0, QString()), 0);
+    EXPECT_EQ(MessageDisplay(nullptr, &done, reporter).funcMessageDisplay(1000, 0, QString()), 0);
     EXPECT_GE(clock.elapsed(), 950);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(topmost);
@@ -172,9 +172,7 @@ TEST(AlbumUpdateQuestion, AnswersStoreTheRightOption)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Database db;
-        db.state.AlbumsUpdatePrompt = true;
-        db.state.UpdatePromptDeclined = !c.declined;
-        frmDoNotShowMeAgaingMsg window(db.state);
+        frmDoNotShowMeAgaingMsg window(db.reporter);
         window.setMessage(c.message);
         whenShown<frmDoNotShowMeAgaingMsg>([&](frmDoNotShowMeAgaingMsg *w) {
             const QString label = w->findChild<QLabel *>(QStringLiteral("Label"))->text();
@@ -192,12 +190,12 @@ TEST(AlbumUpdateQuestion, AnswersStoreTheRightOption)
             QTest::mouseClick(w->findChild<QAbstractButton *>(pressed), Qt::LeftButton);
         });
         window.exec();
-        EXPECT_EQ(db.state.UpdatePromptDeclined, c.declined);
+        EXPECT_EQ(window.UpdatePromptDeclined(), c.declined);
         const ToolsOptions stored = db.options();
         EXPECT_EQ(stored.StartupBool, c.startupBool);
         EXPECT_EQ(stored.blnAlbumsUpdatePrompt, c.updatePrompt);
         if (!c.message.isEmpty() && QLatin1String(c.press) != QLatin1String("Close")) {
-            EXPECT_EQ(db.state.AlbumsUpdatePrompt, c.updatePrompt);
+            EXPECT_EQ(window.AlbumsUpdatePrompt(), c.updatePrompt);
         }
     }
 }
@@ -207,23 +205,20 @@ struct ScriptedProbe final : ConnectivityProbe
 {
     QList<bool> answers;
     int sent = 0;
-    void send(AppState &state) override
+    void send(std::function<void(bool available)> answered) override
     {
         const bool up = answers.value(sent++, false);
-        QTimer::singleShot(20, [&state, up] {
-            state.InternetAvailable = up;
-            state.ConnectivityAnswered = true;
-        });
+        QTimer::singleShot(20, [answered, up] { answered(up); });
     }
 };
 
 TEST(InternetPrompt, TryAgainClosesOnlyOnceConnected)
 {
-    AppState state;
-    state.InternetAvailable = false;
+    Connectivity connectivity;
+    connectivity.InternetAvailable = false;
     ScriptedProbe probe;
     probe.answers = {false, true};
-    frmInternetConnection prompt(state, probe);
+    frmInternetConnection prompt(connectivity, probe);
     int clicks = 0;
     std::function<void(frmInternetConnection *)> press = [&](frmInternetConnection *w) {
         if (clicks == 0) {
@@ -237,7 +232,7 @@ TEST(InternetPrompt, TryAgainClosesOnlyOnceConnected)
         ++clicks;
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("TryAgain")), Qt::LeftButton);
         if (w->isVisible()) {
-            EXPECT_FALSE(state.InternetAvailable);
+            EXPECT_FALSE(connectivity.InternetAvailable);
             whenShown<frmInternetConnection>(press);
         }
     };
@@ -245,16 +240,16 @@ TEST(InternetPrompt, TryAgainClosesOnlyOnceConnected)
     prompt.exec();
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(probe.sent, 2);
-    EXPECT_TRUE(state.InternetAvailable);
+    EXPECT_TRUE(connectivity.InternetAvailable);
 }
 
 TEST(InternetPrompt, ExitEndsTheProgram)
 {
-    AppState state;
-    state.InternetAvailable = false;
+    Connectivity connectivity;
+    connectivity.InternetAvailable = false;
     ScriptedProbe probe;
     int endedWith = -1;
-    frmInternetConnection prompt(state, probe);
+    frmInternetConnection prompt(connectivity, probe);
     SetProgramEndHandler([&](int code) {
         endedWith = code;
         prompt.done(0); // the real ending leaves the process; here the loop has to stop

@@ -25,7 +25,8 @@ namespace {
 TEST(Splash, ClosesItselfOnTheFourthTickWhenConnected)
 {
     AppState state;
-    frmSplash splash(state, testenv::makeDir(QStringLiteral("noshare")));
+    Connectivity connectivity;
+    frmSplash splash(state, connectivity, testenv::makeDir(QStringLiteral("noshare")));
     EXPECT_EQ(splash.timer()->interval(), 800);
     QSignalSpy ticks(splash.timer(), &QTimer::timeout);
     splash.show();
@@ -40,8 +41,9 @@ TEST(Splash, ClosesItselfOnTheFourthTickWhenConnected)
 TEST(Splash, WithoutAConnectionItKeepsAnimating)
 {
     AppState state;
-    state.InternetAvailable = false;
-    frmSplash splash(state, testenv::makeDir(QStringLiteral("noshare")));
+    Connectivity connectivity;
+    connectivity.InternetAvailable = false;
+    frmSplash splash(state, connectivity, testenv::makeDir(QStringLiteral("noshare")));
     splash.timer()->setInterval(10); // the rule counts ticks, not wall time
     QStringList seen;
     // Connected after the window's own handler, so it sees each tick's text.
@@ -66,7 +68,8 @@ TEST(Splash, ShowsTheInstalledPictureWhenThere)
     picture.fill(QColor(255, 0, 255));
     ASSERT_TRUE(picture.save(share + QStringLiteral("/splash.png")));
     AppState state;
-    frmSplash splash(state, share);
+    Connectivity connectivity;
+    frmSplash splash(state, connectivity, share);
     EXPECT_EQ(splash.size(), QSize(480, 300));
     EXPECT_EQ(splash.picture().size(), QSize(480, 300));
     QTest::mouseClick(&splash, Qt::LeftButton);
@@ -78,8 +81,9 @@ TEST(Splash, InstalledPictureScreenshot)
     if (qEnvironmentVariable("KIVRA_SCREENSHOTS").isEmpty())
         GTEST_SKIP() << "only takes a picture for a person to look at";
     AppState state;
-    state.InternetAvailable = false;
-    frmSplash splash(state, QStringLiteral(KIVRA_SHARE_DIR));
+    Connectivity connectivity;
+    connectivity.InternetAvailable = false;
+    frmSplash splash(state, connectivity, QStringLiteral(KIVRA_SHARE_DIR));
     splash.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.statusText().isEmpty(); }, 3000));
     shelltest::screenshot(&splash, QStringLiteral("frmSplash-installed"));
@@ -107,11 +111,11 @@ struct TimerWatchingProbe final : ConnectivityProbe
     QTimer *timer = nullptr;
     int checks = 0;
     bool timerRanDuringCheck = false;
-    void send(AppState &state) override
+    void send(std::function<void(bool available)> answered) override
     {
         ++checks;
         timerRanDuringCheck |= timer->isActive();
-        QTimer::singleShot(5, [&state] { state.ConnectivityAnswered = true; });
+        QTimer::singleShot(5, [answered] { answered(true); });
     }
 };
 
@@ -120,10 +124,11 @@ TEST(ResourceWindow, PeriodicCheckAndCommands)
     AppState state;
     state.DataFolder = testenv::makeDir(QStringLiteral("data")) + QStringLiteral("/");
     state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
+    Connectivity connectivity;
     TimerWatchingProbe probe;
     FakeMainHost main;
     FakeBusy busy;
-    auto *window = new frmLoad(state, probe, main, busy);
+    auto *window = new frmLoad(state, connectivity, probe, main, busy);
     probe.timer = window->checkTimer();
     state.ThemeColor2.clear();
     window->loadHidden();

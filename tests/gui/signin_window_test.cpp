@@ -96,15 +96,16 @@ TEST_F(SignInWindowTest, AllowStoresTheUserWithAToken)
 {
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
-    AuthBrowserSignIn launcher(profile);
-    f.state.signInWindow = &launcher;
-    clsFacebook client(f.state);
+    AuthBrowserSignIn launcher(f.connectivity, nullptr, profile);
+    f.signInWindow = &launcher;
+    clsFacebook client(f.access, f.windows(), f.browsing);
     pressWhenShown(QStringLiteral("allow"), QStringLiteral("/tmp/kivra-signin-window.png"));
     ASSERT_TRUE(client.CreateFacebookAccount());
     EXPECT_EQ(f.programEnds, 0);
     EXPECT_FALSE(client.AccessToken().isEmpty());
-    EXPECT_TRUE(f.state.SignInResultURL.startsWith(LoginSuccessAddress(f.state.endpoints)
-                                                   + QStringLiteral("#access_token=")));
+    // A second showing answers the first one's end address without opening a window.
+    const QString endAddress = launcher.showModal(QString(), QString(), QString());
+    EXPECT_TRUE(endAddress.startsWith(LoginSuccessAddress(f.state.endpoints) + QStringLiteral("#access_token=")));
     const QStringList rows = f.facebookRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.at(0).startsWith(client.userId() + QLatin1Char('|')));
@@ -112,7 +113,7 @@ TEST_F(SignInWindowTest, AllowStoresTheUserWithAToken)
     EXPECT_EQ(openWindow(), nullptr);
 
     // Shown at most once per run: a second sign-in reuses the address and opens no window.
-    clsFacebook again(f.state);
+    clsFacebook again(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(again.CreateFacebookAccount());
 }
 
@@ -122,16 +123,17 @@ TEST_F(SignInWindowTest, CancelAndTheFailureAddressGiveNoToken)
         SCOPED_TRACE(toFailure ? "cancel ends at the failure address" : "cancel ends at the success address");
         SignInFixture f(toFailure ? QStringList{QStringLiteral("--cancel-to-failure")} : QStringList{});
         ASSERT_TRUE(f.service->isRunning());
-        AuthBrowserSignIn launcher(profile);
-        f.state.signInWindow = &launcher;
-        clsFacebook client(f.state);
+        AuthBrowserSignIn launcher(f.connectivity, nullptr, profile);
+        f.signInWindow = &launcher;
+        clsFacebook client(f.access, f.windows(), f.browsing);
         pressWhenShown(QStringLiteral("cancel"));
         EXPECT_FALSE(client.CreateFacebookAccount());
         EXPECT_EQ(f.programEnds, 1);
         EXPECT_TRUE(client.AccessToken().isEmpty());
         EXPECT_TRUE(f.facebookRows().isEmpty());
         const QString end = toFailure ? LoginFailureAddress(f.state.endpoints) : LoginSuccessAddress(f.state.endpoints);
-        EXPECT_TRUE(f.state.SignInResultURL.startsWith(end)) << f.state.SignInResultURL.toStdString();
+        const QString endAddress = launcher.showModal(QString(), QString(), QString());
+        EXPECT_TRUE(endAddress.startsWith(end)) << endAddress.toStdString();
     }
 }
 
@@ -139,8 +141,7 @@ TEST_F(SignInWindowTest, WindowLayoutKeysAndCloseGlyph)
 {
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
-    frmAuthBrowser window(f.state, profile);
-    EXPECT_TRUE(f.state.SignInWindowShown);
+    frmAuthBrowser window(f.connectivity, nullptr, profile);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Grant Access to Tessaro"));
     EXPECT_EQ(window.authBrowser()->url(), QUrl(QStringLiteral("about:blank")));
     EXPECT_EQ(window.authBrowser()->contextMenuPolicy(), Qt::NoContextMenu);
@@ -193,7 +194,7 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
 {
     SignInFixture f;
     ASSERT_TRUE(f.service->isRunning());
-    frmAuthBrowser window(f.state, profile);
+    frmAuthBrowser window(f.connectivity, nullptr, profile);
     window.setSuccessURL(LoginSuccessAddress(f.state.endpoints));
     window.setFailedURL(LoginFailureAddress(f.state.endpoints));
     window.show();
@@ -214,7 +215,7 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
     const qint64 elapsed = clock.elapsed();
     EXPECT_GE(elapsed, frmAuthBrowser::kClosePauseMs);
     EXPECT_GT(ticks, 50) << "the event loop stood still during the pause";
-    EXPECT_EQ(f.state.SignInResultURL.compare(failure, Qt::CaseInsensitive), 0) << f.state.SignInResultURL.toStdString();
+    EXPECT_EQ(window.resultAddress().compare(failure, Qt::CaseInsensitive), 0) << window.resultAddress().toStdString();
     EXPECT_EQ(f.programEnds, 0);
 }
 
@@ -226,8 +227,7 @@ TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetProm
         int shown = 0;
     } prompt;
     SignInFixture f;
-    f.state.internetPrompt = &prompt;
-    frmAuthBrowser window(f.state, profile);
+    frmAuthBrowser window(f.connectivity, &prompt, profile);
     window.setSuccessURL(LoginSuccessAddress(f.state.endpoints));
     window.setFailedURL(LoginFailureAddress(f.state.endpoints));
     window.show();
@@ -238,7 +238,7 @@ TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetProm
     ASSERT_TRUE(loaded.wait(15000));
     EXPECT_FALSE(loaded.takeFirst().at(0).toBool());
     EXPECT_EQ(prompt.shown, 0);
-    f.state.InternetAvailable = false;
+    f.connectivity.InternetAvailable = false;
     window.navigate(QStringLiteral("http://127.0.0.1:1/dialog/oauth?again"));
     ASSERT_TRUE(loaded.wait(15000));
     EXPECT_EQ(prompt.shown, 1);

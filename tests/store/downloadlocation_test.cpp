@@ -32,7 +32,7 @@ struct Options : StoreFixture
     {
         StoreError error;
         EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error));
-        EXPECT_TRUE(setConnection(state));
+        EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Options()
     {
@@ -58,7 +58,7 @@ TEST(DownloadLocation, DefaultFolderIsCreatedAndUsedWithoutAWord)
     Options f;
     f.set(QStringLiteral(" <Default Folder> "), false);
     QDir(documents() + QStringLiteral("/KIVRA Photo")).removeRecursively();
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.picker), documents() + QStringLiteral("/KIVRA Photo/"));
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), documents() + QStringLiteral("/KIVRA Photo/"));
     EXPECT_TRUE(QFileInfo(documents() + QStringLiteral("/KIVRA Photo")).isDir());
     EXPECT_TRUE(f.boxes.shown.isEmpty());
     EXPECT_TRUE(f.picker.prompts.isEmpty());
@@ -70,7 +70,7 @@ TEST(DownloadLocation, ADeletedDesignatedFolderStopsEvenWithThePicker)
     const QString gone = testenv::makeDir(QStringLiteral("designated"));
     f.set(gone + QStringLiteral("  "), true);
     QDir(gone).removeRecursively();
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.picker), QString());
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), QString());
     ASSERT_EQ(f.boxes.shown.size(), 1);
     EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Default folder not found."));
     EXPECT_EQ(f.boxes.shown[0].style, 64);
@@ -84,25 +84,25 @@ TEST(DownloadLocation, ThePickerStartsAtTheLocationAndItsAnswerWins)
     const QString designated = testenv::makeDir(QStringLiteral("designated"));
     f.set(designated, true);
     f.picker.answer = QString(); // cancelled
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.picker), QString());
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), QString());
     EXPECT_TRUE(f.boxes.shown.isEmpty());
     ASSERT_EQ(f.picker.starts, QStringList{designated});
     EXPECT_EQ(f.picker.prompts[0], kDownloadPickerPrompt);
 
     f.picker.answer = QStringLiteral("/chosen/");
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.picker), QStringLiteral("/chosen/"));
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), QStringLiteral("/chosen/"));
 
     f.set(designated, false);
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.picker), designated); // as typed, no "/" added
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), designated); // as typed, no "/" added
 }
 
 TEST(DownloadLocation, CollageStartsAtTheDesignatedFolderUnchecked)
 {
     Options f;
     f.set(QStringLiteral("/no/such/folder"), true);
-    EXPECT_EQ(CollageStartFolder(f.state), QStringLiteral("/no/such/folder"));
+    EXPECT_EQ(CollageStartFolder(f.reporter), QStringLiteral("/no/such/folder"));
     f.set(QStringLiteral("<Default Folder>"), true);
-    EXPECT_EQ(CollageStartFolder(f.state), documents() + QStringLiteral("/KIVRA Photo/"));
+    EXPECT_EQ(CollageStartFolder(f.reporter), documents() + QStringLiteral("/KIVRA Photo/"));
     EXPECT_TRUE(f.boxes.shown.isEmpty());
 }
 

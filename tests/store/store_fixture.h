@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/appstate.h"
+#include "base/errorreport.h"
 #include "base/roles/usermessagebox.h"
 #include "base/roles/errorwindow.h"
 #include "testenv.h"
@@ -47,6 +48,7 @@ struct StoreFixture
     AppState state;
     RecordingErrorWindow errors;
     RecordingMessageBox boxes;
+    ErrorReporter reporter{state, &boxes, &errors};
 
     StoreFixture()
     {
@@ -55,7 +57,5 @@ struct StoreFixture
         state.OfflineFolder = state.DataFolder + QStringLiteral("Resources/Offline/");
         state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
         errors.logFolder = state.DataFolder + QStringLiteral("log/");
-        state.errorWindow = &errors;
-        state.messageBox = &boxes;
     }
 };

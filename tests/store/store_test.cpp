@@ -47,7 +47,7 @@ struct Provisioned : StoreFixture
     {
         StoreError error;
         EXPECT_TRUE(ProvisionDataFolder(state, shareWith({}), &error)) << error.description.toStdString();
-        EXPECT_TRUE(setConnection(state));
+        EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Provisioned()
     {
@@ -92,7 +92,7 @@ TEST(Provisioning, NewDatabaseHasTheSchemaAndOneOptionsRow)
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1); // NORMAL
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbloption")).toInt(), 1);
-    clsToolsOptions reader(f.state);
+    clsToolsOptions reader(f.reporter);
     const auto options = reader.rsToolsOptionsDetails();
     ASSERT_TRUE(options.has_value());
     EXPECT_TRUE(options->StartupBool);
@@ -137,7 +137,7 @@ TEST(Options, WritersChangeTheOneRow)
     Provisioned f;
     ASSERT_TRUE(SetStartupBool(false));
     ASSERT_TRUE(SetAlbumsUpdatePromptOption(false));
-    clsToolsOptions reader(f.state);
+    clsToolsOptions reader(f.reporter);
     auto options = reader.rsToolsOptionsDetails();
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->StartupBool);
@@ -155,7 +155,7 @@ TEST(Options, AMissingRowIsReported)
 {
     Provisioned f;
     QSqlQuery(AppDatabase()).exec(QStringLiteral("delete from tblOption"));
-    clsToolsOptions reader(f.state);
+    clsToolsOptions reader(f.reporter);
     EXPECT_FALSE(reader.rsToolsOptionsDetails().has_value());
     ASSERT_EQ(f.errors.reports.size(), 1);
     EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Option: clsToolsOptions\r\nModule: \r\n"
@@ -165,21 +165,21 @@ TEST(Options, AMissingRowIsReported)
 TEST(Transactions, DepthCountsAndGuardsCommitAndRollback)
 {
     Provisioned f;
-    EXPECT_FALSE(RollbackTransaction(f.state)); // nothing open: nothing issued
-    EXPECT_FALSE(CommitTransaction(f.state));
-    EXPECT_EQ(f.state.TransactionDepth, 0);
+    EXPECT_FALSE(RollbackTransaction()); // nothing open: nothing issued
+    EXPECT_FALSE(CommitTransaction());
+    EXPECT_EQ(TransactionDepth(), 0);
 
-    ASSERT_TRUE(BeginTransaction(f.state));
-    EXPECT_EQ(f.state.TransactionDepth, 1);
+    ASSERT_TRUE(BeginTransaction());
+    EXPECT_EQ(TransactionDepth(), 1);
     QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblAlbums (AlbumID) values ('1')"));
-    ASSERT_TRUE(RollbackTransaction(f.state));
-    EXPECT_EQ(f.state.TransactionDepth, 0);
+    ASSERT_TRUE(RollbackTransaction());
+    EXPECT_EQ(TransactionDepth(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblAlbums")).toInt(), 0);
 
-    ASSERT_TRUE(BeginTransaction(f.state));
+    ASSERT_TRUE(BeginTransaction());
     QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblAlbums (AlbumID) values ('2')"));
-    ASSERT_TRUE(CommitTransaction(f.state));
-    EXPECT_EQ(f.state.TransactionDepth, 0);
+    ASSERT_TRUE(CommitTransaction());
+    EXPECT_EQ(TransactionDepth(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblAlbums")).toInt(), 1);
 }
 
@@ -209,7 +209,7 @@ TEST(SetConnection, BadDatabasesAreReportedAfterTheRecordIsLogged)
         StoreError error;
         ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({}), &error));
         c.spoil(f.state.DatabasePath);
-        EXPECT_FALSE(setConnection(f.state));
+        EXPECT_FALSE(setConnection(f.state, f.reporter));
         ASSERT_EQ(f.errors.reports.size(), 1);
         const QString report = f.errors.reports[0];
         EXPECT_TRUE(report.contains(QLatin1String(c.mention))) << report.toStdString();
