@@ -204,7 +204,7 @@ bool FacebookAccount::signIn()
     const QString endAddress = m_signInWindow->showModal(OAuthDialogAddress(hosts, m_applicationId),
                                                          LoginSuccessAddress(hosts), LoginFailureAddress(hosts));
     if (!endAddress.isEmpty())
-        TokenFromAddress(endAddress, &m_accessToken);
+        TokenFromEndAddress(endAddress, LoginSuccessAddress(hosts), &m_accessToken);
     if (m_accessToken.isEmpty())
         return false;
     return checkToken();

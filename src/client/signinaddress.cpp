@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 // Plain HTTP on the configured host and port, whatever scheme the configuration gives it.
@@ -25,6 +27,29 @@ int hexValue(QChar c)
     if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
         return c.unicode() - 'A' + 10;
     return -1;
+}
+
+// "+" a space, each "%xx" the character of that byte (Latin-1 stands for the 8-bit code page);
+// false for a "%" without two hexadecimal digits.
+bool percentDecoded(QStringView text, QString *out)
+{
+    out->reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('+')) {
+            *out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('%')) {
+            const int high = i + 2 < text.size() ? hexValue(text.at(i + 1)) : -1;
+            const int low = i + 2 < text.size() ? hexValue(text.at(i + 2)) : -1;
+            if (high < 0 || low < 0)
+                return false;
+            *out += QChar(high * 16 + low);
+            i += 2;
+        } else {
+            *out += c;
+        }
+    }
+    return true;
 }
 
 const QLatin1String kScope(
@@ -106,32 +131,30 @@ bool IsSignInEndAddress(const QString &address, const QString &successAddress,
     return false;
 }
 
-bool TokenFromAddress(const QString &address, QString *token)
+bool TokenFromEndAddress(const QString &address, const QString &successAddress, QString *token)
 {
-    QString decoded;
-    decoded.reserve(address.size());
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == QLatin1Char('+')) {
-            decoded += QLatin1Char(' ');
-        } else if (c == QLatin1Char('%') && i + 2 < address.size()) {
-            const int high = hexValue(address.at(i + 1));
-            const int low = hexValue(address.at(i + 2));
-            if (high < 0 || low < 0)
-                return false;
-            // One byte, one character: Latin-1 stands for the 8-bit code page.
-            decoded += QChar(high * 16 + low);
-            i += 2;
-        } else {
-            decoded += c;
-        }
-    }
-    const QLatin1String key("#access_token=");
-    const qsizetype start = decoded.indexOf(key);
-    if (start < 0)
+    const QUrl url(address, QUrl::StrictMode);
+    const QUrl success(successAddress, QUrl::StrictMode);
+    if (!url.isValid() || !success.isValid() || !url.hasFragment())
         return false;
-    const qsizetype from = start + key.size();
-    const qsizetype end = decoded.indexOf(QLatin1Char('&'), from);
-    *token = decoded.mid(from, end < 0 ? -1 : end - from);
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != u"http" && scheme != u"https") || url.host().compare(success.host(), Qt::CaseInsensitive) != 0
+        || url.port(-1) != success.port(-1) || url.path() != success.path() || !url.userInfo().isEmpty())
+        return false;
+
+    std::optional<QString> found;
+    for (const QString &pair : url.fragment(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals < 0 || QStringView(pair).left(equals) != u"access_token")
+            continue;
+        if (found)
+            return false; // two tokens: neither can be trusted
+        found = QString();
+        if (!percentDecoded(QStringView(pair).mid(equals + 1), &*found))
+            return false;
+    }
+    if (!found || found->isEmpty())
+        return false;
+    *token = *found;
     return true;
 }

@@ -27,7 +27,9 @@ QString DefaultSilhouetteAddress(const Endpoints &endpoints);
 bool IsSignInEndAddress(const QString &address, const QString &successAddress,
                         const QString &failedAddress);
 
-// The token carried in `address` after "#access_token=" up to the next "&", after "+" became a
-// space and each "%xx" the character of that byte. An address without "#access_token=", or with a
-// "%" followed by two characters that are not hexadecimal, leaves `token` unchanged (false).
-bool TokenFromAddress(const QString &address, QString *token);
+// The token of the sign-in's end address: `address` must be the success address (over http or
+// https, the host compared without letter case) and carry exactly one "access_token" in its
+// fragment; the value is decoded after the fragment has been split ("+" a space, each "%xx" the
+// character of that byte). Anything else (no token, an empty one, a token in the query, another
+// host or path, two tokens, a malformed address or escape) leaves `token` unchanged (false).
+bool TokenFromEndAddress(const QString &address, const QString &successAddress, QString *token);

@@ -92,34 +92,61 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
     EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("about:blank"), success, QString()));
 }
 
-TEST(SignInAddress, TokenIsTakenOutOfTheFinalAddress)
+TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
 {
+    const QString success = QStringLiteral("http://web.test:8080/connect/login_success.html");
     const struct {
         const char *name;
         const char *address;
         bool found;
         QString token;
     } cases[] = {
-        {"token then more parameters", "http://w/connect/login_success.html#access_token=AAAD123&expires_in=0", true,
-         QStringLiteral("AAAD123")},
-        {"token at the end", "http://w/x#access_token=abc", true, QStringLiteral("abc")},
-        {"percent escapes become characters", "http://w/x#access_token=a%7Cb%2fc%41", true, QStringLiteral("a|b/cA")},
-        {"an escaped ampersand ends the token", "http://w/x#access_token=a%26b", true, QStringLiteral("a")},
-        {"plus becomes a space", "http://w/x#access_token=a+b", true, QStringLiteral("a b")},
-        {"high byte is one character", "http://w/x#access_token=%E9t", true, QStringLiteral("\u00e9t")},
-        {"short escape at the end is copied", "http://w/x#access_token=ab%4", true, QStringLiteral("ab%4")},
-        {"lone percent at the end is copied", "http://w/x#access_token=ab%", true, QStringLiteral("ab%")},
-        {"empty token", "http://w/x#access_token=&expires_in=0", true, QString()},
-        {"denied: no token", "http://w/connect/login_success.html?error_reason=user_denied&error=access_denied", false,
+        {"token then more parameters", "http://web.test:8080/connect/login_success.html#access_token=AAAD123&expires_in=0",
+         true, QStringLiteral("AAAD123")},
+        {"token after another parameter", "http://web.test:8080/connect/login_success.html#expires_in=0&access_token=abc",
+         true, QStringLiteral("abc")},
+        {"over https, host in capitals", "https://WEB.TEST:8080/connect/login_success.html#access_token=abc", true,
+         QStringLiteral("abc")},
+        {"percent escapes become characters", "http://web.test:8080/connect/login_success.html#access_token=a%7Cb%2fc%41",
+         true, QStringLiteral("a|b/cA")},
+        {"an escaped ampersand stays in the token", "http://web.test:8080/connect/login_success.html#access_token=a%26b",
+         true, QStringLiteral("a&b")},
+        {"plus becomes a space", "http://web.test:8080/connect/login_success.html#access_token=a+b", true,
+         QStringLiteral("a b")},
+        {"high byte is one character", "http://web.test:8080/connect/login_success.html#access_token=%E9t", true,
+         QStringLiteral("\u00e9t")},
+        {"a token hidden in the query loses to the fragment",
+         "http://web.test:8080/connect/login_success.html?x=%23access_token%3DEVIL#access_token=good", true,
+         QStringLiteral("good")},
+        {"a token in the query only", "http://web.test:8080/connect/login_success.html?x=%23access_token%3DEVIL", false,
          QStringLiteral("previous")},
-        {"token in the query only", "http://w/x?access_token=abc", false, QStringLiteral("previous")},
-        {"bad escape keeps the old token", "http://w/x#access_token=ab%zz", false, QStringLiteral("previous")},
-        {"bad escape anywhere keeps it", "http://w/x%g1#access_token=ab", false, QStringLiteral("previous")},
+        {"encoded in the fragment is no token", "http://web.test:8080/connect/login_success.html#x=%26access_token%3DEVIL",
+         false, QStringLiteral("previous")},
+        {"two tokens", "http://web.test:8080/connect/login_success.html#access_token=a&access_token=b", false,
+         QStringLiteral("previous")},
+        {"another host", "http://evil.test:8080/connect/login_success.html#access_token=abc", false,
+         QStringLiteral("previous")},
+        {"another port", "http://web.test:9999/connect/login_success.html#access_token=abc", false,
+         QStringLiteral("previous")},
+        {"another path", "http://web.test:8080/login_failure.html#access_token=abc", false, QStringLiteral("previous")},
+        {"user info before the host", "http://web.test:8080@evil.test/connect/login_success.html#access_token=abc", false,
+         QStringLiteral("previous")},
+        {"another scheme", "file://web.test/connect/login_success.html#access_token=abc", false,
+         QStringLiteral("previous")},
+        {"denied: no token",
+         "http://web.test:8080/connect/login_success.html?error_reason=user_denied&error=access_denied", false,
+         QStringLiteral("previous")},
+        {"empty token", "http://web.test:8080/connect/login_success.html#access_token=&expires_in=0", false,
+         QStringLiteral("previous")},
+        {"bad escape", "http://web.test:8080/connect/login_success.html#access_token=ab%zz", false,
+         QStringLiteral("previous")},
+        {"short escape at the end", "http://web.test:8080/connect/login_success.html#access_token=ab%4", false,
+         QStringLiteral("previous")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString token = QStringLiteral("previous");
-        EXPECT_EQ(TokenFromAddress(QString::fromLatin1(c.address), &token), c.found);
+        EXPECT_EQ(TokenFromEndAddress(QString::fromLatin1(c.address), success, &token), c.found);
         EXPECT_EQ(token, c.token);
     }
 }
