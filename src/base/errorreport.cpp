@@ -11,7 +11,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,10 +45,16 @@ AppendResult appendRecord(const QString &path, const QString &report)
         result.folderMissing = true;
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        result.number = int(file.error());
-        result.description = file.errorString();
+    // Never through a symbolic link: the report goes to our own log file or nowhere.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        result.number = int(QFileDevice::OpenError);
+        result.description = QStringLiteral("%1: %2").arg(path, fd < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                                         : file.errorString());
+        if (fd >= 0)
+            ::close(fd);
         return result;
     }
     const QByteArray record = '"' + report.toLocal8Bit() + "\"\r\n";
@@ -110,14 +121,14 @@ QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, cons
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void ErrorReporter::ReportError(const ErrorDetails &error)
+bool ErrorReporter::appendToLog(const ErrorDetails &error, QString *report, QString *failure) const
 {
     const QString logFolder = m_state.DataFolder + QStringLiteral("log/");
     const SystemFacts facts = ReadSystemFacts();
     QDateTime now = Clock::now();
     QString logFile = logFolder + ErrorLogFileName(now.date());
-    QString report = BuildErrorReport(error, logFile, now, facts);
-    AppendResult written = appendRecord(logFile, report);
+    *report = BuildErrorReport(error, logFile, now, facts);
+    AppendResult written = appendRecord(logFile, *report);
     if (written.folderMissing) {
         if (!QDir().mkpath(logFolder)) {
             written.number = int(QFileDevice::OpenError);
@@ -126,14 +137,31 @@ void ErrorReporter::ReportError(const ErrorDetails &error)
             // Built again from its first line, so the record carries the time of this attempt.
             now = Clock::now();
             logFile = logFolder + ErrorLogFileName(now.date());
-            report = BuildErrorReport(error, logFile, now, facts);
-            written = appendRecord(logFile, report);
+            *report = BuildErrorReport(error, logFile, now, facts);
+            written = appendRecord(logFile, *report);
         }
     }
-    if (!written.ok) {
-        // The report would otherwise be lost: it still goes to the standard error stream.
-        std::fputs(report.toLocal8Bit().constData(), stderr);
-        const QString text = QStringLiteral("%1  %2").arg(written.number).arg(written.description);
+    if (written.ok)
+        return true;
+    // The report would otherwise be lost: it still goes to the standard error stream.
+    std::fputs(report->toLocal8Bit().constData(), stderr);
+    *failure = QStringLiteral("%1  %2").arg(written.number).arg(written.description);
+    return false;
+}
+
+bool ErrorReporter::LogError(const ErrorDetails &error) const
+{
+    QString report, failure;
+    if (appendToLog(error, &report, &failure))
+        return true;
+    std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+    return false;
+}
+
+void ErrorReporter::ReportError(const ErrorDetails &error)
+{
+    QString report, text;
+    if (!appendToLog(error, &report, &text)) {
         if (m_messageBox)
             m_messageBox->showMessage(text, 0, m_state.AppTitle);
         else

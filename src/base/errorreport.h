@@ -43,8 +43,13 @@ public:
     void ReportError(const ErrorDetails &error);
     void ReportError(const QString &area, const QString &module, const QString &procedure, int number,
                      const QString &description, const QString &source);
+    // Only appends the record, for a failure the caller tells the user about in its own words.
+    // False when the log could not be written (the record then goes to the standard error stream).
+    bool LogError(const ErrorDetails &error) const;
 
 private:
+    bool appendToLog(const ErrorDetails &error, QString *report, QString *failure) const;
+
     const AppState &m_state;
     UserMessageBox *m_messageBox;
     ErrorWindow *m_errorWindow;
