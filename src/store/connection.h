@@ -15,6 +15,7 @@ QSqlDatabase AppDatabase();
 
 // Opens state.DatabasePath as AppDatabase (closing a previous connection first): the file must
 // exist, be writable and hold the four tables; WAL journal, synchronous=NORMAL, foreign keys off.
+// A file of an older schema version is brought up to date (Schema::migrate); a newer one is refused.
 // A failure is reported through the error reporter ("Mod Main", "modGeneric", "setConnection")
 // and gives false.
 bool setConnection(AppState &state);
