@@ -80,7 +80,7 @@ TEST(FacebookTable, TheSignedInRowIsTheOneWithAToken)
         StoreError error;
         std::optional<QSqlRecord> row;
         ASSERT_TRUE(table.readSignedInUser(&row, &error)) << error.description.toStdString();
-        bool exists = !c.signedInId.isEmpty();
+        bool exists = c.signedInId.isEmpty(); // the opposite of the answer
         ASSERT_TRUE(table.signedInUserExists(&exists, &error));
         QString name = QStringLiteral("unset");
         ASSERT_TRUE(table.signedInFullName(&name, &error));
