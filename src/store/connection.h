@@ -15,11 +15,11 @@ QSqlDatabase AppDatabase();
 
 // Opens state.DatabasePath as AppDatabase (closing a previous connection first): the file must
 // exist, be writable and hold the four tables; WAL journal, synchronous=NORMAL, foreign keys off.
-// A file of an older schema version is brought up to date (Schema::migrate); a newer one is refused.
 // A failure is reported through the error reporter ("Mod Main", "modGeneric", "setConnection")
 // and gives false.
 bool setConnection(AppState &state);
 
 // The same checks and settings for any path and connection name, without reporting. Used by
-// setConnection, by maintenance and by tests.
+// setConnection, by maintenance and by tests. A file of an older schema version is brought up to
+// date (Schema::migrate); a newer one is refused.
 bool OpenDatabase(const QString &path, const QString &connectionName, StoreError *error);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store_fixture.h"
+#include "qt_print.h"
+#include "testenv.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -9,14 +9,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <ostream>
-
-// Readable QStrings (and lists of them) in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 // Stand-ins for the windows the store reports through.
 struct RecordingErrorWindow final : ErrorWindow
 {

@@ -1,11 +1,11 @@
-#include "store_fixture.h"
+#include "qt_print.h"
+#include "testenv.h"
 
 #include "store/albumstable.h"
 #include "store/connection.h"
 #include "store/facebooktable.h"
 #include "store/provision.h"
 #include "store/responsetable.h"
-#include "store/transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,14 +16,14 @@
 namespace {
 
 // A new database opened as AppDatabase.
-struct Tables : StoreFixture
+struct Tables
 {
     Tables()
     {
+        const QString path = testenv::makeDir(QStringLiteral("tables")) + QStringLiteral("/KivraPhoto.db");
         StoreError error;
-        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error))
-            << error.description.toStdString();
-        EXPECT_TRUE(setConnection(state));
+        EXPECT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
+        EXPECT_TRUE(OpenDatabase(path, kAppDatabase, &error)) << error.description.toStdString();
     }
     ~Tables()
     {
@@ -202,9 +202,9 @@ TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
 
     // Inside the caller's transaction it is part of that transaction.
-    ASSERT_TRUE(BeginTransaction(f.state));
+    ASSERT_TRUE(AppDatabase().transaction());
     ASSERT_TRUE(table.replace(QStringLiteral("undone"), &error)) << error.description.toStdString();
-    ASSERT_TRUE(RollbackTransaction(f.state));
+    ASSERT_TRUE(AppDatabase().rollback());
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
 
     // An insert that fails after the delete leaves the previous text, and says why with SQLite's code.
@@ -215,8 +215,8 @@ TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
     EXPECT_TRUE(error.description.contains(QLatin1String("refused by the test"))) << error.description.toStdString();
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
     // No transaction is left open behind the failure.
-    ASSERT_TRUE(BeginTransaction(f.state));
-    ASSERT_TRUE(CommitTransaction(f.state));
+    ASSERT_TRUE(AppDatabase().transaction());
+    ASSERT_TRUE(AppDatabase().commit());
 }
 
 } // namespace
