@@ -13,14 +13,12 @@
 #include "base/roles/resourcewindow.h"
 #include "base/roles/splashwindow.h"
 #include "base/roles/usermessagebox.h"
-#include "base/roles/accountgate.h"
 #include "app/singleinstance.h"
 #include "store/connection.h"
+#include "store/facebooktable.h"
 #include "store/provision.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -74,11 +72,8 @@ StartupResult Main(AppState &state, StartupParts &parts)
     AccountGate *client = parts.createAppClient();
     if (!client->IsAuthoriseUserExist()) {
         parts.busy->closeBusy();
-        QSqlQuery query(AppDatabase());
-        if (!query.exec(QStringLiteral("Delete from tblFacebook where strAccessToken <> ''"))) {
-            const QSqlError sqlError = query.lastError();
-            return fail(*parts.reporter, StoreError{sqlError.nativeErrorCode().toInt(), sqlError.text(), QStringLiteral("SQLite")});
-        }
+        if (!FacebookTable(AppDatabase()).removeSignedInUsers(&error))
+            return fail(*parts.reporter, error);
         client->CreateFacebookAccount();
     }
     if (!client->IsAuthoriseUserExist())

@@ -5,10 +5,10 @@
 #include "shell/shellpictures.h"
 #include "shell/windowhelpers.h"
 #include "store/connection.h"
+#include "store/facebooktable.h"
 #include "base/roles/busyindicator.h"
 
 #include <QLabel>
-#include <QSqlQuery>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,9 +20,9 @@ MainWindowStandIn::MainWindowStandIn(const AppState &state, BusyIndicator *busy,
     setWindowTitle(state.AppTitle);
     setWindowIcon(ShellPictures::programIcon());
     QString name;
-    QSqlQuery query(AppDatabase());
-    if (query.exec(QStringLiteral("Select strFullName from tblFacebook where strAccessToken <> ''")) && query.next())
-        name = query.value(0).toString();
+    StoreError error;
+    if (!FacebookTable(AppDatabase()).signedInFullName(&name, &error))
+        qWarning("The signed-in user's name could not be read: %s", qUtf8Printable(error.description));
     auto *label = new QLabel(name.isEmpty() ? QStringLiteral("Signed in.") : QStringLiteral("Signed in as %1.").arg(name),
                              this);
     label->setObjectName(QStringLiteral("SignedIn"));

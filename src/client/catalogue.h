@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/fql.h"
+#include "store/albumrow.h"
 
 #include <QString>
 #include <QStringView>
@@ -19,19 +20,7 @@ QString PagesQuery(const QString &userId);
 QString PhotoListQuery(const QString &albumId);
 QString AlbumDetailsQuery(const QString &albumId);
 
-// One row of tblAlbums.
-struct AlbumRow
-{
-    QString AlbumID;
-    QString AlbumOwner;
-    QString AlbumName;
-    double AlbumCreated = 0;
-    QString AlbumCover;
-    double Albummodified = 0;
-    QString object_id;
-    double AlbumPhoto_Count = 0;
-    QString AlbumLink; // HTML-escaped
-};
+using AlbumRow = ::AlbumRow;
 
 // The nine fields an album record must have.
 inline constexpr QStringView kAlbumFields[] = {u"aid", u"owner", u"created", u"cover_pid", u"modified",

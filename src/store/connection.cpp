@@ -80,11 +80,22 @@ bool configureAndCheck(QSqlDatabase &db, const QString &path, StoreError *error)
     // middle of the user's first update.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be written").arg(path), error);
-    const bool wrote = query.exec(QStringLiteral("UPDATE tblOption SET StartupBool = StartupBool WHERE 0"));
+    // Rewrites the version it has, then takes that back.
+    const bool wrote = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     const QSqlError writeError = query.lastError();
     query.exec(QStringLiteral("ROLLBACK"));
     if (!wrote)
         return fromSql(writeError, QStringLiteral("The database %1 cannot be written").arg(path), error);
+
+    StoreError upgradeError;
+    if (!Schema::migrate(db, &upgradeError)) {
+        if (error) {
+            *error = upgradeError;
+            error->description =
+                QStringLiteral("The database %1 cannot be opened: %2").arg(path, upgradeError.description);
+        }
+        return false;
+    }
     return true;
 }
 

@@ -21,5 +21,6 @@ QSqlDatabase AppDatabase();
 bool setConnection(const AppState &state, ErrorReporter &reporter);
 
 // The same checks and settings for any path and connection name, without reporting. Used by
-// setConnection, by maintenance and by tests.
+// setConnection, by maintenance and by tests. A file of an older schema version is brought up to
+// date (Schema::migrate); a newer one is refused.
 bool OpenDatabase(const QString &path, const QString &connectionName, StoreError *error);

@@ -71,3 +71,23 @@ bool SaveToolsOptions(const ToolsOptions &o, QString *error)
                        int(o.blnSupressZero)},
                       error);
 }
+
+bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error)
+{
+    const ToolsOptions initial = ToolsOptions::initialValues();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO tblOption (StartupBool, blnAlbumsUpdatePrompt, blnShowSaveDialog,"
+                                 " DefaultFolderChar, blnIncludeProfileExport, blnIncludeCaptionExport,"
+                                 " blnSupressZero) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {QVariant(int(initial.StartupBool)), QVariant(int(initial.blnAlbumsUpdatePrompt)),
+          QVariant(int(initial.blnShowSaveDialog)), QVariant(initial.DefaultFolderChar),
+          QVariant(int(initial.blnIncludeProfileExport)), QVariant(int(initial.blnIncludeCaptionExport)),
+          QVariant(int(initial.blnSupressZero))})
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}

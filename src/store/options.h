@@ -44,3 +44,8 @@ bool SetStartupBool(bool value, QString *error = nullptr);
 bool SetAlbumsUpdatePromptOption(bool value, QString *error = nullptr);
 // All seven columns at once (the settings window).
 bool SaveToolsOptions(const ToolsOptions &options, QString *error = nullptr);
+
+class QSqlDatabase;
+// The one row of a new database, with ToolsOptions' initial values (on `db`, which is still being
+// created: it is not AppDatabase yet).
+bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error);

@@ -7,9 +7,15 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <iterator>
+#include <span>
+
 namespace {
 
-const char *const kCreateStatements[] = {
+constexpr int kSqliteNotADatabase = 26;
+
+// The tables as a file of version 0 has them; every later change is a step below.
+const char *const kTables[] = {
     "CREATE TABLE tblFacebook ("
     " strFaceBookID TEXT NOT NULL,"
     " strFullName TEXT DEFAULT '',"
@@ -20,7 +26,6 @@ const char *const kCreateStatements[] = {
     " AccountType TEXT DEFAULT '',"
     " IsFriend INTEGER DEFAULT 0,"
     " strAccessToken TEXT DEFAULT '')",
-    "CREATE UNIQUE INDEX idxFacebookID ON tblFacebook (strFaceBookID)",
     "CREATE TABLE tblAlbums ("
     " AlbumID TEXT NOT NULL,"
     " AlbumOwner TEXT DEFAULT '',"
@@ -31,10 +36,6 @@ const char *const kCreateStatements[] = {
     " object_id TEXT DEFAULT '',"
     " AlbumPhoto_Count INTEGER DEFAULT 0,"
     " AlbumLink TEXT DEFAULT '')",
-    "CREATE UNIQUE INDEX idxAlbumID ON tblAlbums (AlbumID)",
-    // The gallery and the friend list filter and sort by these.
-    "CREATE INDEX idxAlbumOwner ON tblAlbums (AlbumOwner)",
-    "CREATE INDEX idxAlbumModified ON tblAlbums (Albummodified)",
     "CREATE TABLE tblOption ("
     " StartupBool INTEGER,"
     " blnAlbumsUpdatePrompt INTEGER,"
@@ -46,11 +47,83 @@ const char *const kCreateStatements[] = {
     "CREATE TABLE tblResponse (strResponseText TEXT)",
 };
 
+// 0 -> 1: older installs looked a row up before writing it and could leave duplicates behind.
+const char *const kStep1[] = {
+    // The catalogue update writes an album's newest state last.
+    "DELETE FROM tblAlbums WHERE rowid NOT IN (SELECT max(rowid) FROM tblAlbums GROUP BY AlbumID)",
+    // The signed-in user's row must survive: it holds the token's marker.
+    "DELETE FROM tblFacebook WHERE rowid NOT IN (SELECT coalesce(min(CASE WHEN strAccessToken <> '' THEN rowid END),"
+    " min(rowid)) FROM tblFacebook GROUP BY strFaceBookID)",
+    "CREATE UNIQUE INDEX idxFacebookID ON tblFacebook (strFaceBookID)",
+    "CREATE UNIQUE INDEX idxAlbumID ON tblAlbums (AlbumID)",
+    // The gallery and the friend list filter and sort by these.
+    "CREATE INDEX idxAlbumOwner ON tblAlbums (AlbumOwner)",
+    "CREATE INDEX idxAlbumModified ON tblAlbums (Albummodified)",
+};
+
+// 1 -> 2: the gallery pages newest first, ties broken by AlbumID. In this order the index gives
+// the rows without a sort; it starts with Albummodified, so the single-column index goes.
+const char *const kStep2[] = {
+    "CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)",
+    "DROP INDEX idxAlbumModified",
+};
+
+// kSteps[v] takes a file from version v to v + 1.
+const std::span<const char *const> kSteps[] = {kStep1, kStep2};
+static_assert(std::size(kSteps) == Schema::kVersion, "one step per version");
+
+bool runAll(QSqlQuery &query, std::span<const char *const> statements)
+{
+    for (const char *statement : statements) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return false;
+    }
+    return true;
+}
+
+bool setVersion(QSqlQuery &query, int version)
+{
+    return query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool readVersion(QSqlQuery &query, int *version)
+{
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return false;
+    *version = query.value(0).toInt();
+    query.finish();
+    return true;
+}
+
 bool fail(QSqlDatabase &db, const QSqlError &sqlError, QString *error)
 {
     if (error)
         *error = sqlError.text();
     db.rollback();
+    return false;
+}
+
+// The step's failure as the open reports it, after rolling the step back.
+bool stepFailed(QSqlDatabase &db, int from, const QSqlError &sqlError, StoreError *error)
+{
+    StoreError failure = ToStoreError(sqlError);
+    failure.description = QStringLiteral("The upgrade from schema %1 to %2 failed: %3")
+                              .arg(from)
+                              .arg(from + 1)
+                              .arg(failure.description);
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool refuseNewer(int version, StoreError *error)
+{
+    if (error)
+        *error = StoreError{kSqliteNotADatabase,
+                            QStringLiteral("The database was made by a newer version of Kivra (schema %1).")
+                                .arg(version),
+                            QStringLiteral("SQLite")};
     return false;
 }
 
@@ -69,26 +142,46 @@ bool Schema::create(QSqlDatabase &db, QString *error)
         return false;
     }
     QSqlQuery query(db);
-    for (const char *statement : kCreateStatements) {
-        if (!query.exec(QString::fromLatin1(statement)))
+    if (!runAll(query, kTables))
+        return fail(db, query.lastError(), error);
+    for (const auto &step : kSteps) {
+        if (!runAll(query, step))
             return fail(db, query.lastError(), error);
     }
-    const ToolsOptions initial = ToolsOptions::initialValues();
-    query.prepare(QStringLiteral("INSERT INTO tblOption (StartupBool, blnAlbumsUpdatePrompt, blnShowSaveDialog,"
-                                 " DefaultFolderChar, blnIncludeProfileExport, blnIncludeCaptionExport,"
-                                 " blnSupressZero) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(int(initial.StartupBool));
-    query.addBindValue(int(initial.blnAlbumsUpdatePrompt));
-    query.addBindValue(int(initial.blnShowSaveDialog));
-    query.addBindValue(initial.DefaultFolderChar);
-    query.addBindValue(int(initial.blnIncludeProfileExport));
-    query.addBindValue(int(initial.blnIncludeCaptionExport));
-    query.addBindValue(int(initial.blnSupressZero));
-    if (!query.exec())
-        return fail(db, query.lastError(), error);
-    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
+    QString optionsError;
+    if (!InsertInitialOptionsRow(db, &optionsError)) {
+        if (error)
+            *error = optionsError;
+        db.rollback();
+        return false;
+    }
+    if (!setVersion(query, kVersion))
         return fail(db, query.lastError(), error);
     if (!db.commit())
         return fail(db, db.lastError(), error);
     return true;
+}
+
+bool Schema::migrate(QSqlDatabase &db, StoreError *error)
+{
+    QSqlQuery query(db);
+    int version = 0;
+    if (!readVersion(query, &version))
+        return SqlFailed(query.lastError(), error);
+    while (version < kVersion) {
+        // Taken for writing before the version is read again: one step runs once.
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return SqlFailed(query.lastError(), error);
+        if (!readVersion(query, &version))
+            return stepFailed(db, version, query.lastError(), error);
+        if (version >= kVersion) {
+            query.exec(QStringLiteral("ROLLBACK"));
+            break;
+        }
+        if (!runAll(query, kSteps[version]) || !setVersion(query, version + 1)
+            || !query.exec(QStringLiteral("COMMIT")))
+            return stepFailed(db, version, query.lastError(), error);
+        ++version;
+    }
+    return version <= kVersion || refuseNewer(version, error);
 }

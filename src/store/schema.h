@@ -1,11 +1,13 @@
 #pragma once
 
+#include "store/storeerror.h"
+
 #include <QString>
 
 class QSqlDatabase;
 
-// The database at DatabasePath (DataFolder + "Data/KivraPhoto.db"), SQLite, schema version 1
-// (PRAGMA user_version). Identifiers are case-insensitive in SQLite, so statements may spell
+// The database at DatabasePath (DataFolder + "Data/KivraPhoto.db"), SQLite, its schema version in
+// PRAGMA user_version. Identifiers are case-insensitive in SQLite, so statements may spell
 // strFaceBookID / strFacebookId or tblOption / tbloption as they like.
 //
 // tblFacebook     one row per identity: the signed-in user, each friend, each liked page
@@ -18,6 +20,7 @@ class QSqlDatabase;
 //   AlbumOwner, AlbumName, object_id                             TEXT
 //   AlbumCover, AlbumLink                                        TEXT (long text)
 //   AlbumCreated, Albummodified (seconds since 1970), AlbumPhoto_Count   INTEGER
+//   indexes on AlbumOwner, and on (Albummodified DESC, AlbumID) for newest first
 // tblOption       exactly one row (see store/options.h for the initial values)
 //   StartupBool, blnAlbumsUpdatePrompt, blnShowSaveDialog,
 //   blnIncludeProfileExport, blnIncludeCaptionExport, blnSupressZero    INTEGER 1/0
@@ -26,9 +29,13 @@ class QSqlDatabase;
 //   strResponseText TEXT
 //
 // Text columns have no length limit. Booleans are written as 1 and 0.
+//
+// Versions: 0 is a file of an older install (the four tables, no unique indexes, duplicates
+// possible); 1 adds the unique and lookup indexes after removing duplicates; 2 orders the
+// catalogue newest first by (Albummodified DESC, AlbumID).
 namespace Schema {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 inline const QString tblFacebook = QStringLiteral("tblFacebook");
 inline const QString tblAlbums = QStringLiteral("tblAlbums");
@@ -36,8 +43,14 @@ inline const QString tblOption = QStringLiteral("tblOption");
 inline const QString tblResponse = QStringLiteral("tblResponse");
 
 // Creates the four tables, their indexes and the one options row in an empty database and sets
-// user_version, all in one transaction.
+// user_version to kVersion, all in one transaction.
 bool create(QSqlDatabase &db, QString *error);
+
+// Brings a database holding the four tables from its user_version up to kVersion, one step at a
+// time, each in its own transaction that sets user_version at its end: a failed step is rolled
+// back and leaves the file at the version before it. A file newer than kVersion is refused
+// untouched.
+bool migrate(QSqlDatabase &db, StoreError *error);
 
 // The names of the four tables that a usable database must hold.
 QStringList requiredTables();

@@ -3,6 +3,7 @@
 #include "store/connection.h"
 #include "store/options.h"
 #include "store/provision.h"
+#include "store/schema.h"
 #include "store/transaction.h"
 
 #include <QSqlError>
@@ -88,7 +89,7 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
 TEST(Provisioning, NewDatabaseHasTheSchemaAndOneOptionsRow)
 {
     Provisioned f;
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersion);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1); // NORMAL
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbloption")).toInt(), 1);

@@ -1,0 +1,19 @@
+#include "storeerror.h"
+
+#include <QSqlError>
+
+StoreError ToStoreError(const QSqlError &error)
+{
+    bool ok = false;
+    int number = error.nativeErrorCode().toInt(&ok);
+    if (!ok || number == 0)
+        number = -1;
+    return StoreError{number, error.text(), QStringLiteral("SQLite")};
+}
+
+bool SqlFailed(const QSqlError &error, StoreError *out)
+{
+    if (out)
+        *out = ToStoreError(error);
+    return false;
+}

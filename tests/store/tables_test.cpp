@@ -1,0 +1,222 @@
+#include "qt_print.h"
+#include "testenv.h"
+
+#include "store/albumstable.h"
+#include "store/connection.h"
+#include "store/facebooktable.h"
+#include "store/provision.h"
+#include "store/responsetable.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A new database opened as AppDatabase.
+struct Tables
+{
+    Tables()
+    {
+        const QString path = testenv::makeDir(QStringLiteral("tables")) + QStringLiteral("/KivraPhoto.db");
+        StoreError error;
+        EXPECT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
+        EXPECT_TRUE(OpenDatabase(path, kAppDatabase, &error)) << error.description.toStdString();
+    }
+    ~Tables()
+    {
+        AppDatabase().close();
+        QSqlDatabase::removeDatabase(kAppDatabase);
+    }
+    static void exec(const QString &sql)
+    {
+        QSqlQuery query(AppDatabase());
+        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    }
+    // Every row of `sql`, its columns joined by "|" (NULL shows as "<null>").
+    static QStringList rows(const QString &sql)
+    {
+        QSqlQuery query(AppDatabase());
+        QStringList result;
+        if (!query.exec(sql))
+            return {QStringLiteral("error: ") + query.lastError().text()};
+        while (query.next()) {
+            QStringList fields;
+            for (int i = 0; i < query.record().count(); ++i)
+                fields << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
+            result << fields.join(u'|');
+        }
+        return result;
+    }
+};
+
+const QString kMarker = QStringLiteral("kivra-token:file");
+
+// The signed-in user is the row with a non-empty strAccessToken; every reader and the delete agree.
+TEST(FacebookTable, TheSignedInRowIsTheOneWithAToken)
+{
+    const struct {
+        const char *name;
+        QString rows; // VALUES of (strFaceBookID, strFullName, strAccessToken)
+        QString signedInId; // empty: nobody is signed in
+        QString signedInName;
+        QStringList leftAfterRemoval;
+    } cases[] = {
+        {"none", QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', NULL)"), {}, {},
+         {QStringLiteral("1"), QStringLiteral("2")}},
+        {"one among others", QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', 'kivra-token:file'), ('3', 'Cy', '')"),
+         QStringLiteral("2"), QStringLiteral("Bob"), {QStringLiteral("1"), QStringLiteral("3")}},
+        {"a token itself, as a hand-written row may hold", QStringLiteral("('9', 'Dee', 'EAAB-raw-token')"),
+         QStringLiteral("9"), QStringLiteral("Dee"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tables f;
+        Tables::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strAccessToken) VALUES ")
+                     + c.rows);
+        FacebookTable table;
+        StoreError error;
+        std::optional<QSqlRecord> row;
+        ASSERT_TRUE(table.readSignedInUser(&row, &error)) << error.description.toStdString();
+        bool exists = c.signedInId.isEmpty(); // the opposite of the answer
+        ASSERT_TRUE(table.signedInUserExists(&exists, &error));
+        QString name = QStringLiteral("unset");
+        ASSERT_TRUE(table.signedInFullName(&name, &error));
+        EXPECT_EQ(exists, !c.signedInId.isEmpty());
+        EXPECT_EQ(name, c.signedInName);
+        ASSERT_EQ(row.has_value(), !c.signedInId.isEmpty());
+        if (row) {
+            EXPECT_EQ(row->value(QStringLiteral("strFaceBookID")).toString(), c.signedInId);
+            EXPECT_EQ(row->count(), 9); // the whole row
+        }
+        ASSERT_TRUE(table.removeSignedInUsers(&error));
+        EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID FROM tblFacebook ORDER BY 1")),
+                  c.leftAfterRemoval);
+    }
+}
+
+// One row per identifier: the signed-in user's existing row only gains the marker; any other
+// insert of an existing identifier changes nothing.
+TEST(FacebookTable, InsertsOnAnExistingIdentifier)
+{
+    Tables f;
+    const QString columns = QStringLiteral(
+        "SELECT strFaceBookID, strFullName, strUserName, ImgURLOnline, ProfileHTML, bIGImgURL, AccountType,"
+        " IsFriend, strAccessToken FROM tblFacebook ORDER BY strFaceBookID");
+    Tables::exec(QStringLiteral("INSERT INTO tblFacebook VALUES ('5', 'Old', 'old', 'sq', '<p>', 'big', 'user', 1, '')"));
+    FacebookTable table;
+    StoreError error;
+
+    FacebookProfile user{QStringLiteral("5"), QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("sq2"),
+                         QStringLiteral("<q>"), QStringLiteral("big2"), QStringLiteral("user"), false, kMarker};
+    ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::TakeToken, &error))
+        << error.description.toStdString();
+    EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
+
+    user.strAccessToken = QStringLiteral("kivra-token:secret-service");
+    ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::KeepRow, &error));
+    EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
+
+    // A new row: null text is written as '' so that "strAccessToken <> ''" sees it.
+    FacebookProfile page{QStringLiteral("6"), QStringLiteral("Page"), QString(), QString(), QString(), QString(),
+                         QStringLiteral("page"), false, QString()};
+    ASSERT_TRUE(table.insertProfile(page, FacebookTable::OnExisting::KeepRow, &error));
+    EXPECT_EQ(Tables::rows(columns).value(1), QStringLiteral("6|Page|||||page|0|"));
+
+    // The catalogue's batch: one prepared statement for every row, existing rows kept.
+    for (const auto &[id, name, type, isFriend] :
+         {std::tuple{QStringLiteral("7"), QStringLiteral("Fay"), QStringLiteral("user"), true},
+          std::tuple{QStringLiteral("5"), QStringLiteral("Renamed"), QStringLiteral("page"), false},
+          std::tuple{QStringLiteral("8"), QStringLiteral("Gil's page"), QStringLiteral("page"), false}})
+        ASSERT_TRUE(table.insertListedProfile(id, name, type, isFriend, &error)) << error.description.toStdString();
+    EXPECT_EQ(Tables::rows(columns),
+              (QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker,
+                           QStringLiteral("6|Page|||||page|0|"), QStringLiteral("7|Fay|Fay||||user|1|"),
+                           QStringLiteral("8|Gil's page|Gil's page||||page|0|")}));
+    table.release();
+}
+
+TEST(FacebookTable, NamesRenamesAndDeletesById)
+{
+    Tables f;
+    Tables::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strUserName) VALUES ('1', 'ann'), ('2', 'bob')"));
+    FacebookTable table;
+    StoreError error;
+    QString name;
+    ASSERT_TRUE(table.userName(QStringLiteral("2"), &name, &error));
+    EXPECT_EQ(name, QStringLiteral("bob"));
+    ASSERT_TRUE(table.userName(QStringLiteral("3"), &name, &error));
+    EXPECT_EQ(name, QString());
+
+    ASSERT_TRUE(table.renameId(QStringLiteral("1"), QStringLiteral("X1"), &error));
+    // The identifier stays unique: renaming onto an existing one fails and changes nothing.
+    EXPECT_FALSE(table.renameId(QStringLiteral("2"), QStringLiteral("X1"), &error));
+    EXPECT_TRUE(error.description.contains(QLatin1String("UNIQUE"))) << error.description.toStdString();
+    EXPECT_EQ(error.number, 2067); // SQLITE_CONSTRAINT_UNIQUE
+    ASSERT_TRUE(table.deleteId(QStringLiteral("2"), &error));
+    EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID, strUserName FROM tblFacebook")),
+              QStringList{QStringLiteral("X1|ann")});
+}
+
+AlbumRow album(const QString &id, const QString &owner, const QString &name, double modified)
+{
+    return AlbumRow{id, owner, name, 1300000000, QStringLiteral("cover"), modified, QStringLiteral("obj"), 3,
+                    QStringLiteral("link")};
+}
+
+TEST(AlbumsTable, UpsertsInPlaceAndDeletesByOwner)
+{
+    Tables f;
+    AlbumsTable table;
+    StoreError error;
+    for (const AlbumRow &row : {album(QStringLiteral("a1"), QStringLiteral("o1"), QStringLiteral("One"), 10),
+                                album(QStringLiteral("a2"), QStringLiteral("o1"), QStringLiteral("Two"), 20),
+                                album(QStringLiteral("a3"), QStringLiteral("o2"), QStringLiteral("Three"), 30)})
+        ASSERT_TRUE(table.store(row, &error)) << error.description.toStdString();
+    const QString rowidOfA1 = Tables::rows(QStringLiteral("SELECT rowid FROM tblAlbums WHERE AlbumID = 'a1'")).value(0);
+
+    AlbumRow moved{QStringLiteral("a1"), QStringLiteral("o2"), QString(), 1300000001, QString(), 40,
+                   QStringLiteral("obj2"), 7, QString()};
+    ASSERT_TRUE(table.store(moved, &error));
+    EXPECT_EQ(Tables::rows(QStringLiteral("SELECT rowid, * FROM tblAlbums WHERE AlbumID = 'a1'")),
+              QStringList{rowidOfA1 + QStringLiteral("|a1|o2||1300000001||40|obj2|7|")});
+    EXPECT_EQ(Tables::rows(QStringLiteral("SELECT count(*) FROM tblAlbums")), QStringList{QStringLiteral("3")});
+
+    ASSERT_TRUE(table.deleteOwner(QStringLiteral("o2"), &error));
+    EXPECT_EQ(Tables::rows(QStringLiteral("SELECT AlbumID FROM tblAlbums")), QStringList{QStringLiteral("a2")});
+    ASSERT_TRUE(table.deleteAll(&error));
+    EXPECT_EQ(Tables::rows(QStringLiteral("SELECT count(*) FROM tblAlbums")), QStringList{QStringLiteral("0")});
+    table.release();
+}
+
+TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
+{
+    Tables f;
+    ResponseTable table;
+    StoreError error;
+    const QString text = QStringLiteral("SELECT strResponseText FROM tblResponse");
+    ASSERT_TRUE(table.replace(QStringLiteral("first"), &error)) << error.description.toStdString();
+    ASSERT_TRUE(table.replace(QStringLiteral("<photo>second</photo>"), &error));
+    EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
+
+    // Inside the caller's transaction it is part of that transaction.
+    ASSERT_TRUE(AppDatabase().transaction());
+    ASSERT_TRUE(table.replace(QStringLiteral("undone"), &error)) << error.description.toStdString();
+    ASSERT_TRUE(AppDatabase().rollback());
+    EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
+
+    // An insert that fails after the delete leaves the previous text, and says why with SQLite's code.
+    Tables::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblResponse BEGIN"
+                                " SELECT RAISE(ABORT, 'refused by the test'); END"));
+    EXPECT_FALSE(table.replace(QStringLiteral("third"), &error));
+    EXPECT_EQ(error.number, 1811); // SQLITE_CONSTRAINT_TRIGGER
+    EXPECT_TRUE(error.description.contains(QLatin1String("refused by the test"))) << error.description.toStdString();
+    EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
+    // No transaction is left open behind the failure.
+    ASSERT_TRUE(AppDatabase().transaction());
+    ASSERT_TRUE(AppDatabase().commit());
+}
+
+} // namespace
