@@ -8,6 +8,7 @@
 #include "browser/mainwindow_standin.h"
 #include "shell/messagebox.h"
 #include "base/programend.h"
+#include "base/resourcefolder.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "shell/authbrowsersignin.h"
@@ -47,7 +48,8 @@ int main(int argc, char *argv[])
     GraphConnectivityProbe probe;
     InternetPromptWindow internetPrompt(state, probe);
     state.internetPrompt = &internetPrompt;
-    SplashHost splash(state, QStringLiteral(KIVRA_SHARE_DIR));
+    const QString shareDir = InstalledResourcesFolder(QCoreApplication::applicationDirPath());
+    SplashHost splash(state, shareDir);
     splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
     StandInMainWindowHost mainWindow(state);
     frmLoad *resourceWindow = nullptr;
@@ -83,7 +85,7 @@ int main(int argc, char *argv[])
         return accountGate.get();
     };
     parts.mainWindow = &mainWindow;
-    parts.shareDir = QStringLiteral(KIVRA_SHARE_DIR);
+    parts.shareDir = shareDir;
     parts.programFolder = QCoreApplication::applicationDirPath();
 
     int code = 0;
