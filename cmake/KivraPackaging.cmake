@@ -7,10 +7,9 @@ set(CPACK_PACKAGE_NAME kivra)
 set(CPACK_PACKAGE_VENDOR Morvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Photo album downloader and gallery for a social network account")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kivra signs in to a social network account, keeps a local catalogue of the user's friends, liked "
-    "pages and photo albums, shows them as a paged gallery, downloads whole albums and publishes chosen "
-    "photos as one self-contained HTML page.")
+set(CPACK_PACKAGE_DESCRIPTION "Kivra signs in to a social network account, keeps a local catalogue of the \
+user's friends, liked pages and photo albums, shows them as a paged gallery, downloads whole albums \
+and publishes chosen photos as one self-contained HTML page.")
 set(CPACK_PACKAGE_CONTACT "${KIVRA_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL Unspecified)
