@@ -1,5 +1,6 @@
-# The Debian package `kivra`: the default install component only (the local service emulation and
-# everything of the tests stay out). `cpack -G DEB` in the build folder makes kivra_<version>_<arch>.deb.
+# The Debian package `kivra`: the default install, which leaves out the local service emulation (its
+# rule is EXCLUDE_FROM_ALL) and has no tests or benchmarks. `cpack -G DEB` in the build folder makes
+# kivra_<version>_<arch>.deb.
 set(KIVRA_PACKAGE_MAINTAINER "Kivra developers <kivra@morvane.com>" CACHE STRING
     "Maintainer field of the Debian package")
 
@@ -12,7 +13,6 @@ user's friends, liked pages and photo albums, shows them as a paged gallery, dow
 and publishes chosen photos as one self-contained HTML page.")
 set(CPACK_PACKAGE_CONTACT "${KIVRA_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL Unspecified)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Validates a desktop entry and an AppStream metainfo file: any complaint of desktop-file-validate
-# (warnings included) or any warning or error of appstreamcli fails.
+# (hints included) or anything above a pedantic note from appstreamcli fails.
 set -u
 desktop=$1
 metainfo=$2
@@ -11,10 +11,10 @@ for tool in desktop-file-validate appstreamcli; do
     fi
 done
 status=0
-complaints=$(desktop-file-validate --no-hints "$desktop" 2>&1) || status=1
+complaints=$(desktop-file-validate "$desktop" 2>&1) || status=1
 if [ -n "$complaints" ]; then
     echo "$complaints"
     status=1
 fi
-appstreamcli validate --no-net --explain "$metainfo" || status=1
+appstreamcli validate --no-net --strict --explain "$metainfo" || status=1
 exit "$status"
