@@ -7,7 +7,3 @@ target_compile_definitions(kivra_flags INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
 target_compile_options(kivra_flags INTERFACE -Wall -Wextra)
-
-# Where installed resources live; the build tree stands in for the installed share folder so the
-# program runs from the build folder without an install step.
-set(KIVRA_SHARE_DIR "${CMAKE_SOURCE_DIR}/resources" CACHE PATH "Folder of the installed resources")

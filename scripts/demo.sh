@@ -50,6 +50,6 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 status=0
-"$BUILD_DIR/src/app/kivra" || status=$?
+"$BUILD_DIR/bin/kivra" || status=$?
 echo "demo: Kivra ended (status $status); stopping the service"
 exit "$status"

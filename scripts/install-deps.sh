@@ -10,7 +10,8 @@ PACKAGES="cmake ninja-build g++ ccache pkg-config
   qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool dbus gnome-keyring libsecret-tools
-  fonts-dejavu-core"
+  fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev"
 missing=
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"

@@ -7,6 +7,7 @@
 #include "base/errorreport.h"
 #include "base/messages.h"
 #include "base/programend.h"
+#include "base/resourcefolder.h"
 #include "browser/mainwindow_standin.h"
 #include "client/clsfacebook.h"
 #include "client/connectivityprobe.h"
@@ -57,7 +58,8 @@ int main(int argc, char *argv[])
     GraphConnectivityProbe probe(access);
     InternetPromptWindow internetPrompt(connectivity, probe);
     access.internetPrompt = &internetPrompt;
-    SplashHost splash(state, connectivity, QStringLiteral(KIVRA_SHARE_DIR));
+    const QString shareDir = InstalledResourcesFolder(QCoreApplication::applicationDirPath());
+    SplashHost splash(state, connectivity, shareDir);
     splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
     StandInMainWindowHost mainWindow(state, &busy);
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
@@ -92,7 +94,7 @@ int main(int argc, char *argv[])
         return accountGate.get();
     };
     parts.mainWindow = &mainWindow;
-    parts.shareDir = QStringLiteral(KIVRA_SHARE_DIR);
+    parts.shareDir = shareDir;
     parts.programFolder = QCoreApplication::applicationDirPath();
 
     int code = 0;
