@@ -9,7 +9,11 @@ class ClientAccountGate final : public AccountGate
 {
 public:
     explicit ClientAccountGate(clsFacebook &client) : m_client(client) {}
-    bool IsAuthoriseUserExist() override { return m_client.IsAuthoriseUserExist(); }
+    StoredSignIn CheckStoredSignIn() override { return m_client.CheckStoredSignIn(); }
+    bool RemoveStoredSignIn(int *number, QString *description) override
+    {
+        return m_client.RemoveStoredSignIn(number, description);
+    }
     void CreateFacebookAccount() override { m_client.CreateFacebookAccount(); }
 
 private:

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     parts.busy = &busy;
     parts.createAppClient = [&]() -> AccountGate * {
         appClient = std::make_unique<clsFacebook>(
-            access, ClientWindows{&messageBox, &messages, &signInWindow, &albumViewer}, browsing);
+            access, ClientWindows{&messageBox, &messages, &signInWindow, &albumViewer, &reporter}, browsing);
         accountGate = std::make_unique<ClientAccountGate>(*appClient);
         return accountGate.get();
     };

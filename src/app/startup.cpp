@@ -15,7 +15,6 @@
 #include "base/roles/usermessagebox.h"
 #include "app/singleinstance.h"
 #include "store/connection.h"
-#include "store/facebooktable.h"
 #include "store/provision.h"
 
 #include <QCoreApplication>
@@ -70,13 +69,25 @@ StartupResult Main(AppState &state, StartupParts &parts)
     parts.busy->showBusy(QStringLiteral("Busy"));
 
     AccountGate *client = parts.createAppClient();
-    if (!client->IsAuthoriseUserExist()) {
+    StoredSignIn signIn = client->CheckStoredSignIn();
+    // No answer is a connection problem, not a sign-out: the stored sign-in stays, and the user
+    // tries again (or leaves through the prompt's Exit).
+    while (signIn == StoredSignIn::Unanswered) {
         parts.busy->closeBusy();
-        if (!FacebookTable(AppDatabase()).removeSignedInUsers(&error))
+        parts.internetPrompt->showModal();
+        parts.busy->showBusy(QStringLiteral("Busy"));
+        signIn = client->CheckStoredSignIn();
+    }
+    if (signIn != StoredSignIn::Accepted) {
+        parts.busy->closeBusy();
+        error.source = QStringLiteral("SQLite");
+        if (!client->RemoveStoredSignIn(&error.number, &error.description))
             return fail(*parts.reporter, error);
         client->CreateFacebookAccount();
     }
-    if (!client->IsAuthoriseUserExist())
+    // Asked again, as after a sign-in: only a sign-in that is gone or refused stops here.
+    signIn = client->CheckStoredSignIn();
+    if (signIn == StoredSignIn::Missing || signIn == StoredSignIn::Refused)
         return StartupResult::NoUser;
 
     parts.mainWindow->showMainWindow();

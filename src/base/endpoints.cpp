@@ -1,8 +1,22 @@
 #include "endpoints.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "base/filehelpers.h"
+
 #include <QSettings>
+
+namespace {
+
+// A real endpoints file is a few hundred bytes.
+constexpr qint64 kMaxFileBytes = 16 * 1024;
+constexpr qsizetype kMaxQuotedValue = 80;
+
+// A value as a message quotes it: long ones cut short.
+QString quoted(const QString &value)
+{
+    return value.size() <= kMaxQuotedValue ? value : value.left(kMaxQuotedValue) + QStringLiteral("...");
+}
+
+} // namespace
 
 bool Endpoints::isValidBase(const QString &value)
 {
@@ -20,7 +34,11 @@ bool Endpoints::isValidBase(const QString &value)
 bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
 {
     Endpoints result;
-    if (!QFileInfo::exists(path)) {
+    // Checked first, so that a FIFO or a huge file is refused instead of blocking or taking long.
+    RegularFile file;
+    if (!ReadRegularFile(path, kMaxFileBytes, &file, error))
+        return false;
+    if (!file.exists) {
         *out = result;
         return true;
     }
@@ -44,14 +62,14 @@ bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
     for (const QString &group : groups) {
         if (group != QLatin1String("endpoints")) {
             if (error)
-                *error = QStringLiteral("The file %1 has an unknown section [%2].").arg(path, group);
+                *error = QStringLiteral("The file %1 has an unknown section [%2].").arg(path, quoted(group));
             return false;
         }
     }
     if (!ini.childKeys().isEmpty()) {
         if (error)
             *error = QStringLiteral("The file %1 has the key \"%2\" outside the [endpoints] section.")
-                         .arg(path, ini.childKeys().constFirst());
+                         .arg(path, quoted(ini.childKeys().constFirst()));
         return false;
     }
     ini.beginGroup(QStringLiteral("endpoints"));
@@ -64,14 +82,14 @@ bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
         if (known == std::end(keys)) {
             if (error)
                 *error = QStringLiteral("The file %1 has an unknown key \"%2\" (value \"%3\").")
-                             .arg(path, key, value);
+                             .arg(path, quoted(key), quoted(value));
             return false;
         }
         if (!isValidBase(value)) {
             if (error)
                 *error = QStringLiteral("The file %1 gives the key \"%2\" the value \"%3\", which is not "
                                         "a base address such as https://host or http://host:port.")
-                             .arg(path, key, value);
+                             .arg(path, key, quoted(value));
             return false;
         }
         result.*(known->member) = value;

@@ -6,7 +6,13 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool FileExists(const QString &path)
 {
@@ -99,4 +105,45 @@ QString GetSpecialFolder(int id)
 QString JustFileName(const QString &text)
 {
     return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QString *error)
+{
+    *file = RegularFile();
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        if (error)
+            *error = QStringLiteral("The file %1 could not be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    auto fail = [&](const QString &why) {
+        ::close(fd);
+        if (error)
+            *error = why;
+        return false;
+    };
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0)
+        return fail(QStringLiteral("The file %1 could not be examined: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(status.st_mode))
+        return fail(QStringLiteral("%1 is not a regular file; Kivra reads only regular files.").arg(path));
+    if (status.st_size > maxBytes)
+        return fail(QStringLiteral("The file %1 is larger than %2 bytes.").arg(path).arg(maxBytes));
+    QFile reader;
+    if (!reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return fail(QStringLiteral("The file %1 could not be read: %2").arg(path, reader.errorString()));
+    file->content = reader.read(maxBytes + 1);
+    if (file->content.size() > maxBytes) {
+        file->content.clear();
+        if (error)
+            *error = QStringLiteral("The file %1 is larger than %2 bytes.").arg(path).arg(maxBytes);
+        return false;
+    }
+    file->exists = true;
+    file->mode = status.st_mode & 07777;
+    file->owner = status.st_uid;
+    return true;
 }

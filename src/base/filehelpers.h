@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Platform folder identifiers the program asks for.
@@ -24,3 +25,16 @@ bool IsFolderWritable(const QString &testFile);
 QString GetSpecialFolder(int id);
 // The part after the last "/" (the whole text when there is none).
 QString JustFileName(const QString &text);
+
+// A file as ReadRegularFile found it.
+struct RegularFile
+{
+    bool exists = false;
+    QByteArray content;
+    uint mode = 0;  // permission bits
+    uint owner = 0; // user id
+};
+// Reads `path` when it is a regular file of at most `maxBytes`, without ever blocking on it: a
+// FIFO, a device or a folder is refused (with a message naming the file), and so is a larger
+// file. A missing file is no failure: `file->exists` stays false.
+bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QString *error);

@@ -4,19 +4,19 @@
 #include "base/connectivity.h"
 #include "base/messages.h"
 #include "base/programend.h"
+#include "base/errorreport.h"
+#include "base/roles/busyindicator.h"
 #include "base/roles/signinwindow.h"
 #include "base/roles/usermessagebox.h"
+#include "client/fql.h"
 #include "client/json.h"
 #include "client/serviceaccess.h"
 #include "client/signinaddress.h"
 #include "client/tokenstore.h"
-#include "store/connection.h"
+#include "store/facebooktable.h"
 
-#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 
 namespace {
@@ -57,12 +57,6 @@ QString encoded(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// Text for a bound value: never NULL, so "<> ''" filters see what was written.
-QString notNull(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 // The "id" of a Graph answer: ids come as strings, but a number is taken as its digits.
 QString graphId(const JsonValue &root)
 {
@@ -82,12 +76,29 @@ QString graphId(const JsonValue &root)
     }
 }
 
+// What a request that got no usable answer tells the user.
+QString noAnswer(const HttpAnswer &answer)
+{
+    return answer.timedOut ? QStringLiteral("The service did not answer in time (%1).").arg(answer.errorText)
+                           : QStringLiteral("The service could not be reached (%1).").arg(answer.errorText);
+}
+
+// The "error" object's message of a Graph answer, if it has one.
+QString graphError(const JsonValue &root)
+{
+    const JsonDictionary *object = root.dictionary();
+    const JsonValue *error = object ? object->value(QStringLiteral("error")) : nullptr;
+    const JsonDictionary *details = error ? error->dictionary() : nullptr;
+    const JsonValue *message = details ? details->value(QStringLiteral("message")) : nullptr;
+    return message ? message->toString() : QString();
+}
+
 } // namespace
 
 FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *messageBox, SignInWindow *signInWindow,
-                                 QObject *parent)
+                                 ErrorReporter *reporter, QObject *parent)
     : QObject(parent), m_access(access), m_messageBox(messageBox), m_signInWindow(signInWindow),
-      m_syncRequest(access.state)
+      m_reporter(reporter), m_syncRequest(access.state)
 {
     int number = 0;
     QString description;
@@ -116,34 +127,46 @@ void FacebookAccount::showMessage(const QString &text, int style, const QString 
         qWarning("%s", qUtf8Printable(text));
 }
 
+void FacebookAccount::showBusy(bool on)
+{
+    if (!m_access.busy)
+        return;
+    if (on)
+        m_access.busy->showBusy(QStringLiteral("Please wait..."));
+    else
+        m_access.busy->closeBusy();
+}
+
 bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *description)
 {
-    QSqlQuery query(AppDatabase());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("Select * from tblFacebook where strAccessToken <> ''"))) {
-        *number = query.lastError().nativeErrorCode().toInt();
-        if (*number == 0)
-            *number = -1;
-        *description = query.lastError().text();
+    std::optional<QSqlRecord> stored;
+    StoreError error;
+    if (!FacebookTable().readSignedInUser(&stored, &error)) {
+        *number = error.number;
+        *description = error.description;
         return false;
     }
-    if (!query.next())
+    if (!stored)
         return true;
-    *row = query.record();
-    m_userId = query.value(QStringLiteral("strFacebookID")).toString();
-    const QString stored = query.value(QStringLiteral("strAccessToken")).toString();
-    if (!TokenStore::isMarker(stored)) {
+    *row = *stored;
+    m_userId = row->value(QStringLiteral("strFacebookID")).toString();
+    const QString marker = row->value(QStringLiteral("strAccessToken")).toString();
+    if (!TokenStore::isMarker(marker)) {
         // A row written by hand (a test, an older file) may hold the token itself.
-        m_accessToken = stored;
+        m_accessToken = marker;
         return true;
     }
-    QString token, error;
-    if (TokenStore(m_access.state.DataFolder).load(stored, &token, &error)) {
+    QString token, why, notice;
+    if (TokenStore(m_access.state.DataFolder).load(marker, &token, &why, &notice)) {
         m_accessToken = token;
     } else {
         // Without its token the stored sign-in is refused by the service and the user signs in again.
-        qWarning("The stored sign-in has no usable access token: %s", qUtf8Printable(error));
+        qWarning("The stored sign-in has no usable access token: %s", qUtf8Printable(why));
         m_accessToken.clear();
+    }
+    if (!notice.isEmpty() && m_reporter) {
+        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("clsFacebook"),
+                              QStringLiteral("Class_Initialize"), 0, notice, QStringLiteral("Kivra")});
     }
     return true;
 }
@@ -158,43 +181,80 @@ QSqlRecord FacebookAccount::GetAuthFBUserInfoFromDB()
     return row;
 }
 
-bool FacebookAccount::IsAuthoriseUserExist()
+StoredSignIn FacebookAccount::CheckStoredSignIn()
 {
-    QSqlQuery query(AppDatabase());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("Select strAccessToken from tblFacebook where strAccessToken<>''"))) {
-        qWarning("The stored sign-in could not be read: %s", qUtf8Printable(query.lastError().text()));
-        return false;
+    bool exists = false;
+    StoreError error;
+    if (!FacebookTable().signedInUserExists(&exists, &error)) {
+        qWarning("The stored sign-in could not be read: %s", qUtf8Printable(error.description));
+        return StoredSignIn::Missing;
     }
-    const bool exists = query.next();
-    query.finish();
-    return exists && IsAppUser();
+    return exists ? askService() : StoredSignIn::Missing;
 }
 
-bool FacebookAccount::IsAppUser()
+StoredSignIn FacebookAccount::askService()
 {
     const QString address = Fql::QueryAddress(
         m_access.state.endpoints.fql, QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + m_userId, m_accessToken);
     const HttpAnswer answer = m_syncRequest.call(QStringLiteral("GET"), address);
     if (answer.transferFailed())
-        return false;
-    return !answer.text().contains(QLatin1String("<error_response"));
+        return StoredSignIn::Unanswered;
+    const Fql::Answer read = Fql::ReadAnswer(answer.body, u"user");
+    if (read.kind == Fql::Answer::Kind::ErrorResponse)
+        return read.errorCode == Fql::InvalidTokenError ? StoredSignIn::Refused : StoredSignIn::Unanswered;
+    if (read.kind != Fql::Answer::Kind::Records || read.records.isEmpty())
+        return StoredSignIn::Unanswered;
+    return read.records.constFirst().text(u"is_app_user").trimmed() == u"0" ? StoredSignIn::Refused
+                                                                             : StoredSignIn::Accepted;
+}
+
+bool FacebookAccount::RemoveStoredSignIn(int *number, QString *description)
+{
+    // The secret first: a row left behind is asked about again, a secret left behind is forgotten.
+    QString why;
+    if (!m_access.state.DataFolder.isEmpty() && !TokenStore(m_access.state.DataFolder).remove(&why))
+        qWarning("The stored access token could not be deleted: %s", qUtf8Printable(why));
+    StoreError error;
+    if (FacebookTable().removeSignedInUsers(&error))
+        return true;
+    *number = error.number;
+    *description = error.description;
+    return false;
 }
 
 bool FacebookAccount::CreateFacebookAccount()
 {
     emit StatusChange(QStringLiteral("Please wait- Communicating with Facebook..."));
     WaitPointer pointer;
-    if (!signIn()) {
-        pointer.release();
-        EndProgram();
+    QString failure;
+    if (signIn(&failure)) {
+        showBusy(true);
+        const bool stored = checkToken(&failure) && storeSignedInProfile(&failure);
+        showBusy(false);
+        if (stored)
+            return true;
+    }
+    pointer.release();
+    if (failure.isEmpty()) {
+        EndProgram(); // the user gave up: the program ends without a word
         return false;
     }
-    storeSignedInProfile();
-    return true;
+    reportSignInFailure(failure);
+    EndProgram(1);
+    return false;
 }
 
-bool FacebookAccount::signIn()
+void FacebookAccount::reportSignInFailure(const QString &failure)
+{
+    if (m_reporter) {
+        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("clsFacebook"),
+                              QStringLiteral("CreateFacebookAccount"), 0, failure, QStringLiteral("Kivra")});
+    }
+    showMessage(QStringLiteral("Kivra could not complete the sign-in and will close.\n\n") + failure,
+                MsgStyle::OK | MsgStyle::Critical, m_access.state.AppTitle);
+}
+
+bool FacebookAccount::signIn(QString *failure)
 {
     if (!m_signInWindow) {
         showMessage(QStringLiteral("Cannot communicate with Facebook."), MsgStyle::Critical, m_access.state.AppTitle);
@@ -203,82 +263,108 @@ bool FacebookAccount::signIn()
     const Endpoints &hosts = m_access.state.endpoints;
     const QString endAddress = m_signInWindow->showModal(OAuthDialogAddress(hosts, m_applicationId),
                                                          LoginSuccessAddress(hosts), LoginFailureAddress(hosts));
-    if (!endAddress.isEmpty())
-        TokenFromEndAddress(endAddress, LoginSuccessAddress(hosts), &m_accessToken);
-    if (m_accessToken.isEmpty())
+    QString token;
+    if (!TokenFromEndAddress(endAddress, LoginSuccessAddress(hosts), &token)) {
+        // Cancelled, denied or closed is the user's choice; a token anywhere else is not trusted.
+        if (endAddress.contains(QLatin1String("access_token"), Qt::CaseInsensitive))
+            *failure = QStringLiteral("The sign-in ended at an address that is not the service's own.");
         return false;
-    return checkToken();
+    }
+    m_accessToken = token;
+    return true;
 }
 
-bool FacebookAccount::checkToken()
+bool FacebookAccount::checkToken(QString *failure)
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer = m_syncRequest.call(
         QStringLiteral("GET"), m_access.state.endpoints.graph + QStringLiteral("/me?access_token=") + encoded(m_accessToken));
-    if (answer.transferFailed() || answer.body.isEmpty())
+    if (answer.transferFailed()) {
+        *failure = noAnswer(answer);
         return false;
+    }
     const JSON::ParseResult parsed = JSON::Parse(answer.text());
-    if (!parsed.root)
+    const QString id = parsed.root ? graphId(*parsed.root) : QString();
+    if (id.isEmpty()) {
+        const QString message = parsed.root ? graphError(*parsed.root) : QString();
+        if (answer.status >= 400 && answer.status < 500)
+            *failure = QStringLiteral("The service refused the sign-in token (HTTP %1%2).")
+                           .arg(answer.status)
+                           .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message);
+        else
+            *failure = QStringLiteral("The service's answer to the token check could not be used (HTTP %1).")
+                           .arg(answer.status);
         return false;
-    const QString id = graphId(*parsed.root);
-    if (id.isEmpty())
-        return false;
+    }
     m_userId = id;
     return true;
 }
 
-bool FacebookAccount::storeSignedInProfile()
+bool FacebookAccount::storeSignedInProfile(QString *failure)
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer = m_syncRequest.call(
         QStringLiteral("GET"), Fql::QueryAddress(m_access.state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
+    if (answer.transferFailed()) {
+        *failure = noAnswer(answer);
+        return false;
+    }
     const QString text = answer.text();
     const Fql::Answer profile = Fql::ReadAnswer(text, u"user");
-    if (profile.records.isEmpty())
+    if (profile.records.isEmpty()) {
+        *failure = profile.kind == Fql::Answer::Kind::ErrorResponse
+            ? QStringLiteral("The service refused the profile query (error %1: %2).")
+                  .arg(profile.errorCode)
+                  .arg(profile.errorMessage)
+            : QStringLiteral("The service sent no profile of the signed-in user.");
         return false;
+    }
     const Fql::Record &last = profile.records.constLast();
     QString square = last.text(u"pic_square");
     if (square.isEmpty())
         square = DefaultSilhouetteAddress(m_access.state.endpoints);
-    InsertFacebookProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square,
-                          QStringLiteral("user"), true, false);
-    return true;
+    return storeProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square, QStringLiteral("user"),
+                        true, false, failure);
 }
 
 bool FacebookAccount::InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                             const QString &bigPictureUrl, const QString &squarePictureUrl,
                                             const QString &accountType, bool isSignedInUser, bool isFriend)
 {
-    QString marker = QStringLiteral("");
+    QString failure;
+    if (storeProfile(uid, name, profileText, bigPictureUrl, squarePictureUrl, accountType, isSignedInUser, isFriend,
+                     &failure))
+        return true;
+    qWarning("%s", qUtf8Printable(failure));
+    return false;
+}
+
+bool FacebookAccount::storeProfile(const QString &uid, const QString &name, const QString &profileText,
+                                   const QString &bigPictureUrl, const QString &squarePictureUrl,
+                                   const QString &accountType, bool isSignedInUser, bool isFriend, QString *failure)
+{
+    QString marker;
     if (isSignedInUser) {
-        QString error;
+        QString why;
         if (m_access.state.DataFolder.isEmpty()) {
-            qWarning("The access token cannot be kept: there is no data folder.");
+            *failure = QStringLiteral("The access token cannot be kept: there is no data folder.");
             return false;
         }
-        if (!TokenStore(m_access.state.DataFolder).save(m_accessToken, &marker, &error)) {
-            qWarning("The access token could not be kept: %s", qUtf8Printable(error));
+        if (!TokenStore(m_access.state.DataFolder).save(m_accessToken, &marker, &why)) {
+            *failure = QStringLiteral("The access token could not be kept. ") + why;
             return false;
         }
     }
     // One row per identifier; the signed-in user's existing row only gains the token's marker.
-    QSqlQuery query(AppDatabase());
-    query.prepare(QStringLiteral(
-                      "INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, ImgURLOnline,"
-                      " ProfileHTML, bIGImgURL, AccountType, IsFriend, strAccessToken)"
-                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) ")
-                  + (isSignedInUser ? QStringLiteral("DO UPDATE SET strAccessToken = excluded.strAccessToken")
-                                    : QStringLiteral("DO NOTHING")));
-    for (const QString &value : {uid, name, name, squarePictureUrl, profileText, bigPictureUrl, accountType})
-        query.addBindValue(notNull(value));
-    query.addBindValue(isFriend ? 1 : 0);
-    query.addBindValue(marker);
-    if (!query.exec()) {
-        qWarning("The profile %s could not be stored: %s", qUtf8Printable(uid),
-                 qUtf8Printable(query.lastError().text()));
-        return false;
-    }
-    return true;
+    const FacebookProfile row{uid, name, name, squarePictureUrl, profileText, bigPictureUrl, accountType, isFriend, marker};
+    StoreError error;
+    if (FacebookTable().insertProfile(row, isSignedInUser ? FacebookTable::OnExisting::TakeToken
+                                                          : FacebookTable::OnExisting::KeepRow,
+                                      &error))
+        return true;
+    *failure = QStringLiteral("The profile %1 could not be stored in %2: %3")
+                   .arg(uid, m_access.state.DatabasePath, error.description);
+    return false;
 }
 
 void FacebookAccount::Signout()

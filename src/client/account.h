@@ -1,12 +1,13 @@
 #pragma once
 
-#include "client/fql.h"
+#include "base/roles/accountgate.h"
 #include "client/httpcall.h"
 
 #include <QObject>
 #include <QSqlRecord>
 #include <QString>
 
+class ErrorReporter;
 class SignInWindow;
 class UserMessageBox;
 struct ServiceAccess;
@@ -19,17 +20,23 @@ class FacebookAccount final : public QObject
     Q_DISABLE_COPY_MOVE(FacebookAccount)
 
 public:
-    // A failure to read the program's application id or the stored user is shown in `messageBox`.
+    // Failures to read the program's application id or the stored user are shown in `messageBox`;
+    // a failed sign-in is also written to the error log through `reporter`.
     FacebookAccount(const ServiceAccess &access, UserMessageBox *messageBox, SignInWindow *signInWindow,
-                    QObject *parent = nullptr);
+                    ErrorReporter *reporter, QObject *parent = nullptr);
 
     QSqlRecord GetAuthFBUserInfoFromDB();
     bool CreateFacebookAccount();
     bool InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                const QString &bigPictureUrl, const QString &squarePictureUrl,
                                const QString &accountType, bool isSignedInUser, bool isFriend);
-    bool IsAuthoriseUserExist();
-    bool IsAppUser();
+    bool IsAuthoriseUserExist() { return CheckStoredSignIn() == StoredSignIn::Accepted; }
+    bool IsAppUser() { return askService() == StoredSignIn::Accepted; }
+    // Whether a stored sign-in exists, and what the service says of its token. Only a definite
+    // refusal counts as Refused; no answer, a time-out or a passing error is Unanswered.
+    StoredSignIn CheckStoredSignIn();
+    // Deletes the signed-in rows and the token they point at.
+    bool RemoveStoredSignIn(int *number, QString *description);
     void Signout();
 
     QString applicationId() const { return m_applicationId; }
@@ -41,14 +48,22 @@ Q_SIGNALS:
 
 private:
     bool loadStoredUser(QSqlRecord *row, int *number, QString *description);
-    bool signIn();
-    bool checkToken();
-    bool storeSignedInProfile();
+    StoredSignIn askService();
+    // Each false with `failure` saying what went wrong; an empty one means the user gave up.
+    bool signIn(QString *failure);
+    bool checkToken(QString *failure);
+    bool storeSignedInProfile(QString *failure);
+    bool storeProfile(const QString &uid, const QString &name, const QString &profileText,
+                      const QString &bigPictureUrl, const QString &squarePictureUrl, const QString &accountType,
+                      bool isSignedInUser, bool isFriend, QString *failure);
+    void reportSignInFailure(const QString &failure);
     void showMessage(const QString &text, int style, const QString &title);
+    void showBusy(bool on);
 
     const ServiceAccess &m_access;
     UserMessageBox *m_messageBox;
     SignInWindow *m_signInWindow;
+    ErrorReporter *m_reporter;
     SyncHttpRequest m_syncRequest;
     QString m_applicationId;
     QString m_userId;

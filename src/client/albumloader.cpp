@@ -12,31 +12,14 @@
 #include "client/callerslot.h"
 #include "client/catalogue.h"
 #include "client/serviceaccess.h"
-#include "store/connection.h"
+#include "store/responsetable.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
 // The pauses of album loading: painting and answers go on, user input waits until the end.
 constexpr int kPauseMs = 1000;
-
-struct SqlFailure
-{
-    int number = 0;
-    QString description;
-};
-
-SqlFailure failureOf(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    SqlFailure failure{error.nativeErrorCode().toInt(), error.text()};
-    if (failure.number == 0)
-        failure.number = -1;
-    return failure;
-}
 
 } // namespace
 
@@ -94,20 +77,16 @@ void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint
 // False with the text of the photo-list error box when the answer could not be handled.
 bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QString *error)
 {
-    auto fail = [error](const SqlFailure &failure) {
+    auto fail = [error](const StoreError &failure) {
         *error = QStringLiteral("Error %1 (%2) in procedure LoadAlbumXML of Class Module clsFacebook")
                      .arg(failure.number)
                      .arg(failure.description);
         return false;
     };
-    QSqlQuery query(AppDatabase());
-    if (!query.exec(QStringLiteral("Delete from tblResponse")))
-        return fail(failureOf(query));
+    StoreError stored;
+    if (!ResponseTable().replace(body, &stored))
+        return fail(stored);
     QCoreApplication::processEvents();
-    query.prepare(QStringLiteral("INSERT INTO tblResponse (strResponseText) VALUES (?)"));
-    query.addBindValue(body.isNull() ? QStringLiteral("") : body);
-    if (!query.exec())
-        return fail(failureOf(query));
 
     const Catalogue::LoadAlbumTarget target = Catalogue::SplitLoadAlbumTag(tag);
     const qsizetype photos = Fql::ReadAnswer(body, u"photo").records.size();
@@ -130,7 +109,7 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         if (!details->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
                                              m_account.accessToken()),
                            QString(), QStringLiteral("GET"), QString(), QString(), true, &postError))
-            return fail({-1, postError});
+            return fail(StoreError{-1, postError, QString()});
         return true;
     }
 

@@ -69,7 +69,13 @@ void CatalogueUpdate::abandonUpdate(const char *what)
             qWarning("Rolling the %s back failed: %s", what, qUtf8Printable(error));
     }
     m_updateOpen = false;
-    m_writer.release();
+    releaseStatements();
+}
+
+void CatalogueUpdate::releaseStatements()
+{
+    m_albums.reset();
+    m_profiles.reset();
 }
 
 void CatalogueUpdate::blnPBCancel(bool cancel)
@@ -89,8 +95,13 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
     m_stop = false;
     // A cancel that no reader took up belongs to an update that has ended; it must not stop this one.
     m_cancelRequest = false;
-    m_writer.release();
-    if (!m_writer.deleteAlbums(ownerId, error)) {
+    releaseStatements();
+    m_albums.emplace();
+    m_profiles.emplace();
+    StoreError deleted;
+    if (!(ownerId ? m_albums->deleteOwner(*ownerId, &deleted) : m_albums->deleteAll(&deleted))) {
+        if (error)
+            *error = deleted.description;
         abandonUpdate("update");
         return false;
     }
@@ -124,7 +135,7 @@ void CatalogueUpdate::endUpdateCancelled()
 // False when the commit failed (and was rolled back): the update then reports itself cancelled.
 bool CatalogueUpdate::commitUpdate()
 {
-    m_writer.release();
+    releaseStatements();
     m_updateOpen = false;
     QString error;
     if (CommitTransaction(&error))
@@ -272,14 +283,14 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
         if (cancelNoticed())
             break;
         const std::optional<Catalogue::AlbumRow> row = Catalogue::AlbumFromRecord(record, m_access.state.endpoints.graph, &why);
-        QString error;
+        StoreError error;
         if (!row) {
             ++skipped;
         } else if (!m_updateOpen) {
             ++skipped;
-        } else if (!m_writer.storeAlbum(*row, &error)) {
+        } else if (!m_albums->store(*row, &error)) {
             ++skipped;
-            qWarning("Album %s was not stored: %s", qUtf8Printable(row->AlbumID), qUtf8Printable(error));
+            qWarning("Album %s was not stored: %s", qUtf8Printable(row->AlbumID), qUtf8Printable(error.description));
         } else if (callerWindow()) {
             m_progress.rowCaption(row->AlbumName);
         }
@@ -305,7 +316,7 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
         emit AlbumUpdateCancelled();
         return;
     }
-    m_writer.release();
+    releaseStatements();
     emit AlbumUpdateCompleted();
 }
 
@@ -337,9 +348,9 @@ bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
         const std::optional<QString> name = record.field(u"name");
         // A record without its identifier or name, or with an empty identifier, stores nothing.
         if (id && name && !id->isEmpty() && m_updateOpen) {
-            QString error;
-            if (!m_writer.storeProfile(*id, *name, accountType, !pages, &error))
-                qWarning("Profile %s was not stored: %s", qUtf8Printable(*id), qUtf8Printable(error));
+            StoreError error;
+            if (!m_profiles->insertListedProfile(*id, *name, accountType, !pages, &error))
+                qWarning("Profile %s was not stored: %s", qUtf8Printable(*id), qUtf8Printable(error.description));
         }
         if (callerWindow()) {
             m_progress.rowValue(++value);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "client/callerprogress.h"
-#include "client/cataloguewriter.h"
 #include "client/fbcallback.h"
 #include "client/fql.h"
+#include "store/albumstable.h"
+#include "store/facebooktable.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class CallerSlot;
 class CallerWindow;
@@ -46,6 +49,7 @@ private:
     void startStep(const QString &caption);
     // Rolls back whatever this update wrote and lets go of its statements.
     void abandonUpdate(const char *what);
+    void releaseStatements();
     void endUpdateCancelled();
     bool commitUpdate();
     bool cancelNoticed();
@@ -65,7 +69,9 @@ private:
     bool m_stop = false;
     bool m_updateOpen = false; // this update holds the transaction
     Fql::Answer m_currentXml;  // the FQL answer being read
-    CatalogueWriter m_writer;
+    // The writes of one update, each statement prepared once per update; made when it starts.
+    std::optional<AlbumsTable> m_albums;
+    std::optional<FacebookTable> m_profiles;
     CallerProgress m_progress{[this] { return callerWindow(); }};
 
     FBCallbackSlot XMLGetAlbum;

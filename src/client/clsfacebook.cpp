@@ -5,15 +5,12 @@
 #include "client/catalogue.h"
 #include "client/catalogueupdate.h"
 #include "client/serviceaccess.h"
-#include "store/connection.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "store/facebooktable.h"
 
 clsFacebook::clsFacebook(const ServiceAccess &access, const ClientWindows &windows, BrowsingState &browsing,
                          QObject *parent)
     : QObject(parent), m_access(access),
-      m_account(std::make_unique<FacebookAccount>(access, windows.messageBox, windows.signIn)),
+      m_account(std::make_unique<FacebookAccount>(access, windows.messageBox, windows.signIn, windows.reporter)),
       m_update(std::make_unique<CatalogueUpdate>(access, *m_account, m_caller)),
       m_loader(std::make_unique<AlbumLoader>(access, *m_account, m_caller,
                                              AlbumLoaderWindows{windows.messageBox, windows.messages,
@@ -55,16 +52,11 @@ bool clsFacebook::InsertFacebookProfile(const QString &uid, const QString &name,
 
 QString clsFacebook::GetFBAccountName(const QString &ownerId, bool)
 {
-    QSqlQuery query(AppDatabase());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("Select strUserName from tblFacebook where strFaceBookID = ?"));
-    query.addBindValue(ownerId);
-    if (!query.exec()) {
-        qWarning("The name of %s could not be read: %s", qUtf8Printable(ownerId),
-                 qUtf8Printable(query.lastError().text()));
-        return {};
-    }
-    return query.next() ? query.value(0).toString() : QString();
+    QString name;
+    StoreError error;
+    if (!FacebookTable().userName(ownerId, &name, &error))
+        qWarning("The name of %s could not be read: %s", qUtf8Printable(ownerId), qUtf8Printable(error.description));
+    return name;
 }
 
 QString clsFacebook::GetFBAccountPhotoURL(const QString &ownerId)
@@ -115,6 +107,16 @@ bool clsFacebook::IsAuthoriseUserExist()
 bool clsFacebook::IsAppUser()
 {
     return m_account->IsAppUser();
+}
+
+StoredSignIn clsFacebook::CheckStoredSignIn()
+{
+    return m_account->CheckStoredSignIn();
+}
+
+bool clsFacebook::RemoveStoredSignIn(int *number, QString *description)
+{
+    return m_account->RemoveStoredSignIn(number, description);
 }
 
 void clsFacebook::Signout()

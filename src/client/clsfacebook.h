@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/albumloader.h"
+#include "base/roles/accountgate.h"
 #include "client/callerslot.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class CatalogueUpdate;
+class ErrorReporter;
 class FacebookAccount;
 class SignInWindow;
 struct BrowsingState;
@@ -23,6 +25,7 @@ struct ClientWindows
     MessageDisplay *messages = nullptr;
     SignInWindow *signIn = nullptr;
     AlbumViewerHost *albumViewer = nullptr;
+    ErrorReporter *reporter = nullptr;
 };
 
 // The program's client of the service and the keeper of the signed-in user, with the members the
@@ -45,7 +48,8 @@ public:
     // access token from it; without a row both keep their values.
     QSqlRecord GetAuthFBUserInfoFromDB();
     // Interactive sign-in. True once the service has accepted the new token and the user is
-    // stored; otherwise the program ends (EndProgram) and, where the ending returns, false.
+    // stored; otherwise the program ends (EndProgram) and, where the ending returns, false. A
+    // failure after the dialog is shown and logged, and the program ends with status 1.
     bool CreateFacebookAccount();
     // Fetching a profile by id is not offered by the service: answers false, stores nothing.
     bool GetFBProfileByUIDSaveToDB(const QString &uid, bool flag1, const QString &text1, const QString &text2,
@@ -79,6 +83,10 @@ public:
     bool IsAuthoriseUserExist();
     // The service accepts the loaded token.
     bool IsAppUser();
+    // What the service says of the stored sign-in; only a definite refusal is Refused.
+    StoredSignIn CheckStoredSignIn();
+    // Forgets the stored sign-in: the signed-in rows and the token they point at.
+    bool RemoveStoredSignIn(int *number, QString *description);
     // Withdraws the program's permissions at the service (only with a connection) and forgets the
     // stored token. The caller removes the local rows.
     void Signout();

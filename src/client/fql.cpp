@@ -76,6 +76,16 @@ Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize,
             const QStringView name = xml.name();
             if (name == u"error_response")
                 errorResponse = true;
+            // The error's code and text, children of the error_response root.
+            if (errorResponse && stack.size() == 1 && (name == u"error_code" || name == u"error_msg")) {
+                const bool isCode = name == u"error_code";
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (isCode)
+                    answer.errorCode = text.trimmed().toInt();
+                else
+                    answer.errorMessage = text;
+                break;
+            }
             if (!stack.empty() && stack.back().record >= 0) {
                 frame.fieldOf = stack.back().record;
                 frame.textStart = captured.size();

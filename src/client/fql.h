@@ -45,7 +45,12 @@ struct Answer
     Kind kind = Kind::Records;
     QList<Record> records; // always empty unless kind is Records
     QString problem;       // what was wrong, for kinds other than Records
+    int errorCode = 0;     // the service's error_code and error_msg, for ErrorResponse
+    QString errorMessage;
 };
+
+// The service's error code for a token it does not accept (missing, unknown, revoked, expired).
+inline constexpr int InvalidTokenError = 190;
 
 // Every element named `table` at any depth, in document order. Anything but a well-formed answer
 // reads as zero records; `kind` tells why.

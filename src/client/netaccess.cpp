@@ -14,6 +14,7 @@
 namespace {
 
 const char kCutReason[] = "kivraCutReason";
+const char kTimedOut[] = "kivraTimedOut";
 const char kMaxBytes[] = "kivraMaxBytes";
 
 QString tooLarge(qint64 max)
@@ -100,6 +101,7 @@ QNetworkReply *startRequest(const QString &method, const QUrl &url, const QStrin
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply, ms = limits.deadlineMs] {
+        reply->setProperty(kTimedOut, true);
         cut(reply, QStringLiteral("The answer took longer than %1 ms in all").arg(ms));
     });
     deadline->start(limits.deadlineMs);
@@ -121,6 +123,7 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
     const bool transportError = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
         || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
     QString cutReason = reply->property(kCutReason).toString();
+    answer.timedOut = reply->property(kTimedOut).toBool();
     if (cutReason.isEmpty() && status.isValid() && !transportError) {
         answer.body = reply->readAll();
         const qint64 max = reply->property(kMaxBytes).toLongLong();
@@ -135,12 +138,14 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
         }
         answer.body.clear();
     }
-    if (!cutReason.isEmpty())
+    if (!cutReason.isEmpty()) {
         answer.errorText = cutReason;
-    else if (error == QNetworkReply::OperationCanceledError)
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        answer.timedOut = true;
         answer.errorText = QStringLiteral("No data arrived for %1 ms").arg(reply->request().transferTimeout());
-    else
+    } else {
         answer.errorText = reply->errorString();
+    }
     if (answer.errorText.isEmpty())
         answer.errorText = QStringLiteral("The transfer failed");
     return answer;

@@ -38,6 +38,7 @@ struct HttpAnswer
     QByteArray contentType;
     QString errorText;
 
+    bool timedOut = false; // the transfer failed because a time limit cut it off
     bool transferFailed() const { return !errorText.isEmpty(); }
     // The body as text: by the charset of Content-Type, UTF-8 when none or unknown.
     QString text() const;

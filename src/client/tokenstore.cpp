@@ -2,13 +2,19 @@
 
 #include "tokenstore_keychain.h"
 
+#include "base/filehelpers.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,10 +93,10 @@ bool TokenStore::save(const QString &token, QString *marker, QString *error)
     return true;
 }
 
-bool TokenStore::load(const QString &marker, QString *token, QString *error) const
+bool TokenStore::load(const QString &marker, QString *token, QString *error, QString *notice) const
 {
     if (marker == TokenStore::marker(Where::File))
-        return loadFromFile(token, error);
+        return loadFromFile(token, error, notice);
     if (marker != TokenStore::marker(Where::SecretService)) {
         if (error)
             *error = QStringLiteral("The stored sign-in does not say where its token is kept.");
@@ -164,20 +170,35 @@ bool TokenStore::saveToFile(const QString &token, QString *error) const
     return true;
 }
 
-bool TokenStore::loadFromFile(QString *token, QString *error) const
+bool TokenStore::loadFromFile(QString *token, QString *error, QString *notice) const
 {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    RegularFile file;
+    QString why;
+    if (!ReadRegularFile(filePath(), kMaxTokenBytes, &file, &why) || !file.exists) {
         if (error)
-            *error = QStringLiteral("The file %1 could not be read: %2").arg(filePath(), file.errorString());
+            *error = why.isEmpty() ? QStringLiteral("The file %1 does not exist.").arg(filePath()) : why;
         return false;
     }
-    const QByteArray bytes = file.read(kMaxTokenBytes + 1);
-    if (bytes.isEmpty() || bytes.size() > kMaxTokenBytes) {
+    // Like a private key: someone else's file is never used, and one others can read is closed up.
+    if (file.owner != ::getuid()) {
+        if (error)
+            *error = QStringLiteral("The file %1 belongs to another user; its token is not used.").arg(filePath());
+        return false;
+    }
+    if (file.mode & 077) {
+        const bool closed = ::chmod(QFile::encodeName(filePath()).constData(), 0600) == 0;
+        if (notice)
+            *notice = closed ? QStringLiteral("The file %1 was readable by others (mode %2); it is now readable only "
+                                              "by its owner.").arg(filePath()).arg(file.mode, 4, 8, QLatin1Char('0'))
+                             : QStringLiteral("The file %1 is readable by others (mode %2) and could not be made "
+                                              "private: %3").arg(filePath()).arg(file.mode, 4, 8, QLatin1Char('0'))
+                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (file.content.isEmpty()) {
         if (error)
             *error = QStringLiteral("The file %1 holds no usable access token.").arg(filePath());
         return false;
     }
-    *token = QString::fromUtf8(bytes);
+    *token = QString::fromUtf8(file.content);
     return true;
 }

@@ -22,8 +22,10 @@ public:
 
     // Stores the token and sets `marker` to the value the database column gets.
     bool save(const QString &token, QString *marker, QString *error);
-    // Reads the token a marker points at. A marker this store did not write yields false.
-    bool load(const QString &marker, QString *token, QString *error) const;
+    // Reads the token a marker points at. A marker this store did not write yields false, and so
+    // does a token file that is not a regular file or belongs to another user. A token file others
+    // can read is made private again, and `notice` says so (for the error log).
+    bool load(const QString &marker, QString *token, QString *error, QString *notice = nullptr) const;
     // Forgets the token wherever it is kept.
     bool remove(QString *error);
 
@@ -33,7 +35,7 @@ public:
 
 private:
     bool saveToFile(const QString &token, QString *error) const;
-    bool loadFromFile(QString *token, QString *error) const;
+    bool loadFromFile(QString *token, QString *error, QString *notice) const;
 
     QString m_dataFolder;
     int m_timeoutMs;

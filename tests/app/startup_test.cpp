@@ -13,6 +13,7 @@
 #include "base/roles/resourcewindow.h"
 #include "base/roles/mainwindowhost.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -83,13 +84,30 @@ struct FakeClient final : AccountGate
 {
     Journal &j;
     bool signInWorks = false;
+    QList<StoredSignIn> serviceSays; // the service's verdicts on a stored sign-in, in turn; then Accepted
     explicit FakeClient(Journal &journal) : j(journal) {}
-    bool IsAuthoriseUserExist() override
+    StoredSignIn CheckStoredSignIn() override
     {
         QSqlQuery q(AppDatabase());
         const bool yes = q.exec(QStringLiteral("select 1 from tblFacebook where strAccessToken <> ''")) && q.next();
-        j.add(yes ? QStringLiteral("user? yes") : QStringLiteral("user? no"));
-        return yes;
+        if (!yes) {
+            j.add(QStringLiteral("user? no"));
+            return StoredSignIn::Missing;
+        }
+        const StoredSignIn verdict = serviceSays.isEmpty() ? StoredSignIn::Accepted : serviceSays.takeFirst();
+        j.add(verdict == StoredSignIn::Accepted ? QStringLiteral("user? yes")
+              : verdict == StoredSignIn::Refused ? QStringLiteral("user? refused")
+                                                 : QStringLiteral("user? no answer"));
+        return verdict;
+    }
+    bool RemoveStoredSignIn(int *number, QString *description) override
+    {
+        QSqlQuery q(AppDatabase());
+        if (q.exec(QStringLiteral("Delete from tblFacebook where strAccessToken <> ''")))
+            return true;
+        *number = -1;
+        *description = q.lastError().text();
+        return false;
     }
     void CreateFacebookAccount() override
     {
@@ -192,6 +210,37 @@ TEST(Startup, WithoutAUserTheSignInRunsAndItsFailureEndsSilently)
     f.j.entries.clear();
     EXPECT_EQ(Main(f.state, f.parts), StartupResult::Running);
     EXPECT_EQ(f.j.entries.last(), QStringLiteral("main"));
+}
+
+TEST(Startup, APassingFaultOfTheServiceKeepsTheSignInARefusalEndsIt)
+{
+    StartupFixture f;
+    ASSERT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
+    auto storedSignIns = [] {
+        QSqlQuery q(AppDatabase());
+        return q.exec(QStringLiteral("select count(*) from tblFacebook where strAccessToken <> ''")) && q.next()
+            ? q.value(0).toInt()
+            : -1;
+    };
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
+
+    // Two answers that say nothing (a time-out, a passing error code): the prompt each time, then in.
+    f.instance.release();
+    f.j.entries.clear();
+    f.client.serviceSays = {StoredSignIn::Unanswered, StoredSignIn::Unanswered};
+    ASSERT_EQ(Main(f.state, f.parts), StartupResult::Running);
+    EXPECT_EQ(f.j.entries.count(QStringLiteral("prompt")), 2);
+    EXPECT_FALSE(f.j.entries.contains(QStringLiteral("sign-in")));
+    EXPECT_EQ(storedSignIns(), 1);
+
+    // A definite refusal: the stored sign-in goes and the sign-in window comes.
+    f.instance.release();
+    f.j.entries.clear();
+    f.client.serviceSays = {StoredSignIn::Refused};
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
+    EXPECT_TRUE(f.j.entries.contains(QStringLiteral("sign-in")));
+    EXPECT_FALSE(f.j.entries.contains(QStringLiteral("prompt")));
+    EXPECT_EQ(storedSignIns(), 0);
 }
 
 TEST(Startup, NoNetworkStopsAtThePromptUntilACheckSucceeds)

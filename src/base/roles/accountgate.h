@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QString>
+
+// What the service says of the stored sign-in.
+enum class StoredSignIn {
+    Accepted,   // the service accepts the stored token
+    Missing,    // nobody is signed in
+    Refused,    // the service refused the token, or says the user no longer uses the program
+    Unanswered, // no usable answer (no connection, a time-out, a passing error): ask again later
+};
+
 // The signed-in account as start-up sees it (the social-network client).
 class AccountGate
 {
 public:
     virtual ~AccountGate() = default;
-    // True when the database holds a user with a stored access token.
-    virtual bool IsAuthoriseUserExist() = 0;
-    // Runs the interactive sign-in and stores the signed-in user.
+    virtual StoredSignIn CheckStoredSignIn() = 0;
+    // Forgets the stored sign-in: the signed-in rows and the secret they point at. False, with the
+    // reason, when the rows could not be deleted.
+    virtual bool RemoveStoredSignIn(int *number, QString *description) = 0;
+    // Runs the interactive sign-in and stores the signed-in user; a sign-in that fails after the
+    // dialog is reported and ends the program.
     virtual void CreateFacebookAccount() = 0;
 };
