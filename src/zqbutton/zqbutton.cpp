@@ -55,56 +55,12 @@ void zqButton::changed(const char *name)
         emit propertyChanged(QString::fromLatin1(name));
 }
 
-void zqButton::setBackColor(qint32 v) { assign(&zqButtonSettings::BackColor, v, "BackColor"); }
-void zqButton::setBackColorOver(qint32 v) { assign(&zqButtonSettings::BackColorOver, v, "BackColorOver"); }
-void zqButton::setBackColorTo(qint32 v) { assign(&zqButtonSettings::BackColorTo, v, "BackColorTo"); }
-void zqButton::setBackImage(const QPixmap &v) { assign(&zqButtonSettings::BackImage, v, "BackImage"); }
-void zqButton::setBackStyle(qint16 v) { assign(&zqButtonSettings::BackStyle, v, "BackStyle"); }
-void zqButton::setBorderColor(qint32 v) { assign(&zqButtonSettings::BorderColor, v, "BorderColor"); }
-void zqButton::setBorderDown(qint16 v) { assign(&zqButtonSettings::BorderDown, v, "BorderDown"); }
-void zqButton::setBorderOver(qint16 v) { assign(&zqButtonSettings::BorderOver, v, "BorderOver"); }
-void zqButton::setBorderType(qint16 v) { assign(&zqButtonSettings::BorderType, v, "BorderType"); }
-void zqButton::setCaption(const QString &v) { assign(&zqButtonSettings::Caption, v, "Caption"); }
-void zqButton::setDisableColor(qint32 v) { assign(&zqButtonSettings::DisableColor, v, "DisableColor"); }
-void zqButton::setDownColor(qint32 v) { assign(&zqButtonSettings::DownColor, v, "DownColor"); }
-void zqButton::setDrawFocus(bool v) { assign(&zqButtonSettings::DrawFocus, v, "DrawFocus"); }
-void zqButton::setEraseBkGnd(bool v) { assign(&zqButtonSettings::EraseBkGnd, v, "EraseBkGnd"); }
-void zqButton::setFillType(qint16 v) { assign(&zqButtonSettings::FillType, v, "FillType"); }
-void zqButton::setFocusBackColor(qint32 v) { assign(&zqButtonSettings::FocusBackColor, v, "FocusBackColor"); }
-void zqButton::setFocusForeColor(qint32 v) { assign(&zqButtonSettings::FocusForeColor, v, "FocusForeColor"); }
-void zqButton::setForeColor(qint32 v) { assign(&zqButtonSettings::ForeColor, v, "ForeColor"); }
-void zqButton::setForeColorOver(qint32 v) { assign(&zqButtonSettings::ForeColorOver, v, "ForeColorOver"); }
-void zqButton::setImageXOffset(qint16 v) { assign(&zqButtonSettings::ImageXOffset, v, "ImageXOffset"); }
-void zqButton::setImageYOffset(qint16 v) { assign(&zqButtonSettings::ImageYOffset, v, "ImageYOffset"); }
-void zqButton::setLineColorDark(qint32 v) { assign(&zqButtonSettings::LineColorDark, v, "LineColorDark"); }
-void zqButton::setLineColorLight(qint32 v) { assign(&zqButtonSettings::LineColorLight, v, "LineColorLight"); }
-void zqButton::setMaskBitmap(bool v) { assign(&zqButtonSettings::MaskBitmap, v, "MaskBitmap"); }
-void zqButton::setMaskColor(qint32 v) { assign(&zqButtonSettings::MaskColor, v, "MaskColor"); }
-void zqButton::setMouseIcon(const QPixmap &v) { assign(&zqButtonSettings::MouseIcon, v, "MouseIcon"); }
-void zqButton::setMousePointer(qint16 v) { assign(&zqButtonSettings::MousePointer, v, "MousePointer"); }
-void zqButton::setMultiLine(qint16 v) { assign(&zqButtonSettings::MultiLine, v, "MultiLine"); }
-void zqButton::setOffsetPicture(bool v) { assign(&zqButtonSettings::OffsetPicture, v, "OffsetPicture"); }
-void zqButton::setParentHwnd(qint32 v) { assign(&zqButtonSettings::ParentHwnd, v, "ParentHwnd"); }
-void zqButton::setPicOnly(bool v) { assign(&zqButtonSettings::PicOnly, v, "PicOnly"); }
-void zqButton::setPicPosition(qint16 v) { assign(&zqButtonSettings::PicPosition, v, "PicPosition"); }
-void zqButton::setPicture(const QPixmap &v) { assign(&zqButtonSettings::Picture, v, "Picture"); }
-void zqButton::setPictureDisabled(const QPixmap &v) { assign(&zqButtonSettings::PictureDisabled, v, "PictureDisabled"); }
-void zqButton::setPictureDown(const QPixmap &v) { assign(&zqButtonSettings::PictureDown, v, "PictureDown"); }
-void zqButton::setPictureOver(const QPixmap &v) { assign(&zqButtonSettings::PictureOver, v, "PictureOver"); }
-void zqButton::setPicXOffset(qint16 v) { assign(&zqButtonSettings::PicXOffset, v, "PicXOffset"); }
-void zqButton::setPicYOffset(qint16 v) { assign(&zqButtonSettings::PicYOffset, v, "PicYOffset"); }
-void zqButton::setRectBottom(qint16 v) { assign(&zqButtonSettings::RectBottom, v, "RectBottom"); }
-void zqButton::setRectLeft(qint16 v) { assign(&zqButtonSettings::RectLeft, v, "RectLeft"); }
-void zqButton::setRectRight(qint16 v) { assign(&zqButtonSettings::RectRight, v, "RectRight"); }
-void zqButton::setRectTop(qint16 v) { assign(&zqButtonSettings::RectTop, v, "RectTop"); }
-void zqButton::setSoundClick(const QString &v) { assign(&zqButtonSettings::SoundClick, v, "SoundClick"); }
-void zqButton::setSoundOver(const QString &v) { assign(&zqButtonSettings::SoundOver, v, "SoundOver"); }
-void zqButton::setState(bool v) { assign(&zqButtonSettings::state, v, "state"); }
-void zqButton::setTextAlign(qint16 v) { assign(&zqButtonSettings::TextAlign, v, "TextAlign"); }
-void zqButton::setTextXOffset(qint16 v) { assign(&zqButtonSettings::TextXOffset, v, "TextXOffset"); }
-void zqButton::setTextYOffset(qint16 v) { assign(&zqButtonSettings::TextYOffset, v, "TextYOffset"); }
-void zqButton::setToggle(bool v) { assign(&zqButtonSettings::Toggle, v, "Toggle"); }
-void zqButton::setWhatsThisHelpID(qint32 v) { assign(&zqButtonSettings::WhatsThisHelpID, v, "WhatsThisHelpID"); }
+#define ZQBUTTON_SETTER(type, name, setter, key, kind, byDefault) \
+    void zqButton::setter(zqButtonArg<type> v) { assign(&zqButtonSettings::name, v, #name); }
+#define ZQBUTTON_OWN_SETTER(type, name, setter, key, kind, byDefault) // written out below
+ZQBUTTON_PROPERTIES(ZQBUTTON_SETTER, ZQBUTTON_OWN_SETTER)
+#undef ZQBUTTON_SETTER
+#undef ZQBUTTON_OWN_SETTER
 
 void zqButton::setFontOver(const QFont &v)
 {
