@@ -7,6 +7,12 @@ target_compile_definitions(kivra_flags INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
 target_compile_options(kivra_flags INTERFACE -Wall -Wextra)
+# CI builds with warnings as errors, so a new warning fails the build. Qt's headers are system
+# headers and warn nothing; only our own targets link kivra_flags.
+option(KIVRA_WERROR "Treat compiler warnings in Kivra's own code as errors" OFF)
+if(KIVRA_WERROR)
+    target_compile_options(kivra_flags INTERFACE -Werror)
+endif()
 
 # Where installed resources live; the build tree stands in for the installed share folder so the
 # program runs from the build folder without an install step.

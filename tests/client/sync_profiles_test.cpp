@@ -1,5 +1,6 @@
 // Owner names and pictures, the members that store nothing, existing rows kept as they are, and
 // an update whose caller window is missing or goes away.
+#include "network_idle.h"
 #include "sync_fixture.h"
 
 #include "client/catalogue.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
-#include <QTest>
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(SyncProfiles, WithoutACallerWindowNothingStarts)
     f->client->objCallerForm(nullptr);
     const QStringList before = SyncFixture::catalogue();
     f->client->GetAlbums();
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(f->events.isEmpty());
     EXPECT_EQ(f->state.TransactionDepth, 0);
     EXPECT_EQ(SyncFixture::catalogue(), before);

@@ -48,8 +48,9 @@ void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(output);
-    if (!secret.isEmpty())
+    if (!secret.isEmpty()) {
         EXPECT_FALSE(output.contains(secret)) << "the secret was printed";
+    }
 }
 
 bool waitForSecretService()
