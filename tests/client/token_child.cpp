@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTest>
 
 void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &secret)
 {
@@ -55,13 +54,7 @@ void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &
 
 bool waitForSecretService()
 {
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (TokenStore::secretServiceAvailable())
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return QTest::qWaitFor([] { return TokenStore::secretServiceAvailable(); }, 5000);
 }
 
 bool anyFileContains(const QString &folder, const QByteArray &needle, const QStringList &except)
