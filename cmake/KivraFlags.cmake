@@ -7,3 +7,10 @@ target_compile_definitions(kivra_flags INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_FOREACH)
 target_compile_options(kivra_flags INTERFACE -Wall -Wextra)
+
+# CI builds with warnings as errors, so a new warning fails the build. Qt's headers are system
+# headers and warn nothing; only our own targets link kivra_flags.
+option(KIVRA_WERROR "Treat compiler warnings in Kivra's own code as errors" OFF)
+if(KIVRA_WERROR)
+    target_compile_options(kivra_flags INTERFACE -Werror)
+endif()

@@ -3,7 +3,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
-sh scripts/build.sh
+# Warnings fail the build here, so none slips in unnoticed.
+sh scripts/build.sh -DKIVRA_WERROR=ON
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \

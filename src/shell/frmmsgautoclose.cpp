@@ -45,5 +45,5 @@ void frmMsgAutoClose::done(int result)
 void DoneNoticeWindow::showDone()
 {
     frmMsgAutoClose window(m_state);
-    int r = window.exec();
+    window.exec();
 }

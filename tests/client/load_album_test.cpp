@@ -1,5 +1,6 @@
 // Opening an album: the photo list kept in tblResponse, the viewer made, filled and shown through
 // its role, message 602 for an album without photos, against the local service.
+#include "network_idle.h"
 #include "sync_fixture.h"
 
 #include "base/roles/busyindicator.h"
@@ -111,7 +112,7 @@ int LoadAlbum::s_fullCount = 0;
 TEST_F(LoadAlbum, EmptyAlbumIdentifierDoesNothing)
 {
     f->client->LoadAlbum(QString(), QStringLiteral("p"), QStringLiteral("Ada"));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(busy.log.isEmpty());
     EXPECT_TRUE(viewer.log.isEmpty());
     EXPECT_TRUE(messages.log.isEmpty());
@@ -229,7 +230,8 @@ TEST_F(LoadAlbum, OnlyTheSecondOfTwoQuickOpeningsOpensAViewer)
     f->client->LoadAlbum(s_empty, QString(), QStringLiteral("first"));
     f->client->LoadAlbum(s_full, QString(), QStringLiteral("second"));
     ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
-    QTest::qWait(800);
+    // The first opening's request has ended as well: its answer would have been handled by now.
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered: " << messages.log.join(u'\n').toStdString()
                                         << " viewer: " << viewer.log.join(u'\n').toStdString();
     EXPECT_EQ(viewer.log.filter(QStringLiteral("prepare:")).size(), 1);
@@ -241,7 +243,7 @@ TEST_F(LoadAlbum, FailureWhileHandlingThePhotoListShowsTheErrorBox)
     SyncFixture::exec(QStringLiteral("DROP TABLE tblResponse"));
     f->client->LoadAlbum(s_full, QString(), QStringLiteral("Ada"));
     ASSERT_TRUE(waitFor([&] { return !messages.log.isEmpty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForNetworkIdle());
     ASSERT_EQ(messages.log.size(), 1);
     EXPECT_TRUE(messages.log.constFirst().startsWith(QStringLiteral("0||Error "))) << messages.log.constFirst().toStdString();
     EXPECT_TRUE(messages.log.constFirst().endsWith(QStringLiteral(") in procedure LoadAlbumXML of Class Module clsFacebook")));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
@@ -22,6 +23,7 @@ TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
             withPhotos << r;
     ASSERT_GE(withPhotos.size(), 2);
 
+    QPointer<StandInAlbumViewer> first;
     for (int i = 0; i < 2; ++i) {
         const Fql::Record &album = withPhotos.at(i);
         f.browsing.AlbumViewerReady = false;
@@ -29,6 +31,8 @@ TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.browsing.AlbumViewerReady; }, 20000));
         StandInAlbumViewer *viewer = host.viewer();
         ASSERT_TRUE(viewer);
+        if (i == 0)
+            first = viewer;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
         EXPECT_EQ(viewer->albumId(), album.text(u"aid"));
         EXPECT_EQ(viewer->title(), album.text(u"name"));
@@ -37,8 +41,9 @@ TEST(LoadStandIn, AlbumLoadingOpensOneWindowWithTheAlbum)
         EXPECT_TRUE(text.contains(QStringLiteral("%1 photos").arg(viewer->photoCount())));
         viewer->grab().save(QStringLiteral("/tmp/kivra-standin-viewer-%1.png").arg(i));
     }
-    QTest::qWait(50);
     // One viewer at a time: the first window has gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first || first == host.viewer(); }, 5000))
+        << "the first viewer was closed but never deleted";
     int open = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         open += qobject_cast<StandInAlbumViewer *>(w) && w->isVisible();

@@ -4,6 +4,7 @@
 #include "base/roles/busyindicator.h"
 #include "client/connectivityprobe.h"
 #include "client/fbcallback.h"
+#include "network_idle.h"
 #include "request_service.h"
 
 #include <QSignalSpy>
@@ -129,7 +130,8 @@ TEST_F(Request, AnswerToAReplacedRequestReachesNobody)
     // A second LoadAlbum before the first answer: the slot gets a new request object.
     listen(new clsFBCallback(access), url(QStringLiteral("/me")), QStringLiteral("second"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 5000));
-    QTest::qWait(600); // well past the first answer's arrival
+    // The first request has ended too, so its answer would have been heard by now.
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_EQ(heard, QStringList({QStringLiteral("second")}));
 }
 
@@ -193,7 +195,7 @@ TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains(QStringLiteral("SECRET")));
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(spy.isEmpty());
 }
 

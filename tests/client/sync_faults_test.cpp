@@ -123,8 +123,9 @@ TEST_P(SyncFaults, EndsInItsOutcome)
     EXPECT_TRUE(f.waitForEvents(int(c.events.size()), 30000)) << "no end after " << clock.elapsed() << " ms";
     EXPECT_EQ(f.events, c.events);
     EXPECT_EQ(TransactionDepth(), 0);
-    if (c.rolledBack)
+    if (c.rolledBack) {
         EXPECT_EQ(SyncFixture::catalogue(), before);
+    }
     if (c.check)
         c.check(f, owner);
 }

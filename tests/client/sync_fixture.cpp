@@ -1,5 +1,6 @@
 #include "sync_fixture.h"
 #include "app_folder.h"
+#include "network_idle.h"
 
 #include "client/httpcall.h"
 #include "store/connection.h"
@@ -80,8 +81,8 @@ SyncFixture::~SyncFixture()
 bool SyncFixture::waitForEvents(int count, int timeoutMs)
 {
     const bool arrived = QTest::qWaitFor([&] { return events.size() >= count; }, timeoutMs);
-    QTest::qWait(300);
-    return arrived;
+    const bool idle = waitForNetworkIdle(timeoutMs);
+    return arrived && idle;
 }
 
 void SyncFixture::pressCancelLater()

@@ -93,8 +93,8 @@ public:
     SyncFixture(const SyncFixture &) = delete;
     SyncFixture &operator=(const SyncFixture &) = delete;
 
-    // Waits until `count` events arrived (false on time-out), then a little longer so that a
-    // surplus event would show too.
+    // Waits until `count` events arrived and every request of the update has ended, so that a
+    // surplus event would show too (false on time-out).
     bool waitForEvents(int count, int timeoutMs = 30000);
     // What the user's cancel button does: the cancel request, at the next turn of the event loop.
     void pressCancelLater();

@@ -1,5 +1,6 @@
 // Owner names and pictures, the members that store nothing, existing rows kept as they are, and
 // an update whose caller window is missing or goes away.
+#include "network_idle.h"
 #include "sync_fixture.h"
 
 #include "store/transaction.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
-#include <QTest>
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(SyncProfiles, WithoutACallerWindowNothingStarts)
     f->client->objCallerForm(nullptr);
     const QStringList before = SyncFixture::catalogue();
     f->client->GetAlbums();
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(f->events.isEmpty());
     EXPECT_EQ(TransactionDepth(), 0);
     EXPECT_EQ(SyncFixture::catalogue(), before);

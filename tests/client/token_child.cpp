@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTest>
 
 void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &secret)
 {
@@ -48,19 +47,14 @@ void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(output);
-    if (!secret.isEmpty())
+    if (!secret.isEmpty()) {
         EXPECT_FALSE(output.contains(secret)) << "the secret was printed";
+    }
 }
 
 bool waitForSecretService()
 {
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (TokenStore::secretServiceAvailable())
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return QTest::qWaitFor([] { return TokenStore::secretServiceAvailable(); }, 5000);
 }
 
 bool anyFileContains(const QString &folder, const QByteArray &needle, const QStringList &except)

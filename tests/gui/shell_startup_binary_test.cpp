@@ -34,14 +34,15 @@ QStringList visibleKivraWindows(qint64 pid)
 }
 
 // Polls rather than using xdotool's --sync, which gives up with nothing when a window of the
-// process comes and goes while it searches (the splash does).
+// process comes and goes while it searches (the splash does). Empty on time-out.
 QStringList waitForVisibleKivraWindows(qint64 pid)
 {
     QStringList found;
-    QTest::qWaitFor([&] {
-        found = visibleKivraWindows(pid);
-        return !found.isEmpty();
-    }, 20000);
+    if (!QTest::qWaitFor([&] {
+            found = visibleKivraWindows(pid);
+            return !found.isEmpty();
+        }, 20000))
+        return {};
     return found;
 }
 
@@ -105,15 +106,24 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     second.process.setProcessChannelMode(QProcess::ForwardedChannels);
     second.process.start(QStringLiteral(KIVRA_EXE));
     ASSERT_TRUE(second.process.waitForStarted());
-    ASSERT_FALSE(waitForVisibleKivraWindows(second.process.processId()).isEmpty());
-    QTest::qWait(300); // a second box, were there one, would be up by now
-    const QStringList boxes = visibleKivraWindows(second.process.processId());
+    const qint64 secondPid = second.process.processId();
+    ASSERT_FALSE(waitForVisibleKivraWindows(secondPid).isEmpty());
+    // X handles one client's requests in order: a window shown before the box is up already.
+    const QStringList boxes = visibleKivraWindows(secondPid);
     ASSERT_EQ(boxes.size(), 1);
     // Under the pointer the box has the keyboard: Return presses its OK button.
     runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), boxes.first(), QStringLiteral("20"),
              QStringLiteral("20")});
     runTool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(second.process.waitForFinished(15000));
+    // Every window the copy shows until it ends: a second box while the first is open would show.
+    QStringList seen = boxes;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QString &window : visibleKivraWindows(secondPid))
+            if (!seen.contains(window))
+                seen << window;
+        return second.process.state() == QProcess::NotRunning;
+    }, 15000));
+    EXPECT_EQ(seen, boxes) << "the second copy showed more than one window";
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0);
     EXPECT_TRUE(QDir(otherData).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));

@@ -1,7 +1,7 @@
 // The sign-in window under Xvfb, driven through the local service's dialog: Allow stores the user
 // with a token; Cancel and the failure address give none and end the program. Also the window's
 // own behaviour: its keys, its close glyph, the pause before it closes.
-#include "../client/signin_fixture.h"
+#include "signin_fixture.h"
 
 #include "base/programend.h"
 #include "shell/authbrowsersignin.h"
@@ -42,8 +42,27 @@ QVariant evaluate(QWebEnginePage *page, const QString &script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << "no result of " << script.toStdString();
     return result;
+}
+
+// The page has painted once its view shows more than one colour (before, it is blank).
+bool showsAPage(QWidget *view)
+{
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+    return false;
+}
+
+int liveWebViews()
+{
+    int views = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        views += qobject_cast<QWebEngineView *>(widget) != nullptr;
+    return views;
 }
 
 // Once the dialog's button is on screen, press it (from the event loop the modal window runs).
@@ -62,7 +81,8 @@ void pressWhenShown(const QString &buttonId, const QString &screenshot = {})
             window->reject();
         } else {
             if (!screenshot.isEmpty()) {
-                QTest::qWait(500);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return showsAPage(window->authBrowser()); }, 10000))
+                    << "the dialog never painted";
                 window->grab().save(screenshot);
             }
             page->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(buttonId));
@@ -84,7 +104,7 @@ protected:
     {
         // Windows and their pages go before the profile.
         QApplication::closeAllWindows();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([] { return liveWebViews() == 0; }, 5000)) << "a web view outlived its test";
         delete profile;
     }
     QWebEngineProfile *profile = nullptr;

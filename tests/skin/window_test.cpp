@@ -3,6 +3,8 @@
 #include "shell/shapedwindow.h"
 #include "skin_fixture.h"
 
+#include "paintwatch.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -138,6 +140,7 @@ TEST(SplashShape, TheSplashWindowShowsOnlyItsCard)
 
     // A green backdrop, so the cut-away corners show it.
     QWidget backdrop;
+    PaintWatch backdropPaints(&backdrop);
     backdrop.setWindowFlags(Qt::FramelessWindowHint);
     backdrop.setStyleSheet(QStringLiteral("background: rgb(40, 160, 60);"));
     backdrop.setGeometry(80, 80, 600, 420);
@@ -145,6 +148,7 @@ TEST(SplashShape, TheSplashWindowShowsOnlyItsCard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
 
     QLabel splash;
+    PaintWatch splashPaints(&splash);
     splash.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash.setPixmap(QPixmap::fromImage(picture));
     splash.setGeometry(140, 140, picture.width(), picture.height());
@@ -152,7 +156,8 @@ TEST(SplashShape, TheSplashWindowShowsOnlyItsCard)
     ASSERT_TRUE(shapeWidgetFromPicture(&splash, picture, &error)) << error.toStdString();
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backdropPaints.count() > 0 && splashPaints.count() > 0; }, 5000))
+        << "the windows never painted";
 
     const QImage screen = splash.screen()->grabWindow(0, 80, 80, 600, 420).toImage();
     screen.save(QStringLiteral("/tmp/skin-splash.png"));

@@ -1,5 +1,6 @@
 // A small window showing the button in its looks and a balloon tip; the screenshot it saves
 // (/tmp/zqbutton-example.png) is for looking at.
+#include "paintwatch.h"
 #include "zqtest_util.h"
 
 #include <gtest/gtest.h>
@@ -111,9 +112,11 @@ TEST(zqButtonExample, ShowsTheLooksAndABalloonTip)
     const_cast<clsTooltip *>(over->balloon())->setDelayTime(0);
     over->setToolTip(QStringLiteral("Update All Albums")); // takes the delay at Create
     // The mouse rests on the button: it lights up and the balloon comes.
+    ASSERT_NE(over->balloon()->tipWindow(), nullptr);
+    PaintWatch balloonPaints(over->balloon()->tipWindow());
     QTest::mouseMove(face(over), QPoint(40, 16));
     EXPECT_TRUE(waitFor([&] { return over->balloon()->isShowing(); }));
-    QTest::qWait(100);
+    EXPECT_TRUE(waitFor([&] { return balloonPaints.count() > 0; })) << "the balloon never painted";
 
     const QRect area = window.frameGeometry().united(over->balloon()->tipWindow()->geometry());
     const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height() + 4);
