@@ -35,13 +35,19 @@ StartupResult Main(AppState &state, StartupParts &parts)
     state.AppTitle = QStringLiteral("Kivra");
     parts.connectivity->InternetAvailable = true;
 
-    if (!parts.instance->tryAcquire()) {
+    auto alreadyOpen = [&] {
         parts.messageBox->showMessage(QStringLiteral("Kivra is already open."), MsgStyle::OK | MsgStyle::Information,
                                       state.AppTitle);
         return StartupResult::AlreadyOpen;
-    }
+    };
+    if (!parts.instance->tryAcquire())
+        return alreadyOpen();
 
     ComputeApplicationPaths(state);
+    // A copy started from another session of this user has a runtime folder of its own; the data
+    // folder's lock stops it all the same.
+    if (!parts.instance->tryAcquireData(state.DataFolder))
+        return alreadyOpen();
     QString settingsError;
     if (!Endpoints::load(state.ResourcesFolder + QStringLiteral("endpoints.ini"), &state.endpoints, &settingsError)) {
         parts.messageBox->showMessage(settingsError + QStringLiteral("\n\nKivra will close."),

@@ -13,11 +13,14 @@
 #include "base/roles/resourcewindow.h"
 #include "base/roles/mainwindowhost.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +244,44 @@ TEST(Startup, APassingFaultOfTheServiceKeepsTheSignInARefusalEndsIt)
     EXPECT_TRUE(f.j.entries.contains(QStringLiteral("sign-in")));
     EXPECT_FALSE(f.j.entries.contains(QStringLiteral("prompt")));
     EXPECT_EQ(storedSignIns(), 0);
+}
+
+TEST(Startup, ACopyFromAnotherSessionIsRefusedByTheDataFolderLock)
+{
+    StartupFixture f;
+    // Another copy whose runtime folder differs holds this user's data folder.
+    SingleInstance other(testenv::makeDir(QStringLiteral("other-runtime")) + QStringLiteral("/kivra.lock"));
+    ASSERT_TRUE(other.tryAcquire());
+    ASSERT_TRUE(other.tryAcquireData(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/")));
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::AlreadyOpen);
+    ASSERT_EQ(f.boxes.shown.size(), 1);
+    EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Kivra is already open."));
+    EXPECT_FALSE(QFileInfo::exists(f.state.DatabasePath));
+
+    other.release();
+    f.instance.release();
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::NoUser); // the lock of a copy that has ended is taken
+}
+
+TEST(SingleInstanceLock, NeverInAFolderOtherUsersShare)
+{
+    // Without XDG_RUNTIME_DIR the lock goes to a folder of this user's own, never /tmp/kivra.lock.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString temporary = testenv::makeDir(QStringLiteral("tmp"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+    const QString path = SingleInstance::defaultLockPath();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
+
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(path.startsWith(temporary + QLatin1Char('/'))) << path.toStdString();
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(folder.ownerId(), ::getuid());
 }
 
 TEST(Startup, NoNetworkStopsAtThePromptUntilACheckSucceeds)

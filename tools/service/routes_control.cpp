@@ -32,6 +32,8 @@ ServiceAnswer Service::control(const ServiceRequest &request)
         for (const auto &[key, value] : params) {
             if (key == QLatin1String("cancel") && (value == QLatin1String("failure") || value == QLatin1String("redirect")))
                 m_settings.cancelToFailure = value == QLatin1String("failure");
+            else if (key == QLatin1String("authorized") && (value == QLatin1String("1") || value == QLatin1String("0")))
+                m_settings.alreadyAuthorized = value == QLatin1String("1");
             else if (key == QLatin1String("fql_error_status") && (value == QLatin1String("200") || value == QLatin1String("400")))
                 m_settings.fqlErrorStatus = value.toInt();
             else

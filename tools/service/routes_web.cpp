@@ -102,6 +102,11 @@ ServiceAnswer Service::oauthDialog(const ServiceRequest &request)
     if (formValue(params, QStringLiteral("response_type")) != QLatin1String("token"))
         return dialogError(QStringLiteral("This dialog only hands out tokens: response_type must be token."));
     const GeneratedFacts &facts = m_database.facts();
+    if (m_settings.alreadyAuthorized) {
+        const QByteArray target = QUrl(redirectTarget(form.redirectUri)).toEncoded();
+        return ServiceAnswer::redirect(target + "#access_token=" + m_tokens.issue(facts.me.uid).toUtf8()
+                                       + "&expires_in=0");
+    }
     return ServiceAnswer::html(200, webpages::signIn(facts.me, facts.me.picSquare, form));
 }
 

@@ -16,6 +16,7 @@ struct ServiceSettings
 {
     QString appId = QStringLiteral("152369014528707");
     bool cancelToFailure = false;    // "Cancel" in the dialog ends at /login_failure.html
+    bool alreadyAuthorized = false;  // the dialog hands out a token at once, as for a user who allowed before
     int fqlErrorStatus = 200;        // HTTP status of error_response answers
     QString cacheDir;                // picture cache; empty = none
 };

@@ -75,6 +75,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption endpoints(QStringLiteral("endpoints"), QStringLiteral("Write an endpoints.ini for Kivra to this path."), QStringLiteral("path"));
     const QCommandLineOption appId(QStringLiteral("app-id"), QStringLiteral("Application identifier the dialog accepts (default 152369014528707)."), QStringLiteral("id"));
     const QCommandLineOption token(QStringLiteral("token"), QStringLiteral("Use this as the printed sample token instead of a random one."), QStringLiteral("token"));
+    const QCommandLineOption authorized(QStringLiteral("authorized"), QStringLiteral("The sign-in dialog hands out a token at once, as for a user who allowed the program before."));
     const QCommandLineOption cancelFailure(QStringLiteral("cancel-to-failure"), QStringLiteral("Cancel in the dialog ends at /login_failure.html."));
     const QCommandLineOption errorStatus(QStringLiteral("fql-error-status"), QStringLiteral("HTTP status of error_response answers: 200 (default) or 400."), QStringLiteral("status"));
     const QCommandLineOption cacheDir(QStringLiteral("cache-dir"), QStringLiteral("Picture cache (default $XDG_CACHE_HOME/kivra-service)."), QStringLiteral("path"));
@@ -82,7 +83,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
     const QCommandLineOption exitWhenReady(QStringLiteral("exit-when-ready"), QStringLiteral("Exit once ready (after the two lines): times the start-up."));
     parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, hostile,
-                       fault, port, endpoints, appId, token, cancelFailure, errorStatus, cacheDir, noCache, verbose, exitWhenReady});
+                       fault, port, endpoints, appId, token, authorized, cancelFailure, errorStatus, cacheDir, noCache, verbose, exitWhenReady});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return ParseResult::Error;
@@ -135,6 +136,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     if (parser.isSet(appId))
         out.settings.appId = parser.value(appId);
     out.settings.cancelToFailure = parser.isSet(cancelFailure);
+    out.settings.alreadyAuthorized = parser.isSet(authorized);
     out.settings.cacheDir = parser.isSet(noCache) ? QString()
                             : parser.isSet(cacheDir) ? parser.value(cacheDir)
                                                      : defaultCacheDir();
