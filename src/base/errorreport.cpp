@@ -18,17 +18,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-const QString kRule = QString(50, QLatin1Char('-'));
-
-QString withoutSecrets(QString text)
+QString HideAccessTokens(QString text)
 {
-    // A failure text may carry a request address; its token must not reach the log or the window.
     static const QRegularExpression token(QStringLiteral("(access_token=)[^&\\s\"'#]*"),
                                           QRegularExpression::CaseInsensitiveOption);
     return text.replace(token, QStringLiteral("\\1<hidden>"));
 }
+
+namespace {
+
+const QString kRule = QString(50, QLatin1Char('-'));
 
 struct AppendResult
 {
@@ -116,8 +115,8 @@ QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, cons
     lines << QStringLiteral("Procedure: ") + error.procedure;
     lines << QStringLiteral("Time: ") + locale.toString(now, QLocale::ShortFormat);
     lines << QStringLiteral("Error No: %1").arg(error.number);
-    lines << QStringLiteral("Description: ") + withoutSecrets(error.description);
-    lines << QStringLiteral("Source: ") + withoutSecrets(error.source);
+    lines << QStringLiteral("Description: ") + HideAccessTokens(error.description);
+    lines << QStringLiteral("Source: ") + HideAccessTokens(error.source);
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 

@@ -22,6 +22,9 @@ struct ErrorDetails
 QString ErrorLogFileName(const QDate &day);
 // The size rule of the report's RAM lines: "999 bytes", "0.98 KB", "2.00 GB", "512 MB".
 QString FormatMemorySize(quint64 bytes);
+// `text` with the value of every "access_token=" replaced by "<hidden>": a failure text may carry
+// a request address, and a token must reach no log, window or message.
+QString HideAccessTokens(QString text);
 // The report text; every line ends with CR LF. Access tokens are blanked out of the failure's texts.
 QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, const QDateTime &now,
                          const SystemFacts &facts);

@@ -79,8 +79,9 @@ QString graphId(const JsonValue &root)
 // What a request that got no usable answer tells the user.
 QString noAnswer(const HttpAnswer &answer)
 {
-    return answer.timedOut ? QStringLiteral("The service did not answer in time (%1).").arg(answer.errorText)
-                           : QStringLiteral("The service could not be reached (%1).").arg(answer.errorText);
+    const QString why = HideAccessTokens(answer.errorText);
+    return answer.timedOut ? QStringLiteral("The service did not answer in time (%1).").arg(why)
+                           : QStringLiteral("The service could not be reached (%1).").arg(why);
 }
 
 // The "error" object's message of a Graph answer, if it has one.
@@ -161,12 +162,14 @@ bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *desc
         m_accessToken = token;
     } else {
         // Without its token the stored sign-in is refused by the service and the user signs in again.
-        qWarning("The stored sign-in has no usable access token: %s", qUtf8Printable(why));
+        notice = QStringLiteral("The stored sign-in has no usable access token. ") + why;
         m_accessToken.clear();
     }
-    if (!notice.isEmpty() && m_reporter) {
-        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("clsFacebook"),
-                              QStringLiteral("Class_Initialize"), 0, notice, QStringLiteral("Kivra")});
+    if (!notice.isEmpty()) {
+        qWarning("%s", qUtf8Printable(notice));
+        if (m_reporter)
+            m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("clsFacebook"),
+                                  QStringLiteral("Class_Initialize"), 0, notice, QStringLiteral("Kivra")});
     }
     return true;
 }

@@ -1,12 +1,15 @@
 #include "signin_fixture.h"
 #include "app_folder.h"
 
+#include "base/errorreport.h"
 #include "base/programend.h"
 #include "store/connection.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSqlDatabase>
@@ -48,7 +51,10 @@ SignInFixture::SignInFixture(const QStringList &serviceArgs)
     : service(std::make_unique<testenv::Service>(serviceArgs))
 {
     PrepareAppFolder(state, service->base());
-    SetProgramEndHandler([this](int) { ++programEnds; });
+    SetProgramEndHandler([this](int code) {
+        ++programEnds;
+        endCodes << code;
+    });
 }
 
 SignInFixture::~SignInFixture()
@@ -56,6 +62,12 @@ SignInFixture::~SignInFixture()
     SetProgramEndHandler(nullptr);
     QSqlDatabase::database(kAppDatabase).close();
     QSqlDatabase::removeDatabase(kAppDatabase);
+}
+
+QString SignInFixture::errorLog() const
+{
+    QFile log(state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate()));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 QByteArray SignInFixture::control(const QString &what, const QString &query)

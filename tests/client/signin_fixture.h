@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
+#include "base/errorreport.h"
 #include "base/roles/signinwindow.h"
 #include "base/roles/usermessagebox.h"
 #include "client/clsfacebook.h"
@@ -30,16 +31,20 @@ public:
     void addFriendRow(const QString &uid, const QString &name);
 
     // The windows a client made now calls.
-    ClientWindows windows() const { return ClientWindows{messageBox, nullptr, signInWindow, nullptr}; }
+    ClientWindows windows() { return ClientWindows{messageBox, nullptr, signInWindow, nullptr, &reporter}; }
+    // Today's error log, empty when there is none.
+    QString errorLog() const;
 
     std::unique_ptr<testenv::Service> service;
     AppState state;
     Connectivity connectivity;
     BrowsingState browsing;
     ServiceAccess access{state, connectivity};
+    ErrorReporter reporter{state, nullptr, nullptr};
     UserMessageBox *messageBox = nullptr;
     SignInWindow *signInWindow = nullptr;
     int programEnds = 0;
+    QList<int> endCodes; // the status of each ending
 };
 
 // Message boxes are recorded, never shown.
