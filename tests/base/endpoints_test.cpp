@@ -1,7 +1,10 @@
 #include "base/endpoints.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,36 @@ TEST(Endpoints, BadFilesAreRefusedNamingKeyAndValue)
         EXPECT_FALSE(Endpoints::load(path, &e, &error)) << c.name;
         EXPECT_TRUE(error.contains(path)) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(c.mustMention)) << c.name << ": " << error.toStdString();
+    }
+}
+
+TEST(Endpoints, FilesThatAreNotSmallRegularFilesAreRefusedAtOnce)
+{
+    // A FIFO would block a plain open for ever; a huge value used to take seconds and fill the message.
+    const QString fifo = testenv::makeDir(QStringLiteral("fifo")) + QStringLiteral("/endpoints.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = writeIni("[endpoints]\nweb=http://" + QByteArray(1024 * 1024, 'a') + "\n");
+    const QString longValue = writeIni("[endpoints]\nweb=http://" + QByteArray(8000, 'b') + "/path\n");
+    const struct {
+        const char *name;
+        QString path;
+        QString says;
+    } cases[] = {
+        {"a FIFO", fifo, fifo + QStringLiteral(" is not a regular file")},
+        {"a folder", testenv::makeDir(QStringLiteral("folder")), QStringLiteral("is not a regular file")},
+        {"a megabyte", huge, QStringLiteral("is larger than 16384 bytes")},
+        {"a long bad value", longValue, QStringLiteral("\"http://") + QString(73, QLatin1Char('b')) + QStringLiteral("...\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        Endpoints endpoints;
+        QString error;
+        EXPECT_FALSE(Endpoints::load(c.path, &endpoints, &error));
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        EXPECT_LT(error.size(), 400) << "the message quotes values cut short";
+        EXPECT_LT(clock.elapsed(), 1000);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/errorreport.h"
 #include "base/systemfacts.h"
+#include "testenv.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -122,6 +123,28 @@ TEST(ReportError, AnUnwritableLogFallsBackToAMessageBox)
         << f.boxes.shown[0].text.toStdString();
     EXPECT_EQ(f.boxes.shown[0].style, 0);
     EXPECT_EQ(f.boxes.shown[0].title, QStringLiteral("Kivra"));
+}
+
+TEST(ReportError, ALogThatIsASymbolicLinkIsNotFollowed)
+{
+    StoreFixture f;
+    Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
+    const QString elsewhere = testenv::makeDir(QStringLiteral("elsewhere")) + QStringLiteral("/victim");
+    {
+        QFile victim(elsewhere);
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("untouched");
+    }
+    ASSERT_TRUE(QDir().mkpath(f.state.DataFolder + QStringLiteral("log")));
+    ASSERT_TRUE(QFile::link(elsewhere, f.state.DataFolder + QStringLiteral("log/Kivra-5-3-2012.err")));
+    f.reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
+                           QStringLiteral("where does this go?"), QStringLiteral("src"));
+    Clock::setNow({});
+    QFile victim(elsewhere);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("untouched"));
+    EXPECT_TRUE(f.errors.reports.isEmpty());
+    EXPECT_EQ(f.boxes.shown.size(), 1); // the log could not be written: said so, as for any unwritable log
 }
 
 } // namespace
