@@ -1,93 +1,22 @@
-#include "base/appstate.h"
-#include "base/apppaths.h"
-#include "store/connection.h"
-#include "store/provision.h"
-#include "testenv.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include "binary_support.h"
 
 namespace {
 
-// Runs an X tool and returns its output lines (empty when it failed or ran out of time).
-QStringList runTool(const QStringList &arguments, int timeoutMs = 30000)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(timeoutMs)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList visibleKivraWindows(qint64 pid)
-{
-    return runTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Kivra$")});
-}
-
-// Polls rather than using xdotool's --sync, which gives up with nothing when a window of the
-// process comes and goes while it searches (the splash does). Empty on time-out.
-QStringList waitForVisibleKivraWindows(qint64 pid)
-{
-    QStringList found;
-    if (!QTest::qWaitFor([&] {
-            found = visibleKivraWindows(pid);
-            return !found.isEmpty();
-        }, 20000))
-        return {};
-    return found;
-}
-
-struct Running
-{
-    QProcess process;
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    }
-};
+using namespace binarytest;
 
 // The real program twice: the second copy shows "Kivra is already open." once and ends when it
 // is answered, without opening or creating any database.
 TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (!haveXdotool())
         GTEST_SKIP() << "xdotool is not installed";
     testenv::Service service;
     ASSERT_TRUE(service.isRunning()) << service.errorText().toStdString();
 
-    // A data folder with a signed-in user, so the first copy gets to its main window.
-    AppState state;
-    ComputeApplicationPaths(state);
-    ASSERT_TRUE(QDir().mkpath(state.ResourcesFolder));
-    ASSERT_TRUE(service.writeEndpoints(state.ResourcesFolder + QStringLiteral("endpoints.ini")));
-    StoreError error;
-    ASSERT_TRUE(ProvisionDataFolder(state, QStringLiteral(KIVRA_SHARE_DIR), &error)) << error.description.toStdString();
-    {
-        ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error)) << error.description.toStdString();
-        QSqlQuery query(QSqlDatabase::database(QStringLiteral("seed")));
-        // A token the service accepts, so the first copy goes straight to its main window.
-        query.prepare(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
-                                     " values ('1', 'Test User', ?)"));
-        query.addBindValue(service.token());
-        ASSERT_TRUE(query.exec());
-    }
-    QSqlDatabase::database(QStringLiteral("seed")).close();
-    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    // A data folder with a signed-in user whose token the service accepts, so the first copy gets
+    // straight to its main window.
+    const AppState state = provisionedDataFolder(service);
+    addSignedInUser(state, service.token());
 
     Running first;
     first.process.setProcessChannelMode(QProcess::ForwardedChannels);
