@@ -1,14 +1,16 @@
 #include "signinaddress.h"
 
 #include "base/endpoints.h"
+#include "base/filehelpers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <optional>
 
 namespace {
+
+// "auth.txt" holds an identifier of a few digits.
+constexpr qint64 kMaxApplicationIdFile = 4096;
 
 // Plain HTTP on the configured host and port, whatever scheme the configuration gives it.
 QString overHttp(const QString &base)
@@ -69,18 +71,15 @@ const QLatin1String kScope(
 
 bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString *error)
 {
-    if (!QFileInfo::exists(path)) {
+    RegularFile file;
+    if (!ReadRegularFile(path, kMaxApplicationIdFile, &file, error))
+        return false;
+    if (!file.exists) {
         *applicationId = QString::fromLatin1(kBuiltInApplicationId);
         return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     // An 8-bit text file; nothing but ASCII digits is expected in it.
-    const QString text = QString::fromLocal8Bit(file.readAll());
+    const QString text = QString::fromLocal8Bit(file.content);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     *applicationId = tab < 0 ? text : text.left(tab);
     return true;

@@ -10,7 +10,8 @@ struct Endpoints;
 inline constexpr char kBuiltInApplicationId[] = "152369014528707";
 
 // The text of "auth.txt" up to its first TAB (all of it without one); the built-in identifier when
-// `path` does not exist. A file that exists but cannot be read fails with `error` set.
+// `path` does not exist. A file that exists but cannot be read, or is no small regular file, fails
+// with `error` set.
 bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString *error);
 
 // The web host over plain HTTP with "/connect/login_success.html" and "/login_failure.html".
