@@ -16,6 +16,13 @@
 
 namespace {
 
+// A stall or a cut answer ends in well under a second.
+void shortenTimeLimits(SignInFixture &f)
+{
+    f.state.requestTransferTimeoutMs = 500;
+    f.state.requestDeadlineMs = 2000;
+}
+
 // Signs the service's sample user in; false when that failed.
 bool signInOnce(SignInFixture &f)
 {
@@ -49,8 +56,7 @@ TEST(SignInFaults, AFailureAfterAllowIsShownLoggedAndEndsWithStatusOne)
         SCOPED_TRACE(c.name);
         SignInFixture f;
         ASSERT_TRUE(f.service->isRunning());
-        f.state.requestTransferTimeoutMs = 500;
-        f.state.requestDeadlineMs = 2000;
+        shortenTimeLimits(f);
         if (!c.fault.isEmpty())
             f.control(QStringLiteral("fault"), c.fault);
         if (c.blockTokenFile) { // a folder where the file goes: no write succeeds, not even root's
@@ -101,8 +107,7 @@ TEST(SignInFaults, OnlyADefiniteRefusalSignsOut)
         SCOPED_TRACE(c.name);
         SignInFixture f;
         ASSERT_TRUE(f.service->isRunning());
-        f.state.requestTransferTimeoutMs = 500;
-        f.state.requestDeadlineMs = 2000;
+        shortenTimeLimits(f);
         ASSERT_TRUE(signInOnce(f));
         clsFacebook client(f.access, f.windows(), f.browsing);
         if (c.revoke)

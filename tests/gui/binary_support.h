@@ -55,20 +55,7 @@ inline QStringList waitForVisibleKivraWindows(qint64 pid)
     return found;
 }
 
-struct Running
-{
-    QProcess process;
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    }
-};
+using testenv::Running;
 
 // Return on `window`, which has the keyboard once the pointer is over it.
 inline void pressReturnOn(const QString &window)

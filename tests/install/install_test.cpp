@@ -14,20 +14,7 @@
 
 namespace {
 
-struct Running
-{
-    QProcess process;
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    }
-};
+using testenv::Running;
 
 // Runs `cmake --install` of this build tree into `prefix`; empty when it worked, else its output.
 QString installInto(const QString &prefix)

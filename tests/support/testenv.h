@@ -44,4 +44,20 @@ private:
     QString m_error;
 };
 
+// A program a test started; ended (terminated, killed if need be) when the test lets go of it.
+struct Running
+{
+    QProcess process;
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished();
+            }
+        }
+    }
+};
+
 } // namespace testenv
