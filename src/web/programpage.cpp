@@ -35,10 +35,12 @@ bool ProgramPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     const bool ownLoad = type == NavigationTypeTyped || type == NavigationTypeReload;
     if (ownLoad && isMainFrame && (url.isLocalFile() || url == QUrl(QStringLiteral("about:blank"))))
         return true;
-    if (web && type == NavigationTypeLinkClicked && isMainFrame && m_opener)
+    if (web && type == NavigationTypeLinkClicked && isMainFrame && m_opener) {
         m_opener(url);
-    else
+    } else {
         qCInfo(lcPage) << "navigation refused:" << type << url.scheme();
+        emit navigationRefused(url);
+    }
     return false;
 }
 

@@ -45,6 +45,10 @@ public:
     // While busy, a click is dropped in the page (its default action cancelled, Hidden1 cleared).
     void setBusy(bool busy, Done done = {});
 
+signals:
+    // A navigation the page did not make (logged too); http(s) link clicks went to the opener.
+    void navigationRefused(const QUrl &url);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
