@@ -43,6 +43,7 @@ public:
     void computedStyle(const QString &elementId, const QString &property, Done done);
     void clearHidden1(Done done = {});
     // While busy, a click is dropped in the page (its default action cancelled, Hidden1 cleared).
+    // The flag belongs to the document: a page loaded afterwards starts not busy.
     void setBusy(bool busy, Done done = {});
 
 signals:

@@ -22,7 +22,8 @@ public:
 
     TokenInterceptor(const QUrl &graphBase, TokenSource token, QObject *parent);
 
-    // Makes one, owned by `profile`, and sets it as the profile's interceptor.
+    // Makes one, owned by `profile`, and sets it as the profile's interceptor (replacing any other).
+    // `graphBase` is endpoints.ini's graph address.
     static TokenInterceptor *install(QWebEngineProfile *profile, const QUrl &graphBase, TokenSource token);
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;

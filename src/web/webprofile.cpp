@@ -39,9 +39,12 @@ QWebEngineProfile *WebProfile::profile()
     if (m_profile)
         return m_profile.get();
     m_profile = std::make_unique<QWebEngineProfile>(); // no storage name: off the record
+    const QString source = injectedScript();
+    if (source.isEmpty())
+        return m_profile.get(); // pages work, without the bridge; the cause is logged
     QWebEngineScript script;
     script.setName(QStringLiteral("kivra-bridge"));
-    script.setSourceCode(injectedScript());
+    script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
