@@ -23,9 +23,9 @@
 #include "shell/shapedwindow.h"
 #include "store/connection.h"
 #include "viewer/standin_albumviewer.h"
+#include "web/webprofile.h"
 
 #include <QApplication>
-#include <QWebEngineProfile>
 
 #include <memory>
 
@@ -64,14 +64,9 @@ int main(int argc, char *argv[])
     StandInMainWindowHost mainWindow(state, &busy);
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
 
-    // The one off-the-record profile every web view of the program uses; views go before it.
-    // Made on first use: starting the browser engine costs time a run without a sign-in saves.
-    std::unique_ptr<QWebEngineProfile> webProfile;
-    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] {
-        if (!webProfile)
-            webProfile = std::make_unique<QWebEngineProfile>();
-        return webProfile.get();
-    });
+    // The one profile every web view of the program uses, made on first use; views go before it.
+    WebProfile webProfile;
+    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); });
     StandInAlbumViewerHost albumViewer(&busy);
     std::unique_ptr<clsFacebook> appClient;
     std::unique_ptr<ClientAccountGate> accountGate;

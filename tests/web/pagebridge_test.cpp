@@ -1,0 +1,294 @@
+// The page bridge in a real page under Xvfb: clicks carry Hidden1 to C++, keys and focus arrive,
+// rows with hostile text go in as text in one call, nothing navigates the view or opens a window,
+// and the token reaches exactly the Graph host's picture requests, as a header only.
+#include "headerrecorder.h"
+#include "webtestsupport.h"
+
+#include "pages/gallerypage.h"
+#include "testenv.h"
+#include "web/pagebridge.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+#include "web/tokeninterceptor.h"
+#include "web/webprofile.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+using webtest::evaluate;
+
+class PageBridgeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_profile = new WebProfile; }
+    static void TearDownTestSuite()
+    {
+        delete s_profile;
+        s_profile = nullptr;
+    }
+
+    void SetUp() override
+    {
+        m_view.reset(CreateProgramView(s_profile->profile(), nullptr));
+        m_view->resize(900, 600);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        page()->setUrlOpener([this](const QUrl &url) { m_opened.append(url); });
+        m_folder = testenv::makeDir(QStringLiteral("pages"));
+    }
+    // Views (and with them their pages) go before the profile.
+    void TearDown() override { m_view.reset(); }
+
+    ProgramPage *page() const { return ProgramPageOf(m_view.get()); }
+
+    QUrl writeAndLoad(const QString &name, const QString &html)
+    {
+        const QUrl url = QUrl::fromLocalFile(webtest::writePage(m_folder + QLatin1Char('/') + name, html));
+        EXPECT_TRUE(webtest::loadSync(page(), url));
+        return url;
+    }
+
+    QVariant helperResult(const std::function<void(ProgramPage::Done)> &call)
+    {
+        QVariant result;
+        bool done = false;
+        call([&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return result;
+    }
+
+    static WebProfile *s_profile;
+    std::unique_ptr<QWebEngineView> m_view;
+    QList<QUrl> m_opened;
+    QString m_folder;
+};
+
+WebProfile *PageBridgeTest::s_profile = nullptr;
+
+// Stands in for the desktop's handler of a scheme (QDesktopServices calls its "open" slot).
+class UrlRecorder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+const QString kClickPage = QStringLiteral(
+    "<html><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" />"
+    "<div id=\"cell\" style=\"position:absolute;left:20px;top:20px;width:200px;height:100px\" "
+    "onclick=\"javascript:document.getElementById('Hidden1').value='albu42'\">album</div>"
+    "<input id=\"box\" style=\"position:absolute;left:20px;top:200px\" />"
+    "<a id=\"ext\" href=\"http://127.0.0.1:9/elsewhere\">out</a>"
+    "<a id=\"mail\" style=\"position:absolute;left:20px;top:250px\" href=\"mailto:a@b.c\">mail</a>"
+    "</form></body></html>");
+
+TEST_F(PageBridgeTest, MouseClickCarriesHidden1AndBusyDropsIt)
+{
+    writeAndLoad(QStringLiteral("click.html"), kClickPage);
+    QSignalSpy clicked(page()->bridge(), &PageBridge::clicked);
+
+    QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(60, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 1; }, 10000));
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("albu42"));
+    EXPECT_EQ(clicked[0][1].toString(), QStringLiteral("cell"));
+
+    // C++ clears the command; twenty fast clicks all arrive, each with the value just written.
+    EXPECT_EQ(helperResult([&](auto done) { page()->clearHidden1(done); }).toBool(), true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString(), QString());
+    for (int i = 0; i < 20; ++i)
+        evaluate(page(), QStringLiteral("document.getElementById('cell').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 21; }, 10000));
+
+    // Busy: the click is dropped in the page and Hidden1 emptied; the next one, not busy, arrives.
+    EXPECT_EQ(helperResult([&](auto done) { page()->setBusy(true, done); }).toBool(), true);
+    QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(60, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString().isEmpty();
+    }, 10000));
+    EXPECT_EQ(helperResult([&](auto done) { page()->setBusy(false, done); }).toBool(), true);
+    evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value='olde';document.body.click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 22; }, 10000));
+    EXPECT_EQ(clicked[21][0].toString(), QStringLiteral("olde"));
+}
+
+TEST_F(PageBridgeTest, KeyUpCodesAndFocusArrive)
+{
+    writeAndLoad(QStringLiteral("keys.html"), kClickPage);
+    QSignalSpy keys(page()->bridge(), &PageBridge::keyUp);
+    QSignalSpy focusIn(page()->bridge(), &PageBridge::focusIn);
+    QSignalSpy focusOut(page()->bridge(), &PageBridge::focusOut);
+    m_view->activateWindow();
+    m_view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->focusProxy()->hasFocus(); }, 10000));
+
+    QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(40, 210));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !focusIn.isEmpty(); }, 10000));
+    EXPECT_EQ(focusIn.last().value(0).toString(), QStringLiteral("box"));
+
+    const struct {
+        Qt::Key key;
+        int code;
+    } rows[] = {{Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_A, 65}, {Qt::Key_F5, 116}};
+    for (const auto &row : rows) {
+        QTest::keyClick(m_view->focusProxy(), row.key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !keys.isEmpty() && keys.last().value(0).toInt() == row.code; }, 10000))
+            << "key code " << row.code;
+        EXPECT_EQ(keys.last().value(1).toString(), QStringLiteral("box"));
+    }
+
+    evaluate(page(), QStringLiteral("document.getElementById('box').blur()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !focusOut.isEmpty(); }, 10000));
+    EXPECT_EQ(focusOut.last().value(0).toString(), QStringLiteral("box"));
+}
+
+// Gallery rows built from hostile service text, put in with one call: the text shows as text,
+// no script runs, and a click on the cell hands C++ the id exactly as stored.
+TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
+{
+    writeAndLoad(QStringLiteral("gallery.html"), Pages::GallerySkeleton(m_folder));
+    const QString hostile = QStringLiteral("<script>window.ran=1</script><img src=x onerror=\"window.ran=2\">'\"\\")
+        + QChar(0x2028) + QStringLiteral("\r\n</td></tr></table>Åsa 日本");
+    QStringList cells;
+    for (int i = 0; i < 9; ++i) {
+        Pages::GalleryAlbum album;
+        album.albumId = hostile + QString::number(i);
+        album.albumName = hostile;
+        album.ownerName = QStringLiteral("Owner ") + hostile;
+        album.albumLink = QStringLiteral("http://h/a?x='1'&y=\"2\"||") + hostile;
+        album.objectId = QStringLiteral("o%1").arg(i);
+        album.photoCount = 3;
+        cells.append(Pages::GalleryCell(album, m_folder, QStringLiteral("http://127.0.0.1:9")));
+    }
+    const QJsonArray rows = Pages::GalleryRowsJson(Pages::GalleryRows(0, cells, true));
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableRows(QStringLiteral("MainTableCont"), rows, done); }).toBool(), true);
+
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 2);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_0').cells.length")).toInt(), 7);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells.length")).toInt(), 3);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells[2].colSpan")).toInt(), 5);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto script').length")).toInt(), 0);
+    EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
+    const QString caption = evaluate(page(), QStringLiteral("document.querySelector('#Row_0 td.AlbumPhoto a').textContent")).toString();
+    EXPECT_TRUE(caption.contains(hostile.left(40))) << caption.toStdString();
+
+    QSignalSpy clicked(page()->bridge(), &PageBridge::clicked);
+    evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto a')[8].click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 1; }, 10000));
+    EXPECT_EQ(clicked[0][0].toString(), QStringLiteral("albu") + hostile + QStringLiteral("8"));
+    page()->clearHidden1();
+    evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto img[title]')[0].click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 2; }, 10000));
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("actnhttp://h/a?x='1'&y=\"2\"||") + hostile + QStringLiteral("||") + hostile + QStringLiteral("0"));
+
+    // The other helpers on the same page.
+    EXPECT_EQ(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done); }).toString(),
+              QStringLiteral("none"));
+    helperResult([&](auto done) { page()->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), QStringLiteral("block"), done); });
+    EXPECT_EQ(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done); }).toString(),
+              QStringLiteral("block"));
+    EXPECT_TRUE(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("missing"), QStringLiteral("display"), done); })
+                    .toString().isEmpty());
+    EXPECT_EQ(helperResult([&](auto done) { page()->setInnerHtml(QStringLiteral("missing"), hostile, done); }).toBool(), false);
+    EXPECT_EQ(helperResult([&](auto done) { page()->setValue(QStringLiteral("Hidden1"), hostile, done); }).toBool(), true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString(), hostile);
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendHtml(QString(), Pages::GalleryBlankMessage(hostile), done); }).toBool(), true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('blankmsg').textContent")).toString(),
+              QString(hostile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
+}
+
+TEST_F(PageBridgeTest, NothingNavigatesTheViewNorOpensAWindow)
+{
+    const QUrl own = writeAndLoad(QStringLiteral("nav.html"), kClickPage);
+    // Refused navigations still report a load start and a failed finish; the document stays.
+    evaluate(page(), QStringLiteral("window.sameDocument = true"));
+    UrlRecorder mailer;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mailer, "open");
+
+    QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(5, 5)); // focus the page
+    evaluate(page(), QStringLiteral("document.getElementById('ext').click()"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_opened.size() == 1; }, 10000));
+    EXPECT_EQ(m_opened[0], QUrl(QStringLiteral("http://127.0.0.1:9/elsewhere")));
+
+    // A script navigation to a file and a mailto link clicked with the mouse go nowhere.
+    QSignalSpy refused(page(), &ProgramPage::navigationRefused);
+    evaluate(page(), QStringLiteral("location.href='file:///etc/hostname'"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, 10000));
+    EXPECT_EQ(refused[0][0].toUrl(), QUrl(QStringLiteral("file:///etc/hostname")));
+    QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(25, 255));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.size() == 2; }, 10000));
+    EXPECT_EQ(refused[1][0].toUrl().scheme(), QStringLiteral("mailto"));
+    evaluate(page(), QStringLiteral("location.href='https://example.invalid/x?y=1'"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_opened.size() == 2; }, 10000));
+    EXPECT_EQ(m_opened[1], QUrl(QStringLiteral("https://example.invalid/x?y=1")));
+
+    EXPECT_TRUE(evaluate(page(), QStringLiteral("window.open('http://127.0.0.1:9/popup') === null")).toBool());
+    EXPECT_EQ(page()->url(), own);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('cell').textContent")).toString(), QStringLiteral("album"));
+    EXPECT_EQ(m_opened.size(), 2);
+    EXPECT_TRUE(evaluate(page(), QStringLiteral("window.sameDocument === true")).toBool());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    EXPECT_TRUE(mailer.opened.isEmpty()) << mailer.opened.value(0).toString().toStdString();
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += widget->isVisible();
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(PageBridgeTest, TokenGoesOnlyToGraphPictureRequestsAsAHeader)
+{
+    HeaderRecorder graph;
+    HeaderRecorder otherPort;
+    ASSERT_TRUE(graph.isListening());
+    ASSERT_TRUE(otherPort.isListening());
+    const QString g = QStringLiteral("http://127.0.0.1:%1").arg(graph.port());
+    int tokenReads = 0;
+    TokenInterceptor *interceptor = TokenInterceptor::install(s_profile->profile(), QUrl(g), [&tokenReads] {
+        ++tokenReads;
+        return QStringLiteral("tok-123");
+    });
+
+    const QString html = QStringLiteral(
+        "<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head><body>"
+        "<img src=\"%1/o1/picture?type=small\">"
+        "<img src=\"http://localhost:%2/o2/picture\">"
+        "<img src=\"http://127.0.0.1:%3/o3/picture\">"
+        "<script src=\"%1/script.js\"></script>"
+        "</body></html>").arg(g).arg(graph.port()).arg(otherPort.port());
+    writeAndLoad(QStringLiteral("pictures.html"), html);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return graph.seen("/o1/picture?type=small") && graph.seen("/o2/picture") && graph.seen("/style.css")
+            && graph.seen("/script.js") && otherPort.seen("/o3/picture");
+    }, 20000));
+
+    EXPECT_EQ(graph.header("/o1/picture?type=small", "authorization"), QByteArray("OAuth tok-123"));
+    EXPECT_EQ(graph.header("/o2/picture", "authorization"), QByteArray()) << "another host name";
+    EXPECT_EQ(otherPort.header("/o3/picture", "authorization"), QByteArray()) << "another port";
+    EXPECT_EQ(graph.header("/style.css", "authorization"), QByteArray()) << "a style sheet";
+    EXPECT_EQ(graph.header("/script.js", "authorization"), QByteArray()) << "a script";
+    EXPECT_GE(tokenReads, 1);
+    // Nothing of the token in the page.
+    EXPECT_FALSE(evaluate(page(), QStringLiteral("document.documentElement.outerHTML")).toString().contains(QStringLiteral("tok-123")));
+
+    s_profile->profile()->setUrlRequestInterceptor(nullptr);
+    delete interceptor;
+}
+
+} // namespace
+
+#include "pagebridge_test.moc"
