@@ -211,6 +211,20 @@ TEST(Compaction, AFileThatIsNoDatabaseIsLeftUntouched)
     EXPECT_EQ(error.number, kCompactNotADatabase);
 }
 
+TEST(Compaction, ADamagedDatabaseCountsAsNoDatabaseAndIsLeftUntouched)
+{
+    Catalogue c;
+    // The file's first page (header and table list) stays readable; the catalogue's pages do not.
+    writeBytes(c.state.DatabasePath, QByteArray(256 * 1024, '\x5a'), 8192);
+    const QByteArray damaged = fileBytes(c.state.DatabasePath);
+
+    StoreError error;
+    EXPECT_FALSE(CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error));
+    EXPECT_EQ(error.number, kCompactNotADatabase) << error.description.toStdString();
+    EXPECT_EQ(fileBytes(c.state.DatabasePath).mid(8192), damaged.mid(8192));
+    EXPECT_FALSE(QFileInfo::exists(c.newPath));
+}
+
 TEST(Compaction, AppDatabaseIsClosedForTheRunAndReopenedOnTheNewFile)
 {
     Catalogue c;
