@@ -170,7 +170,7 @@ bool CheckDatabaseOpens(const QString &path, StoreError *error)
         return fail(error, kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
     StoreError last;
     for (int attempt = 0; attempt < kCheckAttempts; ++attempt) {
-        Connection check(path, QStringLiteral("QSQLITE_OPEN_READONLY;") + busyOption());
+        Connection check(path, busyOption());
         const QString what = QStringLiteral("The database %1 cannot be opened").arg(path);
         if (check.open(what, &last)
             && check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), what, &last))

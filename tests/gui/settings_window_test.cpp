@@ -392,6 +392,31 @@ TEST(SettingsMaintenance, ADatabaseInUseIsSaidAndAppDatabaseIsOpenAgain)
     EXPECT_FALSE(QFileInfo::exists(s.state.DataFolder + QStringLiteral("Data/NewKivraPhoto.db")));
 }
 
+TEST(SettingsMaintenance, AFailedCompactionIsToldNotFollowedByDoneAndTheCatalogueStays)
+{
+    Settings s;
+    {
+        QSqlQuery query(AppDatabase());
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumName) VALUES ('1', 'kept')")));
+    }
+    // Something the run cannot remove sits where the compacted copy would go.
+    ASSERT_TRUE(QDir().mkpath(s.state.DataFolder + QStringLiteral("Data/NewKivraPhoto.db")));
+    s.open();
+    s.clickMenu(frmSettings::SysMaintenance);
+    RunWatch watch;
+    watchRun(s, watch);
+    MessageBox::setNextAnswer(MsgResult::OK);
+    s.click(s.child<QPushButton>("cmdStart"));
+
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(
+        QStringLiteral("The database could not be compacted. It was left as it was.")));
+    EXPECT_FALSE(watch.done);
+    expectIdle(s);
+    EXPECT_EQ(albumCount(), 1);
+    EXPECT_TRUE(s.errors.reports.isEmpty());
+    EXPECT_FALSE(QDir(s.state.DataFolder + QStringLiteral("log")).entryList(QDir::Files).isEmpty());
+}
+
 TEST(SettingsMaintenance, AMissingDatabaseFileEndsTheProgramAfterItsMessage)
 {
     Settings s;
