@@ -417,20 +417,37 @@ TEST(SettingsMaintenance, AFailedCompactionIsToldNotFollowedByDoneAndTheCatalogu
     EXPECT_FALSE(QDir(s.state.DataFolder + QStringLiteral("log")).entryList(QDir::Files).isEmpty());
 }
 
-TEST(SettingsMaintenance, AMissingDatabaseFileEndsTheProgramAfterItsMessage)
+TEST(SettingsMaintenance, AMissingDatabaseFileOrProgramFolderEndsTheProgramAfterItsMessage)
 {
-    Settings s;
-    s.open();
-    s.clickMenu(frmSettings::SysMaintenance);
-    ASSERT_TRUE(QFile::rename(s.state.DatabasePath, s.state.DatabasePath + QStringLiteral(".away")));
-    int endedWith = -1;
-    SetProgramEndHandler([&](int code) { endedWith = code; });
-    MessageBox::setNextAnswer(MsgResult::OK);
-    s.click(s.child<QPushButton>("cmdStart"));
-    SetProgramEndHandler(nullptr);
-    EXPECT_EQ(endedWith, 0);
-    EXPECT_EQ(MessageBox::lastShown().text, MessageText(Msg::NoDataFolder));
-    QFile::rename(s.state.DatabasePath + QStringLiteral(".away"), s.state.DatabasePath);
+    struct Case
+    {
+        const char *name;
+        std::function<void(Settings &)> breakIt;
+        int message;
+        int style;
+    };
+    const Case cases[] = {
+        {"database file gone",
+         [](Settings &s) { QFile::rename(s.state.DatabasePath, s.state.DatabasePath + QStringLiteral(".away")); },
+         Msg::NoDataFolder, MsgStyle::Information},
+        {"program folder gone", [](Settings &s) { s.state.AppFolder = QStringLiteral("/no/such/program/folder"); },
+         Msg::NoResourcesFolder, MsgStyle::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.open();
+        s.clickMenu(frmSettings::SysMaintenance);
+        c.breakIt(s);
+        int endedWith = -1;
+        SetProgramEndHandler([&](int code) { endedWith = code; });
+        MessageBox::setNextAnswer(MsgResult::OK);
+        s.click(s.child<QPushButton>("cmdStart"));
+        SetProgramEndHandler(nullptr);
+        EXPECT_EQ(endedWith, 0);
+        EXPECT_EQ(MessageBox::lastShown().text, MessageText(c.message));
+        EXPECT_EQ(MessageBox::lastShown().style, c.style);
+    }
 }
 
 } // namespace
