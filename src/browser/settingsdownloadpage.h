@@ -1,0 +1,28 @@
+#pragma once
+
+#include "browser/settingspage.h"
+
+class QLineEdit;
+class QPushButton;
+
+// "Download": whether to ask for a folder on each download, and the designated folder.
+class SettingsDownloadPage final : public SettingsPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsDownloadPage)
+public:
+    explicit SettingsDownloadPage(QWidget *parent);
+    // The folder box shows the designated folder, or the default download folder (created when
+    // missing) for the marker.
+    void load(const ToolsOptions &options) override;
+    // Leaves DefaultFolderChar alone: the window checks the folder before it is saved.
+    void store(ToolsOptions &options) const override;
+    QLineEdit *folderBox() const { return m_folder; }
+
+private:
+    void browse();
+
+    QCheckBox *m_showSaveDialog = nullptr;
+    QLineEdit *m_folder = nullptr;
+    QPushButton *m_browse = nullptr;
+};
