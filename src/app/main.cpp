@@ -8,7 +8,7 @@
 #include "base/messages.h"
 #include "base/programend.h"
 #include "base/resourcefolder.h"
-#include "browser/mainwindow_standin.h"
+#include "browser/frmmainhost.h"
 #include "client/clsfacebook.h"
 #include "client/connectivityprobe.h"
 #include "client/serviceaccess.h"
@@ -61,8 +61,19 @@ int main(int argc, char *argv[])
     const QString shareDir = InstalledResourcesFolder(QCoreApplication::applicationDirPath());
     SplashHost splash(state, connectivity, shareDir);
     splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
-    StandInMainWindowHost mainWindow(state, &busy);
+    std::unique_ptr<clsFacebook> appClient;
+    MainWindowParts mainParts;
+    mainParts.state = &state;
+    mainParts.browsing = &browsing;
+    mainParts.connectivity = &connectivity;
+    mainParts.internetPrompt = &internetPrompt;
+    mainParts.messageBox = &messageBox;
+    mainParts.reporter = &reporter;
+    mainParts.busy = &busy;
+    mainParts.client = [&appClient] { return appClient.get(); };
+    frmMainHost mainWindow(mainParts);
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
+    resourceWindow->setSignOutCommand([&mainWindow] { mainWindow.signOut(); });
 
     // The one off-the-record profile every web view of the program uses; views go before it.
     // Made on first use: starting the browser engine costs time a run without a sign-in saves.
@@ -73,7 +84,6 @@ int main(int argc, char *argv[])
         return webProfile.get();
     });
     StandInAlbumViewerHost albumViewer(&busy);
-    std::unique_ptr<clsFacebook> appClient;
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;

@@ -46,3 +46,20 @@ bool SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZer
         rows->append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
     return true;
 }
+
+bool CountOwnerAlbums(const QSqlDatabase &db, const QString &owner, int *count, StoreError *error)
+{
+    *count = 0;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const bool all = owner.isEmpty() || owner == QLatin1String("All");
+    if (!query.prepare(all ? QStringLiteral("SELECT count(*) FROM tblAlbums")
+                           : QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = ?")))
+        return SqlFailed(query.lastError(), error);
+    if (!all)
+        query.addBindValue(owner);
+    if (!query.exec() || !query.next())
+        return SqlFailed(query.lastError(), error);
+    *count = query.value(0).toInt();
+    return true;
+}

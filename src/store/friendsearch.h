@@ -23,3 +23,6 @@ bool SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZer
 
 // The text as a LIKE pattern fragment that matches itself literally under ESCAPE '\'.
 QString EscapeLikePattern(const QString &text);
+
+// The albums listed for `owner` ("All" or empty: every owner).
+bool CountOwnerAlbums(const QSqlDatabase &db, const QString &owner, int *count, StoreError *error);
