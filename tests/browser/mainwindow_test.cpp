@@ -4,7 +4,10 @@
 #include "../gui/shell_support.h"
 
 #include "base/twips.h"
+#include "browser/frmmainhost.h"
 #include "browser/friendsearchbar.h"
+#include "shell/frmload.h"
+#include "shell/frmsck.h"
 #include "browser/mainlayout.h"
 #include "store/options.h"
 
@@ -136,6 +139,19 @@ TEST_F(MainWindowTest, SearchBoxShowsAndFiltersTheListAndEnterChoosesTheOwner)
     box()->clear();
     QTest::keyClicks(box(), QStringLiteral("%"));
     EXPECT_EQ(listedNames(), QStringList());
+    box()->setText(QStringLiteral("Seá"));
+    QTest::keyClick(box(), Qt::Key_End);
+    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("Seán O'Brien_100%")});
+    box()->setText(QString(1000, QLatin1Char('[')));
+    QTest::keyClick(box(), Qt::Key_End);
+    EXPECT_EQ(listedNames(), QStringList());
+    EXPECT_EQ(box()->text().size(), 1000);
+
+    // Escape with no owner chosen puts "Search" back.
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(box()->text(), QStringLiteral("Search"));
+    focusBox();
 
     box()->clear();
     QTest::keyClicks(box(), QStringLiteral("mary"));
@@ -219,6 +235,43 @@ TEST_F(MainWindowTest, ExitAndSignOutAskFirst)
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook")), 0);
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums")), 0);
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT StartupBool FROM tblOption")), 0);
+}
+
+TEST_F(MainWindowTest, TheTraysSignOutAsksAndSignsOutWithOrWithoutTheWindow)
+{
+    struct AnsweringProbe final : ConnectivityProbe
+    {
+        void send(std::function<void(bool)> answered) override { answered(true); }
+    } probe;
+    BusyWindowHost busy([] { return QList<QPixmap>(); });
+    MainWindowParts parts;
+    parts.busy = &busy;
+    parts.state = &f->sync.state;
+    parts.browsing = &f->sync.browsing;
+    parts.connectivity = &f->sync.connectivity;
+    parts.messageBox = &f->messageBox;
+    parts.reporter = &f->sync.reporter;
+    parts.client = [this] { return f->sync.client.get(); };
+    frmMainHost host(parts);
+    frmLoad tray(f->sync.state, f->sync.connectivity, probe, host, busy);
+    tray.setSignOutCommand([&host] { host.signOut(); });
+
+    MessageBox::setNextAnswer(MsgResult::No);
+    tray.handleCommand(QStringLiteral(" Sign Out "));
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Are you sure?"));
+    EXPECT_TRUE(f->endings.isEmpty());
+
+    // "Launch Kivra" shows a window of the host's own; its sign-out is the tray's then.
+    tray.handleCommand(QStringLiteral("Launch Kivra"));
+    ASSERT_TRUE(host.window());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.isLoaded(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !busy.window() || !busy.window()->isVisible(); }));
+    MessageBox::setNextAnswer(MsgResult::Yes);
+    tray.handleCommand(QStringLiteral("Sign Out"));
+    EXPECT_EQ(f->endings, QList<int>{0});
+    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook")), 0);
+    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums")), 0);
+    delete host.window();
 }
 
 TEST_F(MainWindowTest, LinksOpenInTheDefaultBrowserAndSettingsOpens)
