@@ -57,7 +57,8 @@ protected:
 
 TEST_F(UpdateTest, FirstActivationOnAnEmptyCatalogueAsksUpdatesAndReportsSuccessOnce)
 {
-    // The first request is slow, so the panel's animation shows.
+    // The first request is slow, so the panel's animation shows; the client waits for it.
+    f->sync.state.requestTransferTimeoutMs = 10000;
     ASSERT_TRUE(f->sync.service.setFault(QStringLiteral("kind=delay&ms=1200&count=1") + kFql));
     PromptAnswerer startup(false, false);
     MessageBox::setNextAnswer(MsgResult::OK);
