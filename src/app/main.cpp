@@ -8,7 +8,8 @@
 #include "base/messages.h"
 #include "base/programend.h"
 #include "base/resourcefolder.h"
-#include "browser/mainwindow_standin.h"
+#include "browser/frmmainhost.h"
+#include "browser/frmsettings.h"
 #include "client/clsfacebook.h"
 #include "client/connectivityprobe.h"
 #include "client/serviceaccess.h"
@@ -61,14 +62,25 @@ int main(int argc, char *argv[])
     const QString shareDir = InstalledResourcesFolder(QCoreApplication::applicationDirPath());
     SplashHost splash(state, connectivity, shareDir);
     splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
-    StandInMainWindowHost mainWindow(state, &busy);
+    std::unique_ptr<clsFacebook> appClient;
+    MainWindowParts mainParts;
+    mainParts.state = &state;
+    mainParts.browsing = &browsing;
+    mainParts.connectivity = &connectivity;
+    mainParts.internetPrompt = &internetPrompt;
+    mainParts.messageBox = &messageBox;
+    mainParts.reporter = &reporter;
+    mainParts.busy = &busy;
+    mainParts.client = [&appClient] { return appClient.get(); };
+    mainParts.showSettings = [&state, &reporter](QWidget *parent) { return ShowSettings(state, reporter, parent); };
+    frmMainHost mainWindow(mainParts);
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
+    resourceWindow->setSignOutCommand([&mainWindow] { mainWindow.signOut(); });
 
     // The one profile every web view of the program uses, made on first use; views go before it.
     WebProfile webProfile;
     AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); });
     StandInAlbumViewerHost albumViewer(&busy);
-    std::unique_ptr<clsFacebook> appClient;
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;

@@ -80,8 +80,10 @@ void frmLoad::handleCommand(const QString &choice)
             QCoreApplication::processEvents();
             m_mainWindow.showMainWindow();
         }
+    } else if (command == QLatin1String("Sign Out")) {
+        if (m_signOut)
+            m_signOut();
     } else if (command == QLatin1String("Exit")) {
         EndProgram(0);
     }
-    // "Sign Out" does nothing here.
 }

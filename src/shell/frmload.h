@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 class ConnectivityProbe;
 class QSystemTrayIcon;
 class QTimer;
@@ -38,6 +40,8 @@ public:
     void CheckInternetConnection();
     // A choice of the command menu, compared after trimming spaces.
     void handleCommand(const QString &choice);
+    // What "Sign Out" runs (the main window's sign-out).
+    void setSignOutCommand(std::function<void()> command) { m_signOut = std::move(command); }
 
 private:
     AppState &m_state;
@@ -49,4 +53,5 @@ private:
     QList<QPixmap> m_busyFrames;
     QTimer *m_timer = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    std::function<void()> m_signOut;
 };

@@ -121,3 +121,9 @@ void FacebookTable::release()
     m_listed = QSqlQuery();
     m_listedReady = false;
 }
+
+bool FacebookTable::deleteAll(StoreError *error)
+{
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("Delete from tblFacebook")) || SqlFailed(query.lastError(), error);
+}

@@ -62,6 +62,9 @@ public:
     // Releases the prepared statement (before the connection is closed).
     void release();
 
+    // Empties the table (signing out).
+    bool deleteAll(StoreError *error);
+
 private:
     QSqlDatabase m_db;
     QSqlQuery m_listed;

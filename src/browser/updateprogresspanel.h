@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The progress panel of a long gallery activity (fraProgressbar): a title the user can drag the
+// panel by, animated with one to six dots every 800 ms while the client retrieves, the meter, the
+// status line and Cancel. It stays centred in its parent until dragged.
+class UpdateProgressPanel final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UpdateProgressPanel)
+public:
+    explicit UpdateProgressPanel(QWidget *parent);
+
+    // Sets the title and the animation's base text.
+    void setTitle(const QString &title);
+    QString title() const;
+    void setStatus(const QString &status);
+    QString status() const;
+    QProgressBar *meter() const { return m_meter; }
+    // The client's status texts that start the animation.
+    void CheckProgressCaption();
+    void DisableTimer();
+    bool animating() const;
+    // Shown centred in the parent, in front of it.
+    void showCentred();
+
+Q_SIGNALS:
+    void cancelClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void tick();
+
+    QLabel *m_title = nullptr;
+    QProgressBar *m_meter = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QTimer *m_timer = nullptr;
+    QString m_baseText;
+    int m_dots = 0;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};

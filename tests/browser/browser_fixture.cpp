@@ -1,0 +1,86 @@
+#include "browser_fixture.h"
+
+#include "base/programend.h"
+#include "store/connection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+MainWindowFixture::MainWindowFixture(testenv::Service &service) : sync(service, SyncRoles{&messageBox})
+{
+    SetProgramEndHandler([this](int code) { endings << code; });
+    MainWindowParts parts;
+    parts.state = &sync.state;
+    parts.browsing = &sync.browsing;
+    parts.connectivity = &sync.connectivity;
+    parts.messageBox = &messageBox;
+    parts.reporter = &sync.reporter;
+    parts.client = [this] { return sync.client.get(); };
+    parts.showSettings = [this](QWidget *) -> std::optional<ToolsOptions> {
+        ++settingsShown;
+        return std::nullopt;
+    };
+    parts.openUrl = [this](const QUrl &url) { opened << url; };
+    window = std::make_unique<frmMain>(parts);
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    window.reset();
+    SetProgramEndHandler(nullptr);
+}
+
+bool MainWindowFixture::showActive()
+{
+    window->show();
+    window->activateWindow();
+    window->load();
+    return QTest::qWaitForWindowActive(window.get());
+}
+
+PromptAnswerer::PromptAnswerer(bool yes, bool doNotShowAgain) : m_yes(yes), m_doNotShowAgain(doNotShowAgain)
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &PromptAnswerer::poll);
+    m_timer.start();
+}
+
+void PromptAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != QLatin1String("frmDoNotShowMeAgaingMsg") || !modal->isVisible())
+        return;
+    m_timer.stop();
+    for (const QLabel *label : modal->findChildren<QLabel *>())
+        if (label->text().size() > m_text.size())
+            m_text = label->text();
+    if (m_doNotShowAgain)
+        modal->findChild<QCheckBox *>(QStringLiteral("DoNotShowAgain"))->setChecked(true);
+    m_answered = true;
+    modal->findChild<QPushButton *>(m_yes ? QStringLiteral("Yes") : QStringLiteral("No"))->click();
+}
+
+void seedOwner(const QString &id, const QString &name, int albums)
+{
+    QSqlQuery owner(AppDatabase());
+    owner.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                 " IsFriend, strAccessToken) VALUES (?, ?, ?, 'user', 1, '')"));
+    owner.addBindValue(id);
+    owner.addBindValue(name);
+    owner.addBindValue(name);
+    EXPECT_TRUE(owner.exec()) << owner.lastError().text().toStdString();
+    QSqlQuery album(AppDatabase());
+    album.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, Albummodified) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < albums; ++i) {
+        album.addBindValue(id + QStringLiteral("_%1").arg(i));
+        album.addBindValue(id);
+        album.addBindValue(QStringLiteral("Album %1").arg(i));
+        album.addBindValue(1000 + i);
+        EXPECT_TRUE(album.exec()) << album.lastError().text().toStdString();
+    }
+}
