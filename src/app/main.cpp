@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/programend.h"
 #include "base/resourcefolder.h"
+#include "browser/ctlfriendalbum.h"
 #include "browser/frmmainhost.h"
 #include "browser/frmsettings.h"
 #include "client/clsfacebook.h"
@@ -24,6 +25,7 @@
 #include "shell/shapedwindow.h"
 #include "store/connection.h"
 #include "viewer/standin_albumviewer.h"
+#include "web/tokeninterceptor.h"
 #include "web/webprofile.h"
 
 #include <QApplication>
@@ -63,6 +65,10 @@ int main(int argc, char *argv[])
     SplashHost splash(state, connectivity, shareDir);
     splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
     std::unique_ptr<clsFacebook> appClient;
+    // The one profile every web view of the program uses, made on first use; the windows that
+    // hold views are made after it, so they go before it.
+    WebProfile webProfile;
+    StandInAlbumViewerHost albumViewer(&busy);
     MainWindowParts mainParts;
     mainParts.state = &state;
     mainParts.browsing = &browsing;
@@ -73,14 +79,25 @@ int main(int argc, char *argv[])
     mainParts.busy = &busy;
     mainParts.client = [&appClient] { return appClient.get(); };
     mainParts.showSettings = [&state, &reporter](QWidget *parent) { return ShowSettings(state, reporter, parent); };
+    mainParts.makeGallery = [&](QWidget *parent, BrowserSession *session) -> GalleryHost * {
+        // Cover pictures get the token in memory, read from the client at each request.
+        TokenInterceptor::install(webProfile.profile(), QUrl(state.endpoints.graph),
+                                  [&appClient] { return appClient ? appClient->AccessToken() : QString(); });
+        GalleryParts gallery;
+        gallery.state = &state;
+        gallery.browsing = &browsing;
+        gallery.session = session;
+        gallery.messageBox = &messageBox;
+        gallery.busy = &busy;
+        gallery.viewer = &albumViewer;
+        gallery.profile = webProfile.profile();
+        return new ctlFriendAlbum(gallery, parent);
+    };
     frmMainHost mainWindow(mainParts);
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
     resourceWindow->setSignOutCommand([&mainWindow] { mainWindow.signOut(); });
 
-    // The one profile every web view of the program uses, made on first use; views go before it.
-    WebProfile webProfile;
     AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); });
-    StandInAlbumViewerHost albumViewer(&busy);
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;

@@ -46,7 +46,6 @@ void AlbumUpdateWorkflow::setClient(clsFacebook *client)
         return;
     connect(client, &clsFacebook::AlbumUpdateCompleted, this, &AlbumUpdateWorkflow::completed);
     connect(client, &clsFacebook::AlbumUpdateCancelled, this, &AlbumUpdateWorkflow::cancelled);
-    connect(client, &clsFacebook::AlbumLoadComplete, this, [this] { m_parts.gallery->EnableDisableControls(true); });
 }
 
 void AlbumUpdateWorkflow::StartupCheck()

@@ -146,7 +146,7 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     for (QWidget *strip : {static_cast<QWidget *>(m_titleBar), static_cast<QWidget *>(m_bottomBar)})
         strip->setFocusPolicy(Qt::ClickFocus);
 
-    m_gallery = parts.makeGallery ? parts.makeGallery(this) : new GalleryPlaceholder(*parts.browsing, this);
+    m_gallery = parts.makeGallery ? parts.makeGallery(this, &m_session) : new GalleryPlaceholder(*parts.browsing, this);
     m_gallery->galleryWidget()->setParent(this);
     m_gallery->galleryWidget()->setFocusPolicy(Qt::ClickFocus);
     m_search->listFrame()->raise();
@@ -162,6 +162,7 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     m_updates = new AlbumUpdateWorkflow(update, this);
     m_updates->setRefillSuggestions([this](const QString &name) { m_search->LoadFriendsNames(name); });
     m_updates->setNoFilterLook([this] { setFilterLook(false); });
+    m_gallery->setRefillSuggestions([this](const QString &name) { m_search->LoadFriendsNames(name); });
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     resize(TwipsToPixels(15000), TwipsToPixels(10000));
@@ -193,6 +194,9 @@ void frmMain::load()
 
     m_gallery->galleryWidget()->show();
     m_gallery->SetParent(this);
+    // The first listing names the owners through the client, before any activation hands it over.
+    if (clsFacebook *client = m_parts.client ? m_parts.client() : nullptr)
+        m_gallery->setClient(client);
     QCoreApplication::processEvents();
     if (!m_gallery->IsInitialized()) {
         m_gallery->UserControlInitialize();

@@ -37,8 +37,8 @@ struct MainWindowParts
     BusyIndicator *busy = nullptr;
     // AppClient (start-up makes it after the window's host).
     std::function<clsFacebook *()> client;
-    // The gallery for the client area; a placeholder when not set.
-    std::function<GalleryHost *(QWidget *parent)> makeGallery;
+    // The gallery for the client area, sharing the window's session; a placeholder when not set.
+    std::function<GalleryHost *(QWidget *parent, BrowserSession *session)> makeGallery;
     // Shows the settings window modally and gives the options saved with OK (nothing after
     // Close); without one the user is told it is not available.
     std::function<std::optional<ToolsOptions>(QWidget *parent)> showSettings;
@@ -91,6 +91,7 @@ public:
 
     // GalleryHostWindow
     void setHostControlsEnabled(bool enabled) override;
+    CallerWindow *hostCaller() override { return this; }
 
 Q_SIGNALS:
     void closed();

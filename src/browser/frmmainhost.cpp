@@ -15,8 +15,10 @@ void frmMainHost::showMainWindow()
                 EndProgram(0);
         });
         m_window->show();
-        m_window->activateWindow();
         m_window->load();
+        // After the load: the gallery's first listing waits without input, and an activation
+        // asked for before the window is mapped is lost then.
+        m_window->activateWindow();
         return;
     }
     m_window->show();

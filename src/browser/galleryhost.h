@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CallerWindow;
 class clsFacebook;
 class QWidget;
 
@@ -14,6 +15,8 @@ class GalleryHostWindow
 public:
     virtual ~GalleryHostWindow() = default;
     virtual void setHostControlsEnabled(bool enabled) = 0;
+    // The window album loading reports to while an album opens.
+    virtual CallerWindow *hostCaller() = 0;
 };
 
 // The album gallery as the main window and the update workflow use it. The gallery control
@@ -41,4 +44,6 @@ public:
     virtual void setGalleryEmpty(bool empty) = 0;
     // What the gallery's update button runs (the update workflow's UpdateAlbums).
     virtual void setUpdateAction(std::function<void()> action) = 0;
+    // Refills the search box's suggestion list with a name text (after a listing found nothing).
+    virtual void setRefillSuggestions(std::function<void(const QString &)> refill) = 0;
 };

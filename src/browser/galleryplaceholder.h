@@ -29,6 +29,7 @@ public:
     bool GalleryEmpty() const override { return m_galleryEmpty; }
     void setGalleryEmpty(bool empty) override { m_galleryEmpty = empty; }
     void setUpdateAction(std::function<void()> action) override { m_updateAction = std::move(action); }
+    void setRefillSuggestions(std::function<void(const QString &)>) override {}
 
     // Listings so far (tests follow the relisting after an update).
     int listings() const { return m_listings; }

@@ -42,6 +42,49 @@ bool AlbumsTable::store(const AlbumRow &row, StoreError *error)
     return m_upsert.exec() || SqlFailed(m_upsert.lastError(), error);
 }
 
+bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const
+{
+    rows->clear();
+    QString sql = QStringLiteral(
+        "SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified, object_id,"
+        " AlbumPhoto_Count, AlbumLink FROM tblAlbums WHERE AlbumPhoto_Count > 0");
+    QVariantList values;
+    if (!page.owner.isEmpty() && page.owner != QLatin1String("All")) {
+        sql += QStringLiteral(" AND AlbumOwner = ?");
+        values << Sql::text(page.owner);
+    }
+    if (page.continued) {
+        sql += QStringLiteral(" AND (Albummodified < ? OR (Albummodified = ? AND AlbumID > ?))");
+        values << page.afterModified << page.afterModified << Sql::text(page.afterAlbumId);
+    }
+    sql += QStringLiteral(" ORDER BY Albummodified DESC, AlbumID");
+    if (page.limit >= 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values << page.limit;
+    }
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return SqlFailed(query.lastError(), error);
+    Sql::bindAll(query, values);
+    if (!query.exec())
+        return SqlFailed(query.lastError(), error);
+    while (query.next()) {
+        AlbumRow row;
+        row.AlbumID = query.value(0).toString();
+        row.AlbumOwner = query.value(1).toString();
+        row.AlbumName = query.value(2).toString();
+        row.AlbumCreated = query.value(3).toDouble();
+        row.AlbumCover = query.value(4).toString();
+        row.Albummodified = query.value(5).toDouble();
+        row.object_id = query.value(6).toString();
+        row.AlbumPhoto_Count = query.value(7).toDouble();
+        row.AlbumLink = query.value(8).toString();
+        rows->append(row);
+    }
+    return query.lastError().type() == QSqlError::NoError || SqlFailed(query.lastError(), error);
+}
+
 void AlbumsTable::release()
 {
     m_upsert = QSqlQuery();

@@ -4,9 +4,21 @@
 #include "store/connection.h"
 #include "store/storeerror.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+
+// One page of the gallery's listing: albums with photos, newest first, ties broken by AlbumID, so
+// paging after the last album shown neither skips nor repeats albums that share its time.
+struct AlbumPageQuery
+{
+    QString owner;            // an AlbumOwner; empty or "All": every owner
+    bool continued = false;   // false: from the newest album
+    double afterModified = 0; // with `continued`: the last album shown
+    QString afterAlbumId;
+    int limit = 50;           // < 0: every remaining album
+};
 
 // tblAlbums: the album catalogue, one row per AlbumID. Keep one object for a run of writes: its
 // upsert is prepared once, on first use.
@@ -20,6 +32,9 @@ public:
     bool deleteOwner(const QString &ownerId, StoreError *error);
     // Inserts the row, or overwrites every column of the row with its AlbumID in place.
     bool store(const AlbumRow &row, StoreError *error);
+
+    // The albums of one page, in gallery order.
+    bool listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const;
 
     // Releases the prepared statement (before the connection is closed).
     void release();

@@ -5,13 +5,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
-MainWindowFixture::MainWindowFixture(testenv::Service &service) : sync(service, SyncRoles{&messageBox})
+MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery, AlbumViewerHost *viewer)
+    : sync(service, SyncRoles{&messageBox, viewer})
 {
     SetProgramEndHandler([this](int code) { endings << code; });
     MainWindowParts parts;
@@ -26,6 +28,23 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service) : sync(service, 
         return std::nullopt;
     };
     parts.openUrl = [this](const QUrl &url) { opened << url; };
+    if (realGallery) {
+        // The page's style sheet and pictures, as the program's first start copies them.
+        for (const char *name : {"DizeZora.css", "Actions.bmp"})
+            QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), sync.state.ResourcesFolder + QLatin1String(name));
+        profile = std::make_unique<WebProfile>();
+        parts.makeGallery = [this, viewer](QWidget *parent, BrowserSession *session) -> GalleryHost * {
+            GalleryParts gallery;
+            gallery.state = &sync.state;
+            gallery.browsing = &sync.browsing;
+            gallery.session = session;
+            gallery.messageBox = &messageBox;
+            gallery.viewer = viewer;
+            gallery.profile = profile->profile();
+            gallery.openUrl = [this](const QUrl &url) { opened << url; };
+            return new ctlFriendAlbum(gallery, parent);
+        };
+    }
     window = std::make_unique<frmMain>(parts);
 }
 
@@ -38,8 +57,8 @@ MainWindowFixture::~MainWindowFixture()
 bool MainWindowFixture::showActive()
 {
     window->show();
-    window->activateWindow();
     window->load();
+    window->activateWindow();
     return QTest::qWaitForWindowActive(window.get());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "browser/ctlfriendalbum.h"
 #include "browser/frmmain.h"
 #include "browser/galleryplaceholder.h"
 #include "shell/messagebox.h"
 #include "sync_fixture.h"
+#include "web/webprofile.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,11 +17,12 @@
 
 // A main window on a fresh database against the local service: the sample user signed in, the
 // real client, the real message boxes (answered through MessageBox::setNextAnswer) and the
-// gallery placeholder. The browser opener records addresses; the program's ending is recorded.
+// gallery placeholder, or with `realGallery` the album gallery on its own browser profile. The
+// browser opener records addresses; the program's ending is recorded.
 class MainWindowFixture
 {
 public:
-    explicit MainWindowFixture(testenv::Service &service);
+    explicit MainWindowFixture(testenv::Service &service, bool realGallery = false, AlbumViewerHost *viewer = nullptr);
     ~MainWindowFixture();
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;
@@ -27,6 +30,7 @@ public:
     // Shows and loads the window and waits until it is active (false on time-out).
     bool showActive();
     GalleryPlaceholder *gallery() const { return static_cast<GalleryPlaceholder *>(window->gallery()); }
+    ctlFriendAlbum *albums() const { return static_cast<ctlFriendAlbum *>(window->gallery()); }
     template <typename T>
     T *child(const QString &name) const { return window->findChild<T *>(name); }
 
@@ -35,6 +39,7 @@ public:
     QList<QUrl> opened;
     QList<int> endings;
     int settingsShown = 0;
+    std::unique_ptr<WebProfile> profile; // outlives the window's views
     std::unique_ptr<frmMain> window;
 };
 

@@ -191,6 +191,46 @@ TEST(AlbumsTable, UpsertsInPlaceAndDeletesByOwner)
     table.release();
 }
 
+// Pages of two over albums whose times tie across every page boundary: each album comes exactly
+// once, newest first; albums without photos never; one owner's pages hold only theirs.
+TEST(AlbumsTable, PagesNewestFirstThroughTiedTimes)
+{
+    Tables f;
+    AlbumsTable table;
+    StoreError error;
+    QList<AlbumRow> rows{album(QStringLiteral("b"), QStringLiteral("o1"), QStringLiteral("B"), 50),
+                         album(QStringLiteral("a"), QStringLiteral("o'1"), QStringLiteral("A"), 50),
+                         album(QStringLiteral("c"), QStringLiteral("o1"), QStringLiteral("C"), 50),
+                         album(QStringLiteral("d"), QStringLiteral("o1"), QStringLiteral("D"), 40),
+                         album(QStringLiteral("e"), QStringLiteral("o'1"), QStringLiteral("E"), 60),
+                         album(QStringLiteral("empty"), QStringLiteral("o1"), QStringLiteral("Empty"), 70)};
+    rows.last().AlbumPhoto_Count = 0;
+    for (const AlbumRow &row : rows)
+        ASSERT_TRUE(table.store(row, &error));
+
+    const auto pages = [&](const QString &owner, int limit) {
+        QStringList ids;
+        AlbumPageQuery query{owner, false, 0, {}, limit};
+        for (QList<AlbumRow> page; table.listPage(query, &page, &error) && !page.isEmpty() && ids.size() < 20;) {
+            QStringList pageIds;
+            for (const AlbumRow &row : page)
+                pageIds << row.AlbumID;
+            ids << pageIds.join(QLatin1Char(','));
+            query.continued = true;
+            query.afterModified = page.last().Albummodified;
+            query.afterAlbumId = page.last().AlbumID;
+        }
+        return ids;
+    };
+    const auto expect = [](const char *pageIds) { return QString::fromLatin1(pageIds).split(QLatin1Char(' ')); };
+    EXPECT_EQ(pages(QStringLiteral("All"), 2), expect("e,a b,c d"));
+    EXPECT_EQ(pages(QString(), -1), expect("e,a,b,c,d"));
+    EXPECT_EQ(pages(QStringLiteral("o1"), 1), expect("b c d"));
+    EXPECT_EQ(pages(QStringLiteral("o'1"), 50), expect("e,a"));
+    EXPECT_EQ(pages(QStringLiteral("%"), 50), QStringList());
+    table.release();
+}
+
 TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
 {
     Tables f;

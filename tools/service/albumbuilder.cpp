@@ -210,8 +210,15 @@ bool buildAlbums(Context &ctx)
     qint64 idx = 0;
     qint64 newest = 0;
     int maxPhotos = 6;
+    qint64 runModified = 0;
     const auto add = [&](qint64 owner, int photos) {
         AlbumPlan plan = planAlbum(ctx, ++idx, owner, photos);
+        if (config.tiedModified > 0) {
+            if ((idx - 1) % config.tiedModified == 0)
+                runModified = plan.modified;
+            plan.modified = runModified;
+            plan.created = qMin(plan.created, runModified);
+        }
         newest = qMax(newest, plan.modified);
         maxPhotos = qMax(maxPhotos, plan.photos);
         return insertAlbum(ctx, albums, gen, plan);

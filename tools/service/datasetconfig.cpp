@@ -57,7 +57,7 @@ bool DataSetConfig::addHostile(const QString &kind, QString *error)
 
 QByteArray DataSetConfig::fingerprint() const
 {
-    const QString text = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8%9%10%11|%12")
+    const QString text = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8%9%10%11|%12|%13")
                              .arg(seed)
                              .arg(friends)
                              .arg(pages)
@@ -69,6 +69,7 @@ QByteArray DataSetConfig::fingerprint() const
                              .arg(int(photoDotDot))
                              .arg(int(photoEmpty))
                              .arg(int(photoLong))
-                             .arg(longAlbumName);
+                             .arg(longAlbumName)
+                             .arg(tiedModified);
     return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
 }

@@ -14,6 +14,9 @@ struct DataSetConfig
     int maxPhotos = 40;        // photos of an ordinary album: 1 to this
     int bigAlbums = 1;         // albums holding bigAlbumPhotos photos each
     int bigAlbumPhotos = 200;
+    // > 0: albums are made in runs of this many that share one modification time, so a client's
+    // paging meets ties at its page boundaries.
+    int tiedModified = 0;
 
     // Hostile content, all in one extra album of the first friend, the newest of all albums.
     bool markup = false;       // album name and a caption carrying markup and script

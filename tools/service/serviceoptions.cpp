@@ -17,6 +17,7 @@ const char kDescription[] =
     "\n"
     "Presets: small (30 friends, 10 pages, 150 albums; the demo) and large (2,000 friends, 500 pages,\n"
     "10,000 albums, ten albums of 1,000 photos). Size flags override the preset.\n"
+    "--tied-modified n makes albums in runs of n that share one modification time.\n"
     "\n"
     "Faults (--fault or POST /_control/fault?kind=...&path=...): delay, stall, trickle, 500, empty,\n"
     "truncate, notxml, error, dropfield, pad, close. Settings: path=<path> (it and below; default all),\n"
@@ -69,6 +70,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption maxPhotos(QStringLiteral("max-photos"), QStringLiteral("Most photos of an ordinary album."), QStringLiteral("n"));
     const QCommandLineOption bigAlbums(QStringLiteral("big-albums"), QStringLiteral("Number of big albums."), QStringLiteral("n"));
     const QCommandLineOption bigPhotos(QStringLiteral("big-album-photos"), QStringLiteral("Photos of each big album."), QStringLiteral("n"));
+    const QCommandLineOption tied(QStringLiteral("tied-modified"), QStringLiteral("Albums in runs of n sharing one modification time (default 0: none)."), QStringLiteral("n"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Add hostile content (repeatable)."), QStringLiteral("kind"));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: kind[,key=value...] (repeatable)."), QStringLiteral("rule"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("n"));
@@ -82,7 +84,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption noCache(QStringLiteral("no-cache"), QStringLiteral("Keep no picture cache on disk."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
     const QCommandLineOption exitWhenReady(QStringLiteral("exit-when-ready"), QStringLiteral("Exit once ready (after the two lines): times the start-up."));
-    parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, hostile,
+    parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, tied, hostile,
                        fault, port, endpoints, appId, token, authorized, cancelFailure, errorStatus, cacheDir, noCache, verbose, exitWhenReady});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
@@ -112,6 +114,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
         && readNumber(parser, maxPhotos, 1, 99999, &out.config.maxPhotos, message)
         && readNumber(parser, bigAlbums, 0, 1000, &out.config.bigAlbums, message)
         && readNumber(parser, bigPhotos, 1, 99999, &out.config.bigAlbumPhotos, message)
+        && readNumber(parser, tied, 0, 1000000, &out.config.tiedModified, message)
         && readNumber(parser, port, 0, 65535, &portValue, message)
         && readNumber(parser, errorStatus, 200, 400, &statusValue, message);
     if (!numbersOk)

@@ -1,0 +1,494 @@
+#include "ctlfriendalbum.h"
+
+#include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/messages.h"
+#include "base/roles/albumviewerhost.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/callerwindow.h"
+#include "base/roles/usermessagebox.h"
+#include "base/texthelpers.h"
+#include "base/twips.h"
+#include "browser/browsersession.h"
+#include "browser/gallerylisting.h"
+#include "browser/updateprogresspanel.h"
+#include "client/clsfacebook.h"
+#include "pages/gallerycommand.h"
+#include "pages/gallerypage.h"
+#include "shell/timedpopup.h"
+#include "web/pagebridge.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+
+#include "zqbutton.h"
+#include "zqfactory.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+constexpr int kCaptionHeight = 540; // twips
+const QColor kCountColour(59, 89, 153);
+
+const QString kDownloadItem = QStringLiteral("Download Album to Computer");
+const QString kQuickPageItem = QStringLiteral("Create HTML Page Lightning Fast");
+const QString kShowOnFacebookItem = QStringLiteral("Show on Facebook");
+const QString kZoomIn = QStringLiteral("Zoom In");
+const QString kZoomOut = QStringLiteral("Zoom Out");
+const QString kFind = QStringLiteral("Find...");
+
+QLabel *linkLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(QStringLiteral("QLabel { color: rgb(59, 89, 153); font-weight: bold; }"
+                                        "QLabel:disabled { color: rgb(160, 160, 160); }"));
+    return label;
+}
+} // namespace
+
+ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
+    : QFrame(parent), m_parts(parts), m_caption(new QFrame(this))
+{
+    setObjectName(QStringLiteral("ctlFriendAlbum"));
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, Qt::white);
+    setPalette(look);
+
+    m_caption->setObjectName(QStringLiteral("fraLiveCaption"));
+    m_caption->setStyleSheet(QStringLiteral("#fraLiveCaption { background: rgb(237, 239, 244); }"));
+    m_btnUpdate = makeButton(QStringLiteral("btnUpdate"), QStringLiteral("Update"), QStringLiteral("Update All Albums"));
+    m_btnRefresh = makeButton(QStringLiteral("btnRefresh"), QStringLiteral("\u21BB"), QStringLiteral("Refresh"));
+    m_cmdOptionsMenu = makeButton(QStringLiteral("cmdOptionsMenu"), QStringLiteral("Options \u25BE"), QStringLiteral("More Options"));
+    m_btnUpdate->setFixedSize(TwipsToPixels(1200), TwipsToPixels(375));
+    m_btnRefresh->setFixedSize(TwipsToPixels(375), TwipsToPixels(375));
+    m_cmdOptionsMenu->setFixedSize(TwipsToPixels(1300), TwipsToPixels(375));
+    m_lblAlbumCount = new QLabel(m_caption);
+    m_lblAlbumCount->setObjectName(QStringLiteral("lblAlbumCount"));
+    m_lblShowNext = linkLabel(QStringLiteral("lblShowNext"), QStringLiteral("Show Next"), m_caption);
+    m_lblShowAll = linkLabel(QStringLiteral("lblShowAll"), QStringLiteral("Show All"), m_caption);
+    m_lblShowNext->installEventFilter(this);
+    m_lblShowAll->installEventFilter(this);
+    for (int i = 0; i < 4; ++i) {
+        m_lines[i] = new QFrame(m_caption);
+        m_lines[i]->setObjectName(QStringLiteral("Line1_%1").arg(i));
+        m_lines[i]->setFrameShape(QFrame::VLine);
+        m_lines[i]->setStyleSheet(QStringLiteral("color: rgb(180, 188, 206);"));
+    }
+    connect(m_btnUpdate, &zqButton::Click, this, [this] {
+        if (m_updateAction)
+            m_updateAction();
+    });
+    connect(m_btnRefresh, &zqButton::Click, this, &ctlFriendAlbum::refresh);
+    connect(m_cmdOptionsMenu, &zqButton::Click, this, [this] {
+        m_optionsMenu->clear();
+        for (const QString &item : optionsMenuItems())
+            m_optionsMenu->addAction(QLatin1Char(' ') + item);
+        m_optionsMenu->popup(m_cmdOptionsMenu->mapToGlobal(QPoint(m_cmdOptionsMenu->width(), m_cmdOptionsMenu->height())));
+    });
+
+    m_view = CreateProgramView(parts.profile, this);
+    m_view->setObjectName(QStringLiteral("vwrSocialMessages"));
+    ProgramPage *page = ProgramPageOf(m_view);
+    page->setUrlOpener([this](const QUrl &url) { openAddress(url); });
+    // Out of the channel call: handling a command may wait on the page.
+    connect(page->bridge(), &PageBridge::clicked, this, [this](const QString &hidden1, const QString &) {
+        if (!hidden1.isEmpty())
+            QTimer::singleShot(0, this, [this, hidden1] { pageClicked(hidden1); });
+    });
+
+    m_fraNone = new QFrame(this);
+    m_fraNone->setObjectName(QStringLiteral("fraNone"));
+    m_fraNone->setAutoFillBackground(true);
+    m_fraNone->setPalette(look);
+    m_lblNoneMsg = new QLabel(m_fraNone);
+    m_lblNoneMsg->setObjectName(QStringLiteral("lblNoneMsg"));
+    m_lblNoneMsg->setAlignment(Qt::AlignCenter);
+    m_lblNoneMsg->setTextFormat(Qt::PlainText);
+    m_lblNoneMsg->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); font-size: 14pt; font-weight: bold;"));
+    m_fraNone->hide();
+
+    m_progress = new UpdateProgressPanel(this);
+    m_progress->setObjectName(QStringLiteral("fraShowAllProgress"));
+    m_progress->setTitle(QStringLiteral("Loading Albums"));
+    m_progress->hide();
+    connect(m_progress, &UpdateProgressPanel::cancelClicked, this, [this] { m_cancelRequested = true; });
+
+    m_optionsMenu = new QMenu(this);
+    m_optionsMenu->setObjectName(QStringLiteral("ctOptionsDropMenu"));
+    connect(m_optionsMenu, &QMenu::triggered, this, [this](QAction *action) { runOption(action->text()); });
+    m_actionsMenu = new QMenu(this);
+    m_actionsMenu->setObjectName(QStringLiteral("ctActionsDropMenu"));
+    const QStyle *style = QApplication::style();
+    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_ArrowDown), QLatin1Char(' ') + kDownloadItem);
+    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_FileIcon), QLatin1Char(' ') + kQuickPageItem);
+    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_DirLinkIcon), QLatin1Char(' ') + kShowOnFacebookItem);
+    connect(m_actionsMenu, &QMenu::triggered, this, [this](QAction *action) {
+        const QString text = action->text();
+        QTimer::singleShot(0, this, [this, text] { runAction(text); });
+    });
+
+    m_listing = new GalleryListing(m_view, *parts.state, [this](const QString &owner) {
+        return m_client ? m_client->GetFBAccountName(owner, false) : QString();
+    }, this);
+    setCount(0);
+    m_lblShowNext->setEnabled(false);
+}
+
+ctlFriendAlbum::~ctlFriendAlbum() = default;
+
+zqButton *ctlFriendAlbum::makeButton(const QString &name, const QString &caption, const QString &tip)
+{
+    QString error;
+    auto *button = qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), m_caption, {}, &error));
+    Q_ASSERT_X(button, "ctlFriendAlbum", qPrintable(error));
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setToolTip(tip);
+    return button;
+}
+
+void ctlFriendAlbum::setClient(clsFacebook *client)
+{
+    if (m_client == client)
+        return;
+    if (m_client)
+        disconnect(m_client, nullptr, this, nullptr);
+    m_client = client;
+    // An album opened from here has arrived: the main window and the gallery take input again.
+    if (client)
+        connect(client, &clsFacebook::AlbumLoadComplete, this, [this] {
+            if (CallerWindow *caller = m_host ? m_host->hostCaller() : nullptr)
+                caller->setCallerEnabled(true);
+            EnableDisableControls(true);
+        });
+}
+
+void ctlFriendAlbum::UserControlInitialize()
+{
+    m_zoom = 100;
+    m_initialized = true;
+    if (m_refill)
+        m_refill(QString());
+    m_listing->startOver(QStringLiteral("All"));
+    list(false);
+}
+
+void ctlFriendAlbum::CallCboAlbumOwnerChange(const QString &owner)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_listing->startOver(owner);
+    list(false);
+    if (m_listing->allOwners()) {
+        m_btnUpdate->setEnabled(true);
+        setShowNextEnabled();
+    } else {
+        const QString count = m_parts.session ? m_parts.session->OwnerAlbumCount : QString();
+        const bool any = count != QLatin1String("0");
+        m_btnUpdate->setEnabled(any);
+        m_lblShowNext->setEnabled(any && m_listing->olderRemain());
+    }
+}
+
+void ctlFriendAlbum::list(bool showAll)
+{
+    // One listing at a time: a second request (a click that slipped through) is dropped.
+    if (m_listingRuns)
+        return;
+    m_listingRuns = true;
+    const bool newListing = !m_listing->continues();
+    m_fraNone->hide();
+    GalleryListing::Progress progress;
+    if (showAll) {
+        m_cancelRequested = false;
+        progress = [this](int done, int total) {
+            m_progress->meter()->setRange(1, qMax(1, total));
+            m_progress->meter()->setValue(qMax(1, done));
+            const bool goOn = !m_cancelRequested;
+            m_cancelRequested = false;
+            return goOn;
+        };
+    }
+    m_listing->setInputDuringWaits(showAll);
+    const GalleryListing::Outcome outcome = m_listing->listNext(progress);
+    m_listing->setInputDuringWaits(false);
+    if (newListing)
+        m_galleryEmpty = outcome == GalleryListing::Outcome::Empty;
+    if (outcome == GalleryListing::Outcome::Empty) {
+        if (m_refill && m_parts.session)
+            m_refill(m_parts.session->OwnerFilter);
+        m_lblNoneMsg->setText(Pages::GalleryNothingToShow(m_listing->allOwners()));
+        m_fraNone->show();
+        m_fraNone->raise();
+        m_progress->raise();
+        layoutCaption();
+    }
+    setCount(m_listing->shownCount());
+    setShowNextEnabled();
+    m_listingRuns = false;
+}
+
+void ctlFriendAlbum::EnableDisableControls(bool enable)
+{
+    if (m_host)
+        m_host->setHostControlsEnabled(enable);
+    for (QWidget *control : {static_cast<QWidget *>(m_lblShowNext), static_cast<QWidget *>(m_btnUpdate),
+                             static_cast<QWidget *>(m_btnRefresh), static_cast<QWidget *>(m_cmdOptionsMenu),
+                             static_cast<QWidget *>(m_lblShowAll)})
+        control->setEnabled(enable);
+    if (m_parts.browsing)
+        m_parts.browsing->BrowserBusy = !enable;
+    if (ProgramPage *page = ProgramPageOf(m_view))
+        page->setBusy(!enable);
+    if (enable)
+        setShowNextEnabled();
+}
+
+void ctlFriendAlbum::setShowNextEnabled()
+{
+    m_lblShowNext->setEnabled(m_listing->olderRemain() && !(m_parts.browsing && m_parts.browsing->BrowserBusy));
+    m_lblShowAll->setEnabled(m_lblShowNext->isEnabled());
+}
+
+void ctlFriendAlbum::setCount(int count)
+{
+    m_lblAlbumCount->setText(QStringLiteral("Showing Albums: %1").arg(count));
+    QPalette colours = m_lblAlbumCount->palette();
+    colours.setColor(QPalette::WindowText, kCountColour);
+    m_lblAlbumCount->setPalette(colours);
+    layoutCaption();
+}
+
+void ctlFriendAlbum::showNext()
+{
+    if (m_listingRuns || !m_listing->olderRemain())
+        return;
+    EnableDisableControls(false);
+    if (m_parts.busy)
+        m_parts.busy->showBusy(QStringLiteral("Please wait..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    list(false);
+    EnableDisableControls(true);
+    if (m_parts.busy)
+        m_parts.busy->closeBusy();
+}
+
+void ctlFriendAlbum::showAll()
+{
+    if (m_listingRuns || !m_listing->olderRemain())
+        return;
+    if (m_parts.messageBox->showMessage(QStringLiteral("This activity may take a time. Continue?"),
+                                        MsgStyle::YesNo + MsgStyle::Question, m_parts.state->AppTitle)
+        != MsgResult::Yes)
+        return;
+    EnableDisableControls(false);
+    m_progress->meter()->setRange(0, 1);
+    m_progress->meter()->setValue(0);
+    m_progress->setStatus(QString());
+    m_progress->showCentred();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    list(true);
+    m_progress->hide();
+    EnableDisableControls(true);
+}
+
+void ctlFriendAlbum::refresh()
+{
+    if (!m_parts.browsing || m_parts.browsing->BrowserBusy || m_listingRuns)
+        return;
+    // The page as it stands, loaded anew from a file: its pictures are fetched again.
+    m_parts.browsing->BrowserBusy = true;
+    ProgramPage *page = ProgramPageOf(m_view);
+    const QString path = m_parts.state->ResourcesFolder + QStringLiteral("refresh.html");
+    page->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), QWebEngineScript::ApplicationWorld,
+                        [this, page, path](const QVariant &html) {
+                            QFile file(path);
+                            if (html.toString().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                                m_parts.browsing->BrowserBusy = false;
+                                return;
+                            }
+                            file.write(html.toString().toUtf8() + "\r\n");
+                            file.close();
+                            connect(page, &QWebEnginePage::loadFinished, this, [this, path] {
+                                QFile::remove(path);
+                                m_parts.browsing->BrowserBusy = false;
+                            }, Qt::SingleShotConnection);
+                            page->load(QUrl::fromLocalFile(path));
+                        });
+}
+
+void ctlFriendAlbum::pageClicked(const QString &hidden1)
+{
+    ProgramPage *page = ProgramPageOf(m_view);
+    if ((m_parts.browsing && m_parts.browsing->BrowserBusy) || m_listingRuns) {
+        page->clearHidden1();
+        return;
+    }
+    const Pages::GalleryCommand command = Pages::ParseGalleryCommand(hidden1);
+    switch (command.kind) {
+    case Pages::GalleryCommand::Kind::OpenAlbum:
+        if (m_parts.browsing && !m_parts.browsing->AlbumViewerReady) {
+            // Hidden1 keeps the command, so the next click anywhere tries again.
+            ShowTimedPopup(window(), QStringLiteral("Albums can be opened only after all the thumbnails are loaded. Please wait."),
+                           m_parts.state->AppTitle, 3000);
+            return;
+        }
+        page->clearHidden1();
+        openAlbum(command.albumId);
+        return;
+    case Pages::GalleryCommand::Kind::ShowNext:
+        page->clearHidden1();
+        showNext();
+        return;
+    case Pages::GalleryCommand::Kind::Actions:
+        page->clearHidden1();
+        openActionsMenu(command.albumLink, command.albumId, QCursor::pos());
+        return;
+    case Pages::GalleryCommand::Kind::None:
+    case Pages::GalleryCommand::Kind::Invalid:
+        page->clearHidden1();
+        return;
+    }
+}
+
+void ctlFriendAlbum::openAlbum(const QString &albumId)
+{
+    if (!m_client)
+        return;
+    if (m_parts.busy)
+        m_parts.busy->showBusy(QStringLiteral("Please wait..."));
+    if (m_parts.viewer)
+        m_parts.viewer->closeViewer();
+    CallerWindow *caller = m_host ? m_host->hostCaller() : nullptr;
+    if (caller)
+        caller->setCallerEnabled(false);
+    if (m_parts.browsing)
+        m_parts.browsing->AlbumViewerReady = false;
+    EnableDisableControls(false);
+    if (caller)
+        m_client->objCallerForm(caller);
+    m_client->LoadAlbum(albumId, QString(), QString());
+}
+
+void ctlFriendAlbum::openActionsMenu(const QString &albumLink, const QString &albumId, const QPoint &at)
+{
+    m_actionAlbumLink = albumLink;
+    m_actionAlbumId = albumId;
+    m_actionsMenu->popup(at);
+}
+
+void ctlFriendAlbum::runAction(const QString &itemText)
+{
+    const QString item = itemText.trimmed();
+    if (item == kShowOnFacebookItem) {
+        // Only a web address leaves the program; a stored link is service text.
+        const QUrl address(HtmlDecode(m_actionAlbumLink));
+        if (address.isValid() && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
+            openAddress(address);
+        else
+            qWarning("The album link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
+        return;
+    }
+    const bool download = item == kDownloadItem;
+    if (!download && item != kQuickPageItem)
+        return;
+    const std::function<void(const QString &)> &entry = download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum;
+    EnableDisableControls(false);
+    if (entry) {
+        entry(m_actionAlbumId);
+        return;
+    }
+    m_parts.messageBox->showMessage(download ? QStringLiteral("Downloading albums is not available yet.")
+                                             : QStringLiteral("Quick HTML pages are not available yet."),
+                                    MsgStyle::Information, m_parts.state->AppTitle);
+    EnableDisableControls(true);
+}
+
+QStringList ctlFriendAlbum::optionsMenuItems() const
+{
+    return {m_zoom > 100 ? kZoomOut : kZoomIn, kFind};
+}
+
+void ctlFriendAlbum::runOption(const QString &itemText)
+{
+    const QString item = itemText.trimmed();
+    if (item == kZoomIn || item == kZoomOut) {
+        m_zoom = item == kZoomIn ? m_zoom + 100 : qMax(100, m_zoom - 100);
+        m_view->setZoomFactor(m_zoom / 100.0);
+    } else if (item == kFind) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !text.isEmpty())
+            m_view->page()->findText(text);
+    }
+}
+
+void ctlFriendAlbum::openAddress(const QUrl &address)
+{
+    if (m_parts.openUrl)
+        m_parts.openUrl(address);
+    else
+        QDesktopServices::openUrl(address);
+}
+
+void ctlFriendAlbum::layoutCaption()
+{
+    const int top = (TwipsToPixels(kCaptionHeight) - m_btnUpdate->height()) / 2;
+    m_btnUpdate->move(TwipsToPixels(120), top);
+    m_btnRefresh->move(m_btnUpdate->geometry().right() + TwipsToPixels(90), top);
+    const int lineTop = TwipsToPixels(90);
+    const int lineHeight = TwipsToPixels(kCaptionHeight - 180);
+    m_lines[0]->setGeometry(m_btnRefresh->geometry().right() + TwipsToPixels(115), lineTop, 2, lineHeight);
+    m_lblAlbumCount->adjustSize();
+    m_lblAlbumCount->move(m_lines[0]->x() + TwipsToPixels(115), (TwipsToPixels(kCaptionHeight) - m_lblAlbumCount->height()) / 2);
+    const int line1 = m_lblAlbumCount->x() + m_lblAlbumCount->width() + TwipsToPixels(115);
+    m_lines[1]->setGeometry(line1, lineTop, 2, lineHeight);
+    m_lblShowNext->adjustSize();
+    m_lblShowNext->move(line1 + TwipsToPixels(115), m_lblAlbumCount->y());
+    m_lines[2]->setGeometry(m_lblShowNext->geometry().right() + TwipsToPixels(115), lineTop, 2, lineHeight);
+    m_lblShowAll->adjustSize();
+    m_lblShowAll->move(m_lines[2]->x() + TwipsToPixels(115), m_lblAlbumCount->y());
+    m_cmdOptionsMenu->move(m_caption->width() - m_cmdOptionsMenu->width() - TwipsToPixels(165), top);
+    m_lines[3]->setGeometry(m_cmdOptionsMenu->x() - TwipsToPixels(30) - 2, lineTop, 2, lineHeight);
+    m_lblNoneMsg->adjustSize();
+    m_lblNoneMsg->move((m_fraNone->width() - m_lblNoneMsg->width()) / 2,
+                       m_fraNone->height() / 2 - TwipsToPixels(365) - m_lblNoneMsg->height() / 2);
+}
+
+void ctlFriendAlbum::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    const int captionHeight = TwipsToPixels(kCaptionHeight);
+    m_caption->setGeometry(0, 0, width(), captionHeight);
+    m_view->setGeometry(0, captionHeight, width(), qMax(0, height() - captionHeight));
+    m_fraNone->setGeometry(m_view->geometry());
+    layoutCaption();
+    if (m_progress->isVisible())
+        m_progress->showCentred();
+}
+
+bool ctlFriendAlbum::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == m_lblShowNext)
+            QTimer::singleShot(0, this, &ctlFriendAlbum::showNext);
+        else if (watched == m_lblShowAll)
+            QTimer::singleShot(0, this, &ctlFriendAlbum::showAll);
+    }
+    return QFrame::eventFilter(watched, event);
+}

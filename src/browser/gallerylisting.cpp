@@ -1,0 +1,218 @@
+#include "gallerylisting.h"
+
+#include "base/appstate.h"
+#include "base/filehelpers.h"
+#include "pages/gallerypage.h"
+#include "store/albumstable.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+// A page that has not loaded or answered by then is taken as failed.
+constexpr int kPageLimitMs = 30000;
+// Show All puts this many cells on the page per script call: large enough to be quick, small
+// enough that the meter moves and Cancel is seen.
+constexpr int kShowAllBatch = 350;
+} // namespace
+
+GalleryListing::GalleryListing(QWebEngineView *view, const AppState &state, OwnerNames ownerNames, QObject *parent)
+    : QObject(parent), m_view(view), m_state(state), m_ownerNames(std::move(ownerNames))
+{
+}
+
+ProgramPage *GalleryListing::page() const
+{
+    return m_view ? ProgramPageOf(m_view) : nullptr;
+}
+
+bool GalleryListing::allOwners() const
+{
+    return m_owner.isEmpty() || m_owner == QLatin1String("All");
+}
+
+void GalleryListing::startOver(const QString &owner)
+{
+    m_owner = owner.isEmpty() ? QStringLiteral("All") : owner;
+    m_continued = false;
+    m_afterModified = 0;
+    m_afterAlbumId.clear();
+}
+
+bool GalleryListing::callPage(const std::function<void(std::function<void(const QVariant &)>)> &call)
+{
+    // The answer may come after a time-out, when this frame is gone: it reaches only shared state.
+    struct Answer
+    {
+        bool came = false;
+        QVariant value;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    call([answer](const QVariant &value) {
+        answer->came = true;
+        answer->value = value;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    if (!answer->came) {
+        QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
+        loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    answer->loop = nullptr;
+    return answer->came && answer->value.toBool();
+}
+
+bool GalleryListing::loadPage(const QString &html)
+{
+    ProgramPage *target = page();
+    if (!target)
+        return false;
+    const QString folder = m_state.DataFolder + QStringLiteral("HTMLText/");
+    const QString path = folder + QStringLiteral("a.html");
+    QFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("The gallery page could not be written to %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    file.write(html.toUtf8() + "\r\n");
+    file.close();
+
+    QEventLoop loop;
+    bool finished = false;
+    bool loaded = false;
+    const QMetaObject::Connection done = connect(target, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
+        finished = true;
+        loaded = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
+    target->load(QUrl::fromLocalFile(path));
+    if (!finished)
+        loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    disconnect(done);
+    QFile::remove(path);
+    return loaded;
+}
+
+bool GalleryListing::prepareSkeleton()
+{
+    ProgramPage *target = page();
+    if (!target)
+        return false;
+    if (m_skeletonShowing) {
+        // The same skeleton, emptied: cheaper than loading it anew, and the view stays still.
+        target->runJavaScript(QStringLiteral("window.scrollTo(0, 0)"), QWebEngineScript::ApplicationWorld);
+        target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), QStringLiteral("none"));
+        if (callPage([target](auto done) {
+                target->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
+            }))
+            return true;
+    }
+    m_skeletonShowing = loadPage(Pages::GallerySkeleton(m_state.DataFolder));
+    return m_skeletonShowing;
+}
+
+GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
+{
+    const bool showAll = bool(progress);
+    AlbumsTable albums;
+    AlbumPageQuery query{m_owner, m_continued, m_afterModified, m_afterAlbumId,
+                         showAll ? -1 : Pages::GalleryPageSize};
+    QList<AlbumRow> rows;
+    StoreError error;
+    if (!albums.listPage(query, &rows, &error)) {
+        qWarning("The albums could not be listed: %s", qUtf8Printable(error.description));
+        return Outcome::Failed;
+    }
+
+    if (!m_continued) {
+        m_shown = 0;
+        m_olderRemain = false;
+        if (rows.isEmpty()) {
+            m_skeletonShowing = false;
+            const QString message = Pages::GalleryNothingToShow(allOwners());
+            loadPage(QStringLiteral("<html><head></head><body style=\"border-width:0\">")
+                     + Pages::GalleryBlankMessage(message) + QStringLiteral("</body></html>"));
+            return Outcome::Empty;
+        }
+        if (!prepareSkeleton())
+            return Outcome::Failed;
+    } else if (rows.isEmpty()) {
+        return Outcome::Listed;
+    }
+    ProgramPage *target = page();
+    if (!target)
+        return Outcome::Failed;
+
+    QHash<QString, QString> names;
+    const auto ownerName = [&](const QString &id) {
+        auto found = names.constFind(id);
+        if (found == names.constEnd())
+            found = names.insert(id, m_ownerNames ? m_ownerNames(id) : QString());
+        return *found;
+    };
+    const int batch = showAll ? kShowAllBatch : int(rows.size());
+    bool cancelled = false;
+    for (qsizetype first = 0; first < rows.size() && !cancelled; first += batch) {
+        const qsizetype end = qMin(rows.size(), first + batch);
+        QStringList cells;
+        cells.reserve(end - first);
+        for (qsizetype i = first; i < end; ++i) {
+            const AlbumRow &row = rows.at(i);
+            Pages::GalleryAlbum album;
+            album.albumId = row.AlbumID;
+            album.albumName = row.AlbumName;
+            album.ownerName = ownerName(row.AlbumOwner);
+            album.albumLink = row.AlbumLink;
+            album.objectId = row.object_id;
+            album.photoCount = qint64(row.AlbumPhoto_Count);
+            const QString cover = Pages::GalleryLocalCoverPath(m_state.OfflineFolder, row.AlbumID, row.AlbumCover);
+            if (!cover.isEmpty() && FileExists(cover))
+                album.localCover = cover;
+            cells << Pages::GalleryCell(album, m_state.ResourcesFolder, m_state.endpoints.graph);
+        }
+        // Whether older albums remain is known before the last batch, so its row can be closed.
+        const AlbumRow &last = rows.at(end - 1);
+        m_continued = true;
+        m_afterModified = last.Albummodified;
+        m_afterAlbumId = last.AlbumID;
+        bool older = true;
+        if (end == rows.size()) {
+            QList<AlbumRow> next;
+            AlbumPageQuery probe{m_owner, true, m_afterModified, m_afterAlbumId, 1};
+            if (!albums.listPage(probe, &next, &error)) {
+                qWarning("The albums could not be listed: %s", qUtf8Printable(error.description));
+                return Outcome::Failed;
+            }
+            older = !next.isEmpty();
+        }
+        const QJsonArray json = Pages::GalleryRowsJson(Pages::GalleryRows(m_shown, cells, !older));
+        if (!callPage([&](auto done) { target->appendTableRows(QStringLiteral("MainTableCont"), json, done); }))
+            return Outcome::Failed;
+        m_shown += int(cells.size());
+        m_olderRemain = older;
+        // A stop before the last batch leaves older albums for Show Next.
+        if (showAll && !progress(int(end), int(rows.size())) && end < rows.size()) {
+            cancelled = true;
+            m_olderRemain = true;
+        }
+    }
+    callPage([&](auto done) {
+        target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"),
+                         m_olderRemain ? QStringLiteral("block") : QStringLiteral("none"), done);
+    });
+    target->setStyle(QString(), QStringLiteral("border-width"), QStringLiteral("0"));
+    return Outcome::Listed;
+}

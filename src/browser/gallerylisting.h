@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class ProgramPage;
+class QWebEngineView;
+struct AppState;
+
+// The gallery page's listing: the album query, the page skeleton, the cells in rows of seven and
+// where the next page starts. Drives the view's page and waits on it while painting; a new listing
+// reuses a skeleton already showing (one script call clears it), so paging never reloads the page.
+class GalleryListing final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GalleryListing)
+public:
+    enum class Outcome { Listed, Empty, Failed };
+    // While Show All works: albums put on the page so far and in all; false from it stops the run.
+    using Progress = std::function<bool(int done, int total)>;
+    // The owner's display name for a cell.
+    using OwnerNames = std::function<QString(const QString &ownerId)>;
+
+    GalleryListing(QWebEngineView *view, const AppState &state, OwnerNames ownerNames, QObject *parent);
+
+    // The next listing starts from the newest album of `owner` ("All" or empty: every owner).
+    void startOver(const QString &owner);
+    // Puts the next page on the page: fifty albums, or with `progress` every remaining album.
+    // Empty: a new listing found nothing and the page shows the blank message.
+    Outcome listNext(const Progress &progress = {});
+
+    QString owner() const { return m_owner; }
+    bool allOwners() const;
+    // The next listNext() goes on after albums already shown.
+    bool continues() const { return m_continued; }
+    int shownCount() const { return m_shown; }
+    // Older albums remain after the last one shown ("Show Next" applies).
+    bool olderRemain() const { return m_olderRemain; }
+
+    // Page waits: user input goes on during them (Show All's Cancel) or waits until their end.
+    void setInputDuringWaits(bool allowed) { m_inputDuringWaits = allowed; }
+
+private:
+    bool loadPage(const QString &html);
+    bool callPage(const std::function<void(std::function<void(const QVariant &)>)> &call);
+    bool prepareSkeleton();
+    ProgramPage *page() const;
+
+    QPointer<QWebEngineView> m_view;
+    const AppState &m_state;
+    OwnerNames m_ownerNames;
+    QString m_owner = QStringLiteral("All");
+    bool m_continued = false;
+    double m_afterModified = 0;
+    QString m_afterAlbumId;
+    int m_shown = 0;
+    bool m_olderRemain = false;
+    bool m_skeletonShowing = false;
+    bool m_inputDuringWaits = false;
+};

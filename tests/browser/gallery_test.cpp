@@ -1,0 +1,338 @@
+// The album gallery in the real main window against the local service: the first page, Show Next
+// and Show All through albums whose modification times tie across the page boundaries, the owner
+// filter through the search box, the page commands and the menus, the blank pages, and service
+// text with markup shown as text.
+#include "browser_fixture.h"
+#include "../gui/shell_support.h"
+
+#include "base/roles/albumviewerhost.h"
+#include "base/texthelpers.h"
+#include "browser/friendsearchbar.h"
+#include "browser/gallerylisting.h"
+#include "client/fql.h"
+#include "store/connection.h"
+#include "store/options.h"
+#include "web/programpage.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+class RecordingViewer final : public AlbumViewerHost
+{
+public:
+    void closeViewer() override { log << QStringLiteral("close"); }
+    void prepareViewer(const AlbumViewerInput &input) override { log << QStringLiteral("prepare:") + input.AlbumID; }
+    void setViewerDetails(const QString &, clsFacebook *) override { log << QStringLiteral("details"); }
+    void showViewer() override { log << QStringLiteral("show"); }
+    QStringList log;
+};
+
+// Runs `script` in the page's own world and gives its result (invalid on time-out).
+QVariant evaluate(QWebEngineView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+    return result;
+}
+
+// The album ids of the page's cells in order, read back from their commands.
+QStringList cellIds(QWebEngineView *view)
+{
+    return evaluate(view, QStringLiteral(
+                              "Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > table a'))"
+                              ".map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
+        .toStringList();
+}
+
+// The ids of albums with photos in gallery order, and their times.
+struct Catalogue
+{
+    QStringList ids;
+    QList<qint64> times;
+};
+Catalogue catalogueOrder(const QString &owner = QString())
+{
+    Catalogue out;
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("SELECT AlbumID, Albummodified FROM tblAlbums WHERE AlbumPhoto_Count > 0"
+                                 " AND (? = '' OR AlbumOwner = ?) ORDER BY Albummodified DESC, AlbumID"));
+    query.addBindValue(owner.isNull() ? QStringLiteral("") : owner);
+    query.addBindValue(owner.isNull() ? QStringLiteral("") : owner);
+    EXPECT_TRUE(query.exec());
+    while (query.next()) {
+        out.ids << query.value(0).toString();
+        out.times << query.value(1).toLongLong();
+    }
+    return out;
+}
+
+template <int Kind>
+class GallerySuite : public ::testing::Test
+{
+protected:
+    static QStringList serviceArguments()
+    {
+        if (Kind == 0)
+            return {QStringLiteral("--tied-modified"), QStringLiteral("45")};
+        return {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"), QStringLiteral("12")};
+    }
+    static void SetUpTestSuite() { s_service = new testenv::Service(serviceArguments()); }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
+        f = std::make_unique<MainWindowFixture>(*s_service, true, &viewer);
+        f->sync.state.requestTransferTimeoutMs = 10000;
+    }
+    void TearDown() override { f.reset(); }
+
+    // The catalogue of the service, stored by the client's own update, then the window shown
+    // without questions.
+    void showWithCatalogue()
+    {
+        f->sync.client->GetAlbums();
+        ASSERT_TRUE(f->sync.waitForEvents(1, 60000));
+        ASSERT_EQ(f->sync.events.value(0), QStringLiteral("Completed"));
+        ASSERT_TRUE(SetStartupBool(false));
+        ASSERT_TRUE(f->showActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->albums()->listingRuns(); }));
+    }
+    QWebEngineView *view() const { return f->albums()->view(); }
+    QString label(const char *name) const { return f->child<QLabel>(QString::fromLatin1(name))->text(); }
+    bool enabled(const char *name) const { return f->child<QWidget>(QString::fromLatin1(name))->isEnabled(); }
+    QString showOlderDisplay() const
+    {
+        return evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('ShowOlder')).display")).toString();
+    }
+    // Clicks an element of the page as the user would (its onclick runs, then the bridge's).
+    void clickInPage(const QString &selector)
+    {
+        ASSERT_TRUE(evaluate(view(), QStringLiteral("(function(){var e=document.querySelector(%1); if(!e) return false;"
+                                                    " e.click(); return true;})()")
+                                         .arg(QStringLiteral("'") + selector + QStringLiteral("'")))
+                        .toBool())
+            << selector.toStdString();
+    }
+    QString hidden1() const { return evaluate(view(), QStringLiteral("document.getElementById('Hidden1').value")).toString(); }
+
+    static inline testenv::Service *s_service = nullptr;
+    RecordingViewer viewer;
+    std::unique_ptr<MainWindowFixture> f;
+};
+
+using GalleryTest = GallerySuite<0>;
+using HostileGalleryTest = GallerySuite<1>;
+
+TEST_F(GalleryTest, PagesNewestFirstThroughTiedTimesWithShowNextAndShowAll)
+{
+    showWithCatalogue();
+    const Catalogue order = catalogueOrder();
+    ASSERT_GT(order.ids.size(), 100);
+    // The data set ties the times across the first page boundary: a "strictly older" page skips.
+    ASSERT_EQ(order.times.at(49), order.times.at(50));
+
+    EXPECT_EQ(cellIds(view()), order.ids.mid(0, 50));
+    EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: 50"));
+    EXPECT_TRUE(enabled("lblShowNext"));
+    EXPECT_EQ(showOlderDisplay(), QStringLiteral("block"));
+    EXPECT_FALSE(f->albums()->GalleryEmpty());
+    // Eight rows: seven full ones and the 50th album alone in "Row_7".
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('Row_7').cells.length")).toInt(), 1);
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_first_page"));
+
+    // Show Next from the page's own link: the 51st album goes into Row_7 as its second cell.
+    clickInPage(QStringLiteral("#ShowOlder"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->shownCount() == 100 && !f->albums()->listingRuns(); }));
+    EXPECT_EQ(cellIds(view()), order.ids.mid(0, 100));
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('Row_7').cells.length")).toInt(), 7);
+    EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: 100"));
+    EXPECT_EQ(hidden1(), QString());
+
+    // Show All asks first; No leaves the page as it is.
+    MessageBox::setNextAnswer(MsgResult::No);
+    f->albums()->showAll();
+    EXPECT_EQ(f->albums()->listing()->shownCount(), 100);
+    MessageBox::setNextAnswer(MsgResult::Yes);
+    f->albums()->showAll();
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("This activity may take a time. Continue?"));
+    const QStringList all = cellIds(view());
+    EXPECT_EQ(all, order.ids);
+    EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: %1").arg(order.ids.size()));
+    EXPECT_FALSE(enabled("lblShowNext"));
+    EXPECT_EQ(showOlderDisplay(), QStringLiteral("none"));
+    // The last row is closed by one padding cell spanning the missing columns.
+    const QVariantList lastRow = evaluate(view(), QStringLiteral(
+        "(function(){var t=document.getElementById('MainTableCont'); var r=t.rows[t.rows.length-1];"
+        " var span=0; for (var c of r.cells) span += c.colSpan; return [r.id, r.cells.length, span];})()"))
+                                     .toList();
+    const int total = int(order.ids.size());
+    EXPECT_EQ(lastRow.value(0).toString(), QStringLiteral("Row_%1").arg((total - 1) / 7));
+    EXPECT_EQ(lastRow.value(2).toInt(), 7);
+    EXPECT_EQ(lastRow.value(1).toInt(), total % 7 == 0 ? 7 : total % 7 + 1);
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_show_all"));
+}
+
+TEST_F(GalleryTest, TheSearchBoxFiltersByOwnerAndClearingShowsEverybody)
+{
+    showWithCatalogue();
+    QSqlQuery top(AppDatabase());
+    ASSERT_TRUE(top.exec(QStringLiteral("SELECT AlbumOwner, strFullName, count(*) FROM tblAlbums JOIN tblFacebook"
+                                        " ON strFaceBookID = AlbumOwner WHERE AlbumPhoto_Count > 0"
+                                        " GROUP BY AlbumOwner ORDER BY count(*) DESC LIMIT 1")));
+    ASSERT_TRUE(top.next());
+    const QString owner = top.value(0).toString();
+    const QString name = top.value(1).toString();
+
+    QLineEdit *box = f->window->search()->searchText();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    QTest::keyClicks(box, name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->window->search()->hasSelectedRow(); }));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->owner() == owner && !f->albums()->listingRuns(); }));
+    EXPECT_EQ(cellIds(view()), catalogueOrder(owner).ids.mid(0, 50));
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_owner_filter"));
+
+    f->window->clearFilter();
+    EXPECT_EQ(f->albums()->listing()->owner(), QStringLiteral("All"));
+    EXPECT_EQ(cellIds(view()), catalogueOrder().ids.mid(0, 50));
+}
+
+TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
+{
+    showWithCatalogue();
+    const QStringList ids = cellIds(view());
+    ASSERT_FALSE(ids.isEmpty());
+
+    // A busy gallery drops clicks.
+    f->albums()->EnableDisableControls(false);
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"));
+    EXPECT_EQ(hidden1(), QString());
+    f->albums()->EnableDisableControls(true);
+
+    // While an album is still opening, a click only tells the user to wait; the command stays.
+    f->sync.browsing.AlbumViewerReady = false;
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"));
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("timedPopup") && w->isVisible())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(hidden1(), QStringLiteral("albu") + ids.first());
+    f->sync.browsing.AlbumViewerReady = true;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("timedPopup"))
+            w->close();
+
+    // An album click opens the album through the client; the viewer gets it and the gallery
+    // comes back once it has loaded.
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.log.contains(QStringLiteral("show")); }, 30000));
+    EXPECT_EQ(viewer.log.first(), QStringLiteral("close"));
+    EXPECT_TRUE(viewer.log.contains(QStringLiteral("prepare:") + ids.first()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }));
+    EXPECT_TRUE(enabled("btnUpdate"));
+    EXPECT_EQ(hidden1(), QString());
+
+    // The actions picture opens the menu for its album; "Show on Facebook" opens its link.
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto img[src$=\"Actions.bmp\"]"));
+    auto *menu = f->child<QMenu>(QStringLiteral("ctActionsDropMenu"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral(" Download Album to Computer"), QStringLiteral(" Create HTML Page Lightning Fast"),
+                                  QStringLiteral(" Show on Facebook")}));
+    menu->hide();
+    QSqlQuery link(AppDatabase());
+    link.prepare(QStringLiteral("SELECT AlbumLink FROM tblAlbums WHERE AlbumID = ?"));
+    link.addBindValue(ids.first());
+    ASSERT_TRUE(link.exec() && link.next());
+    f->albums()->runAction(QStringLiteral(" Show on Facebook"));
+    ASSERT_EQ(f->opened.size(), 1);
+    EXPECT_EQ(f->opened.first(), QUrl(HtmlDecode(link.value(0).toString())));
+
+    // Download is not there yet, and says so; the controls come back.
+    MessageBox::setNextAnswer(MsgResult::OK);
+    f->albums()->runAction(QStringLiteral(" Download Album to Computer"));
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(QStringLiteral("not available yet")));
+    EXPECT_TRUE(enabled("btnUpdate"));
+    EXPECT_FALSE(f->sync.browsing.BrowserBusy);
+
+    // A link that is not a web address never leaves the program.
+    f->albums()->openActionsMenu(QStringLiteral("javascript:alert(1)"), ids.first(), QPoint(10, 10));
+    menu->hide();
+    f->albums()->runAction(QStringLiteral("Show on Facebook"));
+    EXPECT_EQ(f->opened.size(), 1);
+
+    // Zoom toggles between 100 % and 200 %.
+    EXPECT_EQ(f->albums()->optionsMenuItems(), (QStringList{QStringLiteral("Zoom In"), QStringLiteral("Find...")}));
+    f->albums()->runOption(QStringLiteral(" Zoom In"));
+    EXPECT_EQ(view()->zoomFactor(), 2.0);
+    EXPECT_EQ(f->albums()->optionsMenuItems().first(), QStringLiteral("Zoom Out"));
+    f->albums()->runOption(QStringLiteral(" Zoom Out"));
+    EXPECT_EQ(view()->zoomFactor(), 1.0);
+}
+
+TEST_F(GalleryTest, BlankPagesForNoAlbumsAndForAnOwnerWithout)
+{
+    // No update: the catalogue is empty. The control is listed without the window's activation,
+    // which would start an update.
+    f->window->show();
+    f->albums()->SetParent(f->window.get());
+    f->albums()->UserControlInitialize();
+    EXPECT_TRUE(f->albums()->GalleryEmpty());
+    EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: 0"));
+    EXPECT_EQ(label("lblNoneMsg"), QStringLiteral("No Albums found"));
+    EXPECT_TRUE(f->child<QWidget>(QStringLiteral("fraNone"))->isVisible());
+    EXPECT_FALSE(enabled("lblShowNext"));
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_empty"));
+
+    seedOwner(QStringLiteral("77"), QStringLiteral("Nobody Here"), 0);
+    f->albums()->CallCboAlbumOwnerChange(QStringLiteral("77"));
+    EXPECT_EQ(label("lblNoneMsg"),
+              QStringLiteral("There is nothing to show.\r\nThis could be due to User's Privacy Settings, or no Albums uploaded."));
+    EXPECT_FALSE(enabled("lblShowNext"));
+}
+
+TEST_F(HostileGalleryTest, MarkupInServiceTextShowsAsTextAndNothingRunsOrNavigates)
+{
+    showWithCatalogue();
+    const QUrl shown = view()->url();
+    const QString cells = evaluate(view(), QStringLiteral("document.getElementById('MainTableCont').innerText")).toString();
+    EXPECT_TRUE(cells.contains(QStringLiteral("Party <b>pics</b><script>alert(\"album\")</script> & <img src=x onerror=alert(1)>")))
+        << cells.left(400).toStdString();
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelectorAll('#MainTableCont script, #MainTableCont b,"
+                                              " #MainTableCont img[src=\"x\"]').length"))
+                  .toInt(),
+              0);
+    // A click on the hostile album's name and on the page's body moves nothing.
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto"));
+    clickInPage(QStringLiteral("body"));
+    EXPECT_EQ(hidden1(), QString()); // a round trip through the page first
+    EXPECT_EQ(view()->url(), shown);
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_hostile"));
+}
+
+} // namespace
