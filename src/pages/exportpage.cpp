@@ -1,6 +1,7 @@
 #include "exportpage.h"
 
 #include "escape.h"
+#include "exportescape.h"
 #include "exportscript.h"
 
 #include "base/texthelpers.h"
@@ -12,46 +13,6 @@ namespace Pages {
 namespace {
 
 const QLatin1String kCrLf("\r\n");
-
-// CR LF, CR and LF as one "\n".
-QString withLineFeeds(const QString &text)
-{
-    QString out = text;
-    out.replace(kCrLf, QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
-// A caption inside a double-quoted attribute (the thumbnail's alt): its line breaks stay line
-// breaks there, written as character references so the file's lines are the page's own.
-QString captionAttribute(const QString &caption)
-{
-    return htmlAttribute(withLineFeeds(caption)).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
-}
-
-// A caption as page text: escaped, each line break shown as a line break.
-QString captionText(const QString &caption)
-{
-    return htmlText(withLineFeeds(caption)).replace(QLatin1Char('\n'), QLatin1String("<br/>"));
-}
-
-// A JavaScript string in a single-quoted call inside a double-quoted onclick: first the script
-// escape, then the attribute escape, with the entity names the share call has always used.
-QString shareArgument(const QString &text)
-{
-    QString out = jsString(text);
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
-}
-
-// An address in the script's photo table. The script puts it into markup (an href or src inside
-// innerHTML), so it is attribute text first, then a double-quoted script string with "/" as "\/".
-QString scriptAddress(const QString &address)
-{
-    return jsString(htmlAttribute(address)).replace(QLatin1Char('/'), QLatin1String("\\/"));
-}
 
 // The header lines keep their quotes out of the way as the page always did.
 QString headerLine(const QString &html)
@@ -155,6 +116,7 @@ QString BuildPageHead(const QString &css, ExportLayout layout)
 
 ExportPageBuilder::ExportPageBuilder(const ExportOptions &options)
     : m_options(options)
+    , m_shareIcon(htmlAttribute(options.shareIcon))
 {
 }
 
@@ -167,39 +129,61 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
                            .arg(photo.objectId.value_or(QStringLiteral("unknown")), QLatin1String(field));
         return false;
     }
+    using namespace ExportEscape;
     const bool quick = m_options.layout == ExportLayout::Quick;
     const QString p = QString::number(m_count);
-    const QString alt = m_options.includeCaption ? captionAttribute(*photo.caption) : QString();
+    const bool first = m_count == 0;
 
-    QString box;
+    QString &left = m_leftColumn;
+    left += (!quick && m_options.set == ExportSet::ThisPage) ? QLatin1String(" <div style=\"")
+                                                               : QLatin1String(" <div  style=\"");
     if (quick)
-        box = m_count == 0 ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px;")
-                           : QLatin1String("padding-top:10px;");
+        left += first ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px;")
+                      : QLatin1String("padding-top:10px;");
     else
-        box = m_count == 0 ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;")
-                           : QLatin1String("padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;");
+        left += first ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;")
+                      : QLatin1String("padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;");
+    left += QLatin1String("\" id=\"LeftPhotoId");
+    left += p;
+    left += quick ? QLatin1String("\" ><img class=\"divPhoto\" onclick=\"javascript:loadPhoto(")
+                  : QLatin1String("\" ><img height=\"130px\" width=\"130px\" class=\"divPhoto\" onclick=\"javascript:loadPhoto(");
+    left += p;
+    left += QLatin1String(")\" id=\"Photo");
+    left += p;
+    left += QLatin1String("\" alt=\"");
+    if (m_options.includeCaption)
+        appendCaptionAttribute(left, *photo.caption);
+    left += QLatin1String("\" src=\"");
+    appendAttribute(left, *photo.src);
+    left += QLatin1String("\" /><br /><span style=\"float:left;\"><img title=\"Share on Facebook\" src=\"");
+    left += m_shareIcon;
+    left += QLatin1String("\" style=\"cursor:hand\" onclick=\"fshare('");
+    appendJsInAttribute(left, *photo.srcBig);
+    left += QLatin1String("','");
+    appendShareArgument(left, *photo.caption);
+    left += QLatin1String("');\"/></span><br /><br /></div>");
 
-    m_leftColumn += (!quick && m_options.set == ExportSet::ThisPage) ? QLatin1String(" <div style=\"")
-                                                                       : QLatin1String(" <div  style=\"");
-    m_leftColumn += box + QLatin1String("\" id=\"LeftPhotoId") + p
-        + (quick ? QLatin1String("\" ><img class=\"divPhoto\" onclick=\"javascript:loadPhoto(")
-                 : QLatin1String("\" ><img height=\"130px\" width=\"130px\" class=\"divPhoto\" onclick=\"javascript:loadPhoto("))
-        + p + QLatin1String(")\" id=\"Photo") + p + QLatin1String("\" alt=\"") + alt
-        + QLatin1String("\" src=\"") + htmlAttribute(*photo.src)
-        + QLatin1String("\" /><br /><span style=\"float:left;\"><img title=\"Share on Facebook\" src=\"")
-        + htmlAttribute(m_options.shareIcon)
-        + QLatin1String("\" style=\"cursor:hand\" onclick=\"fshare('") + jsInAttribute(*photo.srcBig)
-        + QLatin1String("','") + shareArgument(*photo.caption)
-        + QLatin1String("');\"/></span><br /><br /></div>");
+    m_scriptEntries += QLatin1String("var myArray");
+    m_scriptEntries += p;
+    m_scriptEntries += QLatin1String(" = [\"");
+    appendScriptAddress(m_scriptEntries, *photo.srcBig);
+    m_scriptEntries += QLatin1String("\", \"\", \"");
+    appendScriptAddress(m_scriptEntries, *photo.link);
+    m_scriptEntries += QLatin1String("\"];\r\n");
 
-    m_scriptEntries += QLatin1String("var myArray") + p + QLatin1String(" = [\"") + scriptAddress(*photo.srcBig)
-        + QLatin1String("\", \"\", \"") + scriptAddress(*photo.link) + QLatin1String("\"];") + kCrLf;
-    m_arrMainLines += QLatin1String("ArrMain[") + p + QLatin1String("] = myArray") + p + QLatin1String(";") + kCrLf;
+    m_arrMainLines += QLatin1String("ArrMain[");
+    m_arrMainLines += p;
+    m_arrMainLines += QLatin1String("] = myArray");
+    m_arrMainLines += p;
+    m_arrMainLines += QLatin1String(";\r\n");
 
-    if (m_count == 0) {
-        m_firstRight = QLatin1String("<img src=\"") + htmlAttribute(*photo.srcBig) + QLatin1String("\"/><br/>")
-            + (m_options.includeCaption ? captionText(*photo.caption) : QString());
-        m_firstLink = htmlAttribute(*photo.link);
+    if (first) {
+        m_firstRight = QLatin1String("<img src=\"");
+        appendAttribute(m_firstRight, *photo.srcBig);
+        m_firstRight += QLatin1String("\"/><br/>");
+        if (m_options.includeCaption)
+            appendCaptionText(m_firstRight, *photo.caption);
+        appendAttribute(m_firstLink, *photo.link);
     }
     ++m_count;
     return true;
@@ -275,7 +259,17 @@ QString ExportPageBuilder::page() const
         QLatin1String("<div class=\"clear\" style=\"border-top:#bdc7d8 2px solid;\">"),
         footer,
     };
-    return parts.join(kCrLf);
+    qsizetype size = 0;
+    for (const QString &part : parts)
+        size += part.size() + 2;
+    QString page;
+    page.reserve(size);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            page += kCrLf;
+        page += parts[i];
+    }
+    return page;
 }
 
 QString ExportPage(const ExportOptions &options, const QList<ExportPhoto> &photos,

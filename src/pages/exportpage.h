@@ -108,6 +108,7 @@ public:
 
 private:
     ExportOptions m_options;
+    QString m_shareIcon;
     qsizetype m_count = 0;
     QString m_leftColumn;
     QString m_scriptEntries;
