@@ -1,0 +1,45 @@
+#include "unicodetextfile.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+bool fail(const QString &path, const QString &reason, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
+    return false;
+}
+
+} // namespace
+
+bool WriteUnicodeTextFile(const QString &path, const QString &content, QString *error)
+{
+    if (path.isEmpty())
+        return fail(path, QStringLiteral("no file name was given."), error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(path, file.errorString(), error);
+
+    static const char bom[] = {'\xFF', '\xFE'};
+    bool written = file.write(bom, sizeof bom) == qint64(sizeof bom);
+    if (written) {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            const qint64 bytes = qint64(content.size()) * 2;
+            written = file.write(reinterpret_cast<const char *>(content.utf16()), bytes) == bytes;
+        } else {
+            QByteArray little(content.size() * 2, Qt::Uninitialized);
+            qToLittleEndian<char16_t>(content.utf16(), content.size(), little.data());
+            written = file.write(little) == little.size();
+        }
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(path, reason, error);
+    }
+    if (!file.commit())
+        return fail(path, file.errorString(), error);
+    return true;
+}
