@@ -1,0 +1,279 @@
+// The album gallery in the main window against the local service's `large` data set on 127.0.0.1
+// (10,000 albums), the catalogue stored first by the client's own update:
+// - the first page of 50 albums, from the start of a listing to its cells being in the page, side
+//   by side with its floor: the same 50 cells' HTML set in one script call on the loaded skeleton;
+// - Show All over every album: time to the last cell and the largest gap between the ticks of a
+//   10 ms timer meanwhile;
+// - the proportional set size of this process and all its helper processes with the window showing.
+//   xvfb-run -a build/bench/gallery_bench [runs]
+#include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
+#include "base/errorreport.h"
+#include "base/messages.h"
+#include "browser/ctlfriendalbum.h"
+#include "browser/frmmain.h"
+#include "browser/gallerylisting.h"
+#include "client/clsfacebook.h"
+#include "client/serviceaccess.h"
+#include "pages/gallerypage.h"
+#include "shell/messagebox.h"
+#include "store/albumstable.h"
+#include "store/connection.h"
+#include "store/options.h"
+#include "store/provision.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+#include "web/webprofile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kUid = QStringLiteral("100001234567890");
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Waits for a page call's answer.
+QVariant answerOf(const std::function<void(ProgramPage::Done)> &call)
+{
+    QVariant answer;
+    bool came = false;
+    QEventLoop loop;
+    call([&](const QVariant &value) {
+        answer = value;
+        came = true;
+        loop.quit();
+    });
+    if (!came)
+        loop.exec();
+    return answer;
+}
+
+// Proportional set size in KiB of `pid` and every process below it.
+qint64 pssTreeKb(qint64 pid)
+{
+    qint64 total = 0;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // The parent id is the second field after the parenthesised name.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() == pid)
+            total += pssTreeKb(child);
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+
+    QTemporaryDir folder;
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(KIVRA_SERVICE_EXE), {QStringLiteral("--preset"), QStringLiteral("large")});
+    QStringList lines;
+    while (lines.size() < 2 && service.waitForReadyRead(120000))
+        while (service.canReadLine() && lines.size() < 2)
+            lines << QString::fromUtf8(service.readLine()).trimmed();
+    if (lines.size() < 2) {
+        std::fprintf(stderr, "kivra-service did not start\n");
+        return 1;
+    }
+    const QString base = lines.at(0), token = lines.at(1);
+
+    AppState state;
+    state.DataFolder = folder.path() + u'/';
+    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
+    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
+    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
+    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
+    QDir().mkpath(state.OfflineFolder);
+    for (const char *name : {"DizeZora.css", "Actions.bmp"})
+        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));
+    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    StoreError error;
+    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+        return 1;
+    }
+    {
+        QSqlQuery query(AppDatabase());
+        query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                     " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
+        query.addBindValue(kUid);
+        query.addBindValue(token);
+        query.exec();
+    }
+    SetStartupBool(false);
+
+    Connectivity connectivity;
+    BrowsingState browsing;
+    WidgetMessageBox messageBox;
+    ErrorReporter reporter(state, &messageBox, nullptr);
+    const ServiceAccess access{state, connectivity};
+    clsFacebook client(access, ClientWindows{}, browsing);
+    {
+        // The catalogue, stored by the client's own update.
+        QEventLoop loop;
+        QObject::connect(&client, &clsFacebook::AlbumUpdateCompleted, &loop, &QEventLoop::quit);
+        QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
+        class QuietCaller final : public CallerWindow
+        {
+        public:
+            void setProgressStatusCaption(const QString &) override {}
+            void CheckProgressCaption() override {}
+            void setProgressBarMinValue(int) override {}
+            void setProgressBarMaxValue(int) override {}
+            void setProgressBarValue(int) override {}
+            void DisableTimer() override {}
+            void FRMMainEnableDisableControls(bool) override {}
+            void setCallerEnabled(bool) override {}
+            QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
+        } caller;
+        client.objCallerForm(&caller);
+        client.GetAlbums();
+        loop.exec();
+        client.objCallerForm(nullptr);
+    }
+    int albums = 0;
+    {
+        QSqlQuery count(AppDatabase());
+        count.exec(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumPhoto_Count > 0"));
+        count.next();
+        albums = count.value(0).toInt();
+    }
+
+    WebProfile profile;
+    MainWindowParts parts;
+    parts.state = &state;
+    parts.browsing = &browsing;
+    parts.connectivity = &connectivity;
+    parts.messageBox = &messageBox;
+    parts.reporter = &reporter;
+    parts.client = [&client] { return &client; };
+    parts.makeGallery = [&](QWidget *parent, BrowserSession *session) -> GalleryHost * {
+        GalleryParts gallery;
+        gallery.state = &state;
+        gallery.browsing = &browsing;
+        gallery.session = session;
+        gallery.messageBox = &messageBox;
+        gallery.profile = profile.profile();
+        return new ctlFriendAlbum(gallery, parent);
+    };
+    auto window = std::make_unique<frmMain>(parts);
+    auto *gallery = static_cast<ctlFriendAlbum *>(window->gallery());
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    window->load();
+    const double coldMs = clock.nsecsElapsed() / 1e6;
+
+    // A listing that starts anew, and its floor on the same page.
+    ProgramPage *page = ProgramPageOf(gallery->view());
+    AlbumsTable table;
+    QList<AlbumRow> rows;
+    table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, Pages::GalleryPageSize}, &rows, &error);
+    QStringList cells;
+    for (const AlbumRow &row : rows) {
+        Pages::GalleryAlbum album{row.AlbumID, row.AlbumName, client.GetFBAccountName(row.AlbumOwner, false),
+                                  row.AlbumLink, row.object_id, qint64(row.AlbumPhoto_Count), QString()};
+        cells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
+    }
+    std::vector<double> listingMs, floorMs;
+    for (int i = 0; i < runs; ++i) {
+        clock.start();
+        gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
+        listingMs.push_back(clock.nsecsElapsed() / 1e6);
+
+        answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        clock.start();
+        const QJsonArray json = Pages::GalleryRowsJson(Pages::GalleryRows(0, cells, false));
+        answerOf([&](auto done) { page->appendTableRows(QStringLiteral("MainTableCont"), json, done); });
+        floorMs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
+
+    // Show All, with a 10 ms timer ticking.
+    qint64 largestGapNs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
+    MessageBox::setNextAnswer(MsgResult::Yes);
+    sinceTick.start();
+    ticker.start(10);
+    clock.start();
+    gallery->showAll();
+    const double showAllMs = clock.nsecsElapsed() / 1e6;
+    largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+    ticker.stop();
+    const int shown = gallery->listing()->shownCount();
+    const int inPage = answerOf([&](auto done) {
+        page->runJavaScript(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"),
+                            QWebEngineScript::ApplicationWorld, done);
+    }).toInt();
+
+    // Memory with the first page showing again.
+    gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double pssMiB = pssTreeKb(QCoreApplication::applicationPid()) / 1024.0;
+
+    const double listing = median(listingMs), floor = median(floorMs);
+    std::printf("catalogue: %d albums with photos\n", albums);
+    std::printf("first listing at the window's load (page skeleton loaded too): %.1f ms\n", coldMs);
+    std::printf("new listing of 50 albums (query to cells in the page): %.1f ms median of %d (min %.1f, max %.1f)\n",
+                listing, runs, *std::min_element(listingMs.begin(), listingMs.end()),
+                *std::max_element(listingMs.begin(), listingMs.end()));
+    std::printf("floor (the same 50 cells set in one script call on the loaded skeleton): %.1f ms median\n", floor);
+    std::printf("ratio listing / floor: %.2f (target <= 2)\n", listing / floor);
+    std::printf("Show All: %d albums (%d cells in the page) in %.0f ms (target < 1000)\n", shown, inPage, showAllMs);
+    std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapNs / 1e6);
+    std::printf("proportional set size, this process and its helpers: %.1f MiB (target <= 330)\n", pssMiB);
+
+    window.reset();
+    QSqlDatabase::database(kAppDatabase).close();
+    service.terminate();
+    service.waitForFinished(10000);
+    return 0;
+}
