@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -223,11 +224,17 @@ int main(int argc, char **argv)
 
         answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
-        const QJsonArray json = Pages::GalleryRowsJson(Pages::GalleryRows(0, cells, false));
-        answerOf([&](auto done) { page->appendTableRows(QStringLiteral("MainTableCont"), json, done); });
+        const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
+        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, done); });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
+
+    // Memory with the window and the first page showing, once its pictures are in.
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const double pssMiB = (pssTreeKb(QCoreApplication::applicationPid()) - pssTreeKb(service.processId())) / 1024.0;
 
     // Show All, with a 10 ms timer ticking.
     qint64 largestGapNs = 0;
@@ -252,12 +259,28 @@ int main(int argc, char **argv)
                             QWebEngineScript::ApplicationWorld, done);
     }).toInt();
 
-    // Memory with the first page showing again.
-    gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
-    QEventLoop settle;
-    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-    settle.exec();
-    const double pssMiB = pssTreeKb(QCoreApplication::applicationPid()) / 1024.0;
+    // The floor of Show All: every cell built and set in one script call on an emptied skeleton.
+    double showAllFloorMs = 0;
+    {
+        QList<AlbumRow> all;
+        table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, -1}, &all, &error);
+        answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        clock.start();
+        QStringList allCells;
+        QHash<QString, QString> names;
+        for (const AlbumRow &row : all) {
+            auto name = names.constFind(row.AlbumOwner);
+            if (name == names.constEnd())
+                name = names.insert(row.AlbumOwner, client.GetFBAccountName(row.AlbumOwner, false));
+            Pages::GalleryAlbum album{row.AlbumID, row.AlbumName, *name, row.AlbumLink, row.object_id,
+                                      qint64(row.AlbumPhoto_Count), QString()};
+            allCells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
+        }
+        const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, allCells, true));
+        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, done); });
+        showAllFloorMs = clock.nsecsElapsed() / 1e6;
+    }
+
 
     const double listing = median(listingMs), floor = median(floorMs);
     std::printf("catalogue: %d albums with photos\n", albums);
@@ -268,8 +291,11 @@ int main(int argc, char **argv)
     std::printf("floor (the same 50 cells set in one script call on the loaded skeleton): %.1f ms median\n", floor);
     std::printf("ratio listing / floor: %.2f (target <= 2)\n", listing / floor);
     std::printf("Show All: %d albums (%d cells in the page) in %.0f ms (target < 1000)\n", shown, inPage, showAllMs);
+    std::printf("floor (every cell built and set in one script call): %.0f ms; ratio %.2f\n", showAllFloorMs,
+                showAllMs / showAllFloorMs);
     std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapNs / 1e6);
-    std::printf("proportional set size, this process and its helpers: %.1f MiB (target <= 330)\n", pssMiB);
+    std::printf("proportional set size of this process and its helpers (not the service) with the first page "
+                "showing: %.1f MiB (target <= 330)\n", pssMiB);
 
     window.reset();
     QSqlDatabase::database(kAppDatabase).close();

@@ -301,7 +301,12 @@ void ctlFriendAlbum::showAll()
     m_progress->setStatus(QString());
     m_progress->showCentred();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The page behind the panel draws nothing meanwhile: drawing the growing page after every
+    // batch would cost more than putting the cells in.
+    ProgramPage *page = ProgramPageOf(m_view);
+    page->setVisible(false);
     list(true);
+    page->setVisible(true);
     m_progress->hide();
     EnableDisableControls(true);
 }

@@ -20,9 +20,11 @@
 namespace {
 // A page that has not loaded or answered by then is taken as failed.
 constexpr int kPageLimitMs = 30000;
-// Show All puts this many cells on the page per script call: large enough to be quick, small
-// enough that the meter moves and Cancel is seen.
-constexpr int kShowAllBatch = 350;
+// Show All puts cells on the page in batches that double from the first to the largest: the first
+// rows show at once, and few calls keep the page's own work per call from adding up, while the
+// meter still moves and Cancel is seen between them.
+constexpr int kShowAllFirstBatch = 350;
+constexpr int kShowAllLargestBatch = 2800;
 } // namespace
 
 GalleryListing::GalleryListing(QWebEngineView *view, const AppState &state, OwnerNames ownerNames, QObject *parent)
@@ -163,9 +165,9 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             found = names.insert(id, m_ownerNames ? m_ownerNames(id) : QString());
         return *found;
     };
-    const int batch = showAll ? kShowAllBatch : int(rows.size());
+    int batch = showAll ? kShowAllFirstBatch : int(rows.size());
     bool cancelled = false;
-    for (qsizetype first = 0; first < rows.size() && !cancelled; first += batch) {
+    for (qsizetype first = 0; first < rows.size() && !cancelled; first += batch, batch = qMin(batch * 2, kShowAllLargestBatch)) {
         const qsizetype end = qMin(rows.size(), first + batch);
         QStringList cells;
         cells.reserve(end - first);
@@ -198,8 +200,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             }
             older = !next.isEmpty();
         }
-        const QJsonArray json = Pages::GalleryRowsJson(Pages::GalleryRows(m_shown, cells, !older));
-        if (!callPage([&](auto done) { target->appendTableRows(QStringLiteral("MainTableCont"), json, done); }))
+        const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
+        if (!callPage([&](auto done) { target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells, html.newRows, done); }))
             return Outcome::Failed;
         m_shown += int(cells.size());
         m_olderRemain = older;

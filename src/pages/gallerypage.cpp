@@ -3,15 +3,11 @@
 #include "escape.h"
 
 #include <QDir>
-#include <QJsonObject>
 #include <QUrl>
 
 namespace Pages {
 
 namespace {
-const QLatin1String kRowClass("MainTr");
-const QLatin1String kCellClass("AlbumPhoto");
-const QLatin1String kCellPadding("2px 2px 2px 2px");
 
 QString folderUrl(const QString &folder)
 {
@@ -137,23 +133,23 @@ QList<GalleryRow> GalleryRows(int shownBefore, const QStringList &cells, bool cl
     return rows;
 }
 
-QJsonArray GalleryRowsJson(const QList<GalleryRow> &rows)
+GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows)
 {
-    QJsonArray out;
+    GalleryRowsHtml out;
     for (const GalleryRow &row : rows) {
-        QJsonArray cells;
+        QString cells;
         for (const QString &html : row.cells)
-            cells.append(QJsonObject{{QStringLiteral("html"), html},
-                                     {QStringLiteral("className"), kCellClass},
-                                     {QStringLiteral("padding"), kCellPadding}});
+            cells += QLatin1String("<td class=\"AlbumPhoto\" style=\"padding: 2px 2px 2px 2px;\">") + html
+                + QLatin1String("</table></td>");
         if (row.padColumns > 0)
-            cells.append(QJsonObject{{QStringLiteral("html"), QString()},
-                                     {QStringLiteral("colSpan"), row.padColumns}});
-        out.append(QJsonObject{{QStringLiteral("id"), row.id},
-                               {QStringLiteral("create"), row.isNew},
-                               {QStringLiteral("className"), kRowClass},
-                               {QStringLiteral("vAlign"), QStringLiteral("top")},
-                               {QStringLiteral("cells"), cells}});
+            cells += QStringLiteral("<td colspan=\"%1\"></td>").arg(row.padColumns);
+        if (!row.isNew) {
+            out.continuedRowId = row.id;
+            out.continuedCells = cells;
+            continue;
+        }
+        out.newRows += QLatin1String("<tr id=\"") + row.id + QLatin1String("\" class=\"MainTr\" valign=\"top\">") + cells
+            + QLatin1String("</tr>");
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,8 +58,16 @@ struct GalleryRow
 // albums remain) a last row of fewer than seven cells gets the padding cell.
 QList<GalleryRow> GalleryRows(int shownBefore, const QStringList &cells, bool closeLastRow);
 
-// The rows as the page bridge's appendTableRows() takes them: row class "MainTr", vertical
-// alignment "top", cell class "AlbumPhoto" with padding "2px 2px 2px 2px".
-QJsonArray GalleryRowsJson(const QList<GalleryRow> &rows);
+// The rows as markup for the page bridge's appendTableHtml(): one parse in the page for a whole
+// batch. Rows get class "MainTr" and vertical alignment "top", cells class "AlbumPhoto" and padding
+// "2px 2px 2px 2px". A cell's inner table, left open by the cell template, is closed here, as the
+// page closes it when a cell's inner HTML is set on its own.
+struct GalleryRowsHtml
+{
+    QString continuedRowId; // the existing row `continuedCells` go on filling; empty: none
+    QString continuedCells;
+    QString newRows;
+};
+GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows);
 
 } // namespace Pages

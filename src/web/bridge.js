@@ -56,32 +56,26 @@
             if (!el) return null;
             return window.getComputedStyle(el).getPropertyValue(String(property));
         },
-        // rows: [{id, create, className, vAlign, cells: [{html, className, padding, colSpan}]}]
-        appendTableRows: function (tableId, rows) {
+        // Cells that go on filling the row `rowId` (when given), then whole rows, each as markup:
+        // one parse per call however many cells it carries. The markup is parsed in an inert
+        // template, so its pictures load lazily (only near the view) once they are in the page.
+        appendTableHtml: function (tableId, rowId, cellsHtml, rowsHtml) {
             var table = document.getElementById(tableId);
             if (!table) return false;
-            var body = table.tBodies.length ? table.tBodies[0] : table;
-            for (var i = 0; i < rows.length; ++i) {
-                var row = rows[i];
-                var tr;
-                if (row.create) {
-                    tr = body.insertRow(-1);
-                    tr.id = String(row.id);
-                    if (row.className) tr.className = String(row.className);
-                    if (row.vAlign) tr.vAlign = String(row.vAlign);
-                } else {
-                    tr = document.getElementById(String(row.id));
-                    if (!tr) return false;
-                }
-                var cells = row.cells || [];
-                for (var c = 0; c < cells.length; ++c) {
-                    var td = tr.insertCell(-1);
-                    if (cells[c].className) td.className = String(cells[c].className);
-                    if (cells[c].padding) td.style.padding = String(cells[c].padding);
-                    if (cells[c].colSpan) td.colSpan = Number(cells[c].colSpan);
-                    td.innerHTML = String(cells[c].html || '');
-                }
+            function parsed(html) {
+                var t = document.createElement('template');
+                t.innerHTML = String(html);
+                var pictures = t.content.querySelectorAll('img');
+                for (var i = 0; i < pictures.length; ++i) pictures[i].loading = 'lazy';
+                return t.content;
             }
+            if (rowId) {
+                var tr = document.getElementById(String(rowId));
+                if (!tr) return false;
+                if (cellsHtml) tr.appendChild(parsed(cellsHtml));
+            }
+            var body = table.tBodies.length ? table.tBodies[0] : table;
+            if (rowsHtml) body.appendChild(parsed(rowsHtml));
             return true;
         }
     };

@@ -79,9 +79,10 @@ void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, Done
         runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
-void ProgramPage::appendTableRows(const QString &tableId, const QJsonArray &rows, Done done)
+void ProgramPage::appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
+                                  const QString &rowsHtml, Done done)
 {
-    callHelper("appendTableRows", {tableId, rows}, std::move(done));
+    callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml}, std::move(done));
 }
 
 void ProgramPage::appendHtml(const QString &elementId, const QString &html, Done done)

@@ -32,8 +32,10 @@ public:
     PageBridge *bridge() const { return m_bridge; }
     void setUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
 
-    // Rows of cells into table `tableId`'s body in one call (Pages::GalleryRowsJson's form).
-    void appendTableRows(const QString &tableId, const QJsonArray &rows, Done done = {});
+    // Cells onto the end of row `rowId` (none when empty), then rows into table `tableId`'s body,
+    // as markup in one call (Pages::GalleryRowsAsHtml's form).
+    void appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
+                         const QString &rowsHtml, Done done = {});
     // Element by id; an empty id means the body.
     void appendHtml(const QString &elementId, const QString &html, Done done = {});
     void setInnerHtml(const QString &elementId, const QString &html, Done done = {});

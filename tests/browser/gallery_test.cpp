@@ -12,7 +12,9 @@
 #include "client/fql.h"
 #include "store/connection.h"
 #include "store/options.h"
+#include "web/pagebridge.h"
 #include "web/programpage.h"
+#include "web/programview.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
@@ -40,14 +45,11 @@ public:
 // Runs `script` in the page's own world and gives its result (invalid on time-out).
 QVariant evaluate(QWebEngineView *view, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
-    return result;
+    // The answer may come after a time-out: it reaches only shared state.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 10000)) << script.toStdString();
+    return answer->second;
 }
 
 // The album ids of the page's cells in order, read back from their commands.
@@ -124,18 +126,28 @@ protected:
     {
         return evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('ShowOlder')).display")).toString();
     }
-    // Clicks an element of the page as the user would (its onclick runs, then the bridge's).
-    void clickInPage(const QString &selector)
+    // Clicks an element of the page as the user would (its onclick runs, then the bridge's) and
+    // waits until the program has the click, or with `dropped` until the page has dropped it. The
+    // click happens after the script's answer, so what it starts never runs inside that wait.
+    void clickInPage(const QString &selector, bool dropped = false)
     {
+        QSignalSpy reported(ProgramPageOf(view())->bridge(), &PageBridge::clicked);
         ASSERT_TRUE(evaluate(view(), QStringLiteral("(function(){var e=document.querySelector(%1); if(!e) return false;"
-                                                    " e.click(); return true;})()")
+                                                    " window.clicksDone = window.clicksDone || 0;"
+                                                    " setTimeout(function(){e.click(); ++window.clicksDone;}, 0); return true;})()")
                                          .arg(QStringLiteral("'") + selector + QStringLiteral("'")))
                         .toBool())
             << selector.toStdString();
+        ++m_clicks;
+        if (dropped)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(view(), QStringLiteral("window.clicksDone")).toInt() >= m_clicks; }));
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
     }
     QString hidden1() const { return evaluate(view(), QStringLiteral("document.getElementById('Hidden1').value")).toString(); }
 
     static inline testenv::Service *s_service = nullptr;
+    int m_clicks = 0;
     RecordingViewer viewer;
     std::unique_ptr<MainWindowFixture> f;
 };
@@ -226,7 +238,7 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
 
     // A busy gallery drops clicks.
     f->albums()->EnableDisableControls(false);
-    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"));
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"), true);
     EXPECT_EQ(hidden1(), QString());
     f->albums()->EnableDisableControls(true);
 

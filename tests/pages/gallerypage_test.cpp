@@ -3,7 +3,6 @@
 #include "pages/escape.h"
 #include "pages/gallerypage.h"
 
-#include <QJsonObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -241,19 +240,12 @@ TEST(GalleryPage, RowsKeepCellOrderAndCarryTheirClasses)
     EXPECT_EQ(rows[0].cells, QStringList({QStringLiteral("c0"), QStringLiteral("c1")}));
     EXPECT_EQ(rows[1].cells, QStringList({QStringLiteral("c2"), QStringLiteral("c3")}));
 
-    const QJsonArray json = GalleryRowsJson(rows);
-    ASSERT_EQ(json.size(), 2);
-    const QJsonObject second = json[1].toObject();
-    EXPECT_EQ(second[QStringLiteral("id")].toString(), QStringLiteral("Row_1"));
-    EXPECT_TRUE(second[QStringLiteral("create")].toBool());
-    EXPECT_EQ(second[QStringLiteral("className")].toString(), QStringLiteral("MainTr"));
-    EXPECT_EQ(second[QStringLiteral("vAlign")].toString(), QStringLiteral("top"));
-    const QJsonArray secondCells = second[QStringLiteral("cells")].toArray();
-    ASSERT_EQ(secondCells.size(), 3);
-    EXPECT_EQ(secondCells[0].toObject()[QStringLiteral("className")].toString(), QStringLiteral("AlbumPhoto"));
-    EXPECT_EQ(secondCells[0].toObject()[QStringLiteral("padding")].toString(), QStringLiteral("2px 2px 2px 2px"));
-    EXPECT_EQ(secondCells[2].toObject()[QStringLiteral("colSpan")].toInt(), 5);
-    EXPECT_FALSE(json[0].toObject()[QStringLiteral("create")].toBool());
+    const GalleryRowsHtml html = GalleryRowsAsHtml(rows);
+    const QString cell = QStringLiteral("<td class=\"AlbumPhoto\" style=\"padding: 2px 2px 2px 2px;\">");
+    EXPECT_EQ(html.continuedRowId, QStringLiteral("Row_0"));
+    EXPECT_EQ(html.continuedCells, cell + QStringLiteral("c0</table></td>") + cell + QStringLiteral("c1</table></td>"));
+    EXPECT_EQ(html.newRows, QStringLiteral("<tr id=\"Row_1\" class=\"MainTr\" valign=\"top\">") + cell
+                                + QStringLiteral("c2</table></td>") + cell + QStringLiteral("c3</table></td><td colspan=\"5\"></td></tr>"));
 }
 
 } // namespace

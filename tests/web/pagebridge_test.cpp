@@ -174,13 +174,22 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
         album.photoCount = 3;
         cells.append(Pages::GalleryCell(album, m_folder, QStringLiteral("http://127.0.0.1:9")));
     }
-    const QJsonArray rows = Pages::GalleryRowsJson(Pages::GalleryRows(0, cells, true));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableRows(QStringLiteral("MainTableCont"), rows, done); }).toBool(), true);
+    const Pages::GalleryRowsHtml rows = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), rows.newRows, done); }).toBool(), true);
+    // Continuing: two more cells fill Row_1 on, and the row is closed by the padding cell.
+    const Pages::GalleryRowsHtml more = Pages::GalleryRowsAsHtml(Pages::GalleryRows(9, cells.mid(0, 2), true));
+    ASSERT_EQ(more.continuedRowId, QStringLiteral("Row_1"));
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells, more.newRows, done); }).toBool(), true);
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QStringLiteral("Row_9"), QString(), QString(), done); }).toBool(), false);
 
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 2);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_0').cells.length")).toInt(), 7);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells.length")).toInt(), 3);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells[2].colSpan")).toInt(), 5);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells.length")).toInt(), 5);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells[4].colSpan")).toInt(), 3);
+    // Each cell keeps its own two-row inner table; none swallowed the next cell.
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(), 11);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length")).toInt(), 11);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table > tbody > tr').length")).toInt(), 22);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto script').length")).toInt(), 0);
     EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
     const QString caption = evaluate(page(), QStringLiteral("document.querySelector('#Row_0 td.AlbumPhoto a').textContent")).toString();
