@@ -74,8 +74,7 @@ void DownloadQueue::onDone(int index, bool ok, const QString &reason)
     m_active.erase(it);
     ++(ok ? m_counts.saved : m_counts.failed);
     emit fileFinished(index, m_items.at(index).fileName, ok, reason);
-    if (m_running) // a receiver may have cancelled
-        QTimer::singleShot(0, this, &DownloadQueue::pump);
+    pump(); // does nothing when a receiver cancelled
 }
 
 void DownloadQueue::cancel()
