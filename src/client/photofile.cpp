@@ -34,8 +34,9 @@ bool PhotoFile::open(QString *error)
     for (int tries = 0; tries < 16; ++tries) {
         const QString name = kPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) + kSuffix;
         m_file.setFileName(joined(m_folder, name));
-        // NewOnly: never opens an existing file or follows a link someone placed there.
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // NewOnly: never opens an existing file or follows a link someone placed there. Unbuffered:
+        // the chunks are large already, and they go straight to the disk.
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             liveFiles().insert(m_file.fileName());
             return true;
         }

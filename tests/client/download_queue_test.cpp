@@ -13,10 +13,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -331,6 +337,126 @@ TEST_F(DownloadQueueTest, MissingFolderFailsEveryPhotoAndStaleTemporaryFilesGo)
     const RunResult r = run(folder, items.first(1));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(entries(folder), (QStringList{items.at(0).fileName, QStringLiteral("keep.txt")}));
+}
+
+TEST_F(DownloadQueueTest, FolderRemovedOrReadOnlyMidRunFailsTheRest)
+{
+    const QList<DownloadItem> items = PlanDownloads(albumPhotos(12).first(12));
+    fault(QStringLiteral("kind=delay&ms=150&path=/hphotos-ak-snc6"));
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "removed" : "read-only");
+        if (!remove && geteuid() == 0) {
+            std::printf("read-only folder not tried: root writes anyway\n");
+            continue;
+        }
+        const QString folder = testenv::makeDir(remove ? QStringLiteral("removed") : QStringLiteral("readonly"));
+        bool first = true;
+        const RunResult r = run(folder, items, [&](DownloadQueue &, const Ended &) {
+            if (std::exchange(first, false)) {
+                if (remove)
+                    QDir(folder).removeRecursively();
+                else
+                    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            }
+        });
+        ASSERT_TRUE(r.finished);
+        EXPECT_GE(r.counts.saved, 1);
+        EXPECT_GE(r.counts.failed, 1);
+        EXPECT_EQ(r.counts.saved + r.counts.failed, items.size());
+        for (const Ended &e : r.files)
+            EXPECT_EQ(e.ok, e.reason.isEmpty()) << e.reason.toStdString();
+        if (remove) {
+            EXPECT_FALSE(QFileInfo::exists(folder)); // never made again behind the user's back
+        } else {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            EXPECT_EQ(entries(folder).size(), r.counts.saved);
+        }
+    }
+}
+
+TEST_F(DownloadQueueTest, FullDiskKeepsTheOlderFileAndLeavesNoPart)
+{
+    const QList<DownloadItem> items = PlanDownloads(albumPhotos(3).first(3));
+    const QString folder = testenv::makeDir(QStringLiteral("full"));
+    writeFile(folder + u'/' + items.at(0).fileName, "the older file");
+    // A file size limit stands in for a full disk: writes beyond it fail as they would there.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 8 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunResult r = run(folder, items);
+    setrlimit(RLIMIT_FSIZE, &before);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.counts.failed, 3);
+    for (const Ended &e : r.files)
+        EXPECT_TRUE(e.reason.startsWith(QStringLiteral("Could not write the photo"))) << e.reason.toStdString();
+    EXPECT_EQ(entries(folder), QStringList{items.at(0).fileName});
+    EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), "the older file");
+}
+
+// The child of KilledRunLeavesNoPhotoHalfWritten: downloads the addresses it is given until the
+// parent kills it.
+TEST(DownloadChild, DISABLED_RunUntilKilled)
+{
+    QList<DownloadItem> items;
+    const QStringList addresses = qEnvironmentVariable("KIVRA_CHILD_ADDRESSES").split(u'\n');
+    const QStringList names = qEnvironmentVariable("KIVRA_CHILD_NAMES").split(u'\n');
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        items.append({addresses.at(i), names.at(i)});
+    DownloadLimits limits;
+    DownloadQueue queue(qEnvironmentVariable("KIVRA_CHILD_FOLDER"), limits, nullptr);
+    bool finished = false;
+    QObject::connect(&queue, &DownloadQueue::finished, &queue, [&] { finished = true; });
+    queue.start(items);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return finished; }, 120000)) << "the parent should have killed this run";
+}
+
+TEST_F(DownloadQueueTest, KilledRunLeavesNoPhotoHalfWritten)
+{
+    const QList<DownloadItem> items = PlanDownloads(albumPhotos(6).first(6));
+    fault(QStringLiteral("kind=trickle&ms=10&skip=2&path=/hphotos-ak-snc6"));
+    const QString folder = testenv::makeDir(QStringLiteral("killed"));
+    QStringList addresses;
+    QStringList names;
+    for (const DownloadItem &item : items) {
+        addresses << item.address;
+        names << item.fileName;
+    }
+    testenv::Running child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KIVRA_CHILD_ADDRESSES"), addresses.join(u'\n'));
+    env.insert(QStringLiteral("KIVRA_CHILD_NAMES"), names.join(u'\n'));
+    env.insert(QStringLiteral("KIVRA_CHILD_FOLDER"), folder);
+    child.process.setProcessEnvironment(env);
+    child.process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=DownloadChild.DISABLED_RunUntilKilled")});
+    ASSERT_TRUE(child.process.waitForStarted());
+    // Two photos saved and trickling ones half-written: then the program dies.
+    const auto parts = [&] { return entries(folder).filter(QStringLiteral(".kivra-part-")); };
+    const auto halfWritten = [&] {
+        const QStringList p = parts();
+        return std::any_of(p.cbegin(), p.cend(), [&](const QString &n) { return QFileInfo(folder + u'/' + n).size() > 64; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(folder).size() - parts().size() == 2 && halfWritten(); }, 20000))
+        << entries(folder).join(u' ').toStdString();
+    child.process.kill();
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    for (const QString &name : entries(folder)) {
+        if (!PhotoFile::isTemporaryName(name)) {
+            EXPECT_TRUE(names.contains(name)) << name.toStdString();
+            EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name).left(16))) << name.toStdString();
+        }
+    }
+
+    ASSERT_TRUE(service.clearFaults());
+    const RunResult r = run(folder, items);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.counts.saved, items.size());
+    names.sort();
+    EXPECT_EQ(entries(folder), names); // the killed run's temporary files are gone
 }
 
 } // namespace
