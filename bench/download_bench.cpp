@@ -2,7 +2,7 @@
 // Kivra's download queue against curl fetching the same address list one after another over one
 // connection (or, without curl, a plain sequential QNetworkAccessManager loop as the floor).
 // Prints the median wall time of each, their ratio and the peak resident memory.
-//   build/bench/download_bench [photos=200] [runs=3]
+//   build/bench/download_bench [photos=200] [runs=3] [in flight=4]
 #include "client/catalogue.h"
 #include "client/downloadqueue.h"
 #include "client/fql.h"
@@ -69,9 +69,13 @@ qint64 folderBytes(const QString &folder, int *files)
     return total;
 }
 
+int inFlight = 4;
+
 double queueRun(const QList<DownloadItem> &items, const QString &folder, DownloadCounts *counts)
 {
-    DownloadQueue queue(folder, DownloadLimits(), nullptr);
+    DownloadLimits limits;
+    limits.parallel = inFlight;
+    DownloadQueue queue(folder, limits, nullptr);
     QEventLoop loop;
     QObject::connect(&queue, &DownloadQueue::finished, &loop, [&](const DownloadCounts &c) {
         *counts = c;
@@ -138,6 +142,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int photos = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    inFlight = argc > 3 ? std::max(1, atoi(argv[3])) : DownloadLimits().parallel;
 
     QTemporaryDir work;
     QProcess service;
@@ -215,7 +220,7 @@ int main(int argc, char *argv[])
     const double o = median(other);
     std::printf("album: %d photos, %.1f KiB each on average, %.1f MiB in all; %d runs, medians\n", photos,
                 bytes / 1024.0 / photos, bytes / 1048576.0, runs);
-    std::printf("kivra download queue (4 in flight): %9.1f ms\n", k);
+    std::printf("kivra download queue (%d in flight): %9.1f ms\n", inFlight, k);
     std::printf("%-35s %9.1f ms\n", curl.isEmpty() ? "sequential QNetworkAccessManager:" : "curl, one connection, sequential:", o);
     std::printf("CPU time per run (user + system): kivra %.1f ms, %s %.1f ms\n", kivraCpu / runs,
                 curl.isEmpty() ? "loop" : "curl", otherCpu / runs);
