@@ -5,6 +5,7 @@
 #include "client/photofile.h"
 #include "client/phototransfer.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 DownloadLimits DownloadLimits::from(const AppState &state)
@@ -52,6 +53,11 @@ void DownloadQueue::start(const QList<DownloadItem> &items)
 
 void DownloadQueue::pump()
 {
+    // A photo that fails at once (no folder, a bad address) ends inside start(): the loop below
+    // goes on with the next one, without a call into pump() for every such photo.
+    if (m_pumping)
+        return;
+    const QScopedValueRollback pumping(m_pumping, true);
     while (m_running && int(m_active.size()) < qMax(1, m_limits.parallel) && m_next < m_items.size()) {
         const int index = int(m_next++);
         const DownloadItem &item = m_items.at(index);

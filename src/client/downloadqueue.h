@@ -74,4 +74,5 @@ private:
     DownloadCounts m_counts;
     bool m_running = false;
     bool m_started = false;
+    bool m_pumping = false;
 };

@@ -118,6 +118,7 @@ qint64 PhotoTransfer::allowedMs() const
 void PhotoTransfer::attempt()
 {
     ++m_attempts;
+    m_largest = qMax(m_largest, m_received);
     m_received = 0;
     m_head.clear();
     m_cutReason.clear();

@@ -329,6 +329,15 @@ TEST_F(DownloadQueueTest, MissingFolderFailsEveryPhotoAndStaleTemporaryFilesGo)
     for (const Ended &e : missing.files)
         EXPECT_TRUE(e.reason.startsWith(QStringLiteral("Could not create a file"))) << e.reason.toStdString();
 
+    // Photos that fail before any request all end, however many there are.
+    QList<DownloadItem> bad;
+    for (int i = 0; i < 20000; ++i)
+        bad.append({QStringLiteral("file:///etc/passwd"), QStringLiteral("p%1.jpg").arg(i)});
+    const RunResult refused = run(testenv::makeDir(QStringLiteral("refused")), bad);
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.counts.failed, bad.size());
+    EXPECT_TRUE(refused.files.constLast().reason.contains(QStringLiteral("not a valid http(s) address")));
+
     // What a killed run left behind is removed by the next run into that folder.
     const QString folder = testenv::makeDir(QStringLiteral("stale"));
     writeFile(folder + QStringLiteral("/.kivra-part-abc.part"), "half a photo");
