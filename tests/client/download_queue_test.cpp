@@ -376,8 +376,15 @@ TEST_F(DownloadQueueTest, FolderRemovedOrReadOnlyMidRunFailsTheRest)
         if (remove) {
             EXPECT_FALSE(QFileInfo::exists(folder)); // never made again behind the user's back
         } else {
+            // Photos in flight could not be renamed into the folder, nor their temporary files
+            // removed from it: the next run into the folder removes those.
+            QStringList photos = entries(folder);
+            photos.removeIf(&PhotoFile::isTemporaryName);
+            EXPECT_EQ(photos.size(), r.counts.saved);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            EXPECT_EQ(entries(folder).size(), r.counts.saved);
+            const RunResult again = run(folder, items.first(1));
+            EXPECT_EQ(again.counts.saved, 1);
+            EXPECT_TRUE(entries(folder).filter(QStringLiteral(".kivra-part-")).isEmpty());
         }
     }
 }
