@@ -177,24 +177,21 @@ TEST_F(DownloadQueueTest, PhotosWhoseNamesComeOutTheSameBothSurvive)
 {
     const QList<PhotoSource> photos = albumPhotos(2);
     ASSERT_GE(photos.size(), 2);
-    // Two different photos whose addresses end in the same name (the host serves a photo by the
-    // first name it finds in the path), and the first photo listed twice.
+    // Two addresses in different folders of the host that end in the same name, and another photo.
     const QString name = QUrl(photos.at(0).srcBig).fileName();
-    const QString other = photos.at(1).srcBig.left(photos.at(1).srcBig.lastIndexOf(u'/') + 1)
-        + QUrl(photos.at(1).srcBig).fileName() + QStringLiteral("/..");
-    Q_UNUSED(other);
-    QList<PhotoSource> list = {photos.at(0), photos.at(0), photos.at(1)};
-    list[2].srcBig = photos.at(1).srcBig + QStringLiteral("?name=/") + name; // query is not the name
+    QString elsewhere = photos.at(0).srcBig;
+    elsewhere.insert(elsewhere.lastIndexOf(u'/'), QStringLiteral("/other"));
+    const QList<PhotoSource> list = {photos.at(0), {elsewhere, QStringLiteral("1")}, photos.at(1)};
     const QList<DownloadItem> items = PlanDownloads(list);
     ASSERT_EQ(items.at(0).fileName, name);
-    ASSERT_NE(items.at(1).fileName, name);
+    ASSERT_EQ(items.at(1).fileName, QFileInfo(name).completeBaseName() + QStringLiteral(" (2).jpg"));
 
     const QString folder = testenv::makeDir(QStringLiteral("same"));
     const RunResult r = run(folder, items);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.counts.saved, 3);
-    EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), served(photos.at(0).srcBig));
-    EXPECT_EQ(readFile(folder + u'/' + items.at(1).fileName), served(photos.at(0).srcBig));
+    for (const DownloadItem &item : items)
+        EXPECT_EQ(readFile(folder + u'/' + item.fileName), served(item.address)) << item.fileName.toStdString();
     EXPECT_EQ(entries(folder).size(), 3);
 }
 
