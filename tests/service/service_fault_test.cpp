@@ -61,6 +61,30 @@ TEST_F(ServiceFaults, ContentFaultsReplaceOneAnswerEach)
     }
 }
 
+TEST_F(ServiceFaults, StatusFaultSendsItsStatusAndRetryAfter)
+{
+    const struct {
+        const char *fault;
+        int status;
+        QByteArray retryAfter;
+    } cases[] = {
+        {"kind=status", 503, {}},
+        {"kind=status&retry=2", 503, "2"},
+        {"kind=status&status=429&retry=0", 429, "0"},
+        {"kind=status&status=404", 404, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(s_service->setFault(QString::fromLatin1(c.fault) + QStringLiteral("&count=1")));
+        const Fetched faulty = ask();
+        EXPECT_EQ(faulty.status, c.status);
+        EXPECT_EQ(faulty.header("Retry-After"), c.retryAfter);
+        EXPECT_EQ(xmlRoot(faulty.body), QStringLiteral("html"));
+        EXPECT_EQ(ask().status, 200);
+    }
+    EXPECT_FALSE(s_service->setFault(QStringLiteral("kind=status&retry=-1")));
+}
+
 TEST_F(ServiceFaults, AFaultCanPickOneRequestOfASequence)
 {
     const QString pages = QStringLiteral("select page_id,name FROM page where page_id In (SELECT target_id FROM "

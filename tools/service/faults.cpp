@@ -16,6 +16,7 @@ const QList<QPair<QString, FaultKind>> &kinds()
         {QStringLiteral("dropfield"), FaultKind::DropField},
         {QStringLiteral("pad"), FaultKind::Pad},
         {QStringLiteral("close"), FaultKind::Close},
+        {QStringLiteral("status"), FaultKind::Status},
     };
     return list;
 }
@@ -46,6 +47,7 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
 {
     FaultRule rule;
     bool haveKind = false;
+    bool haveStatus = false;
     for (const auto &[key, value] : pairs) {
         qint64 number = 0;
         if (key == QLatin1String("kind")) {
@@ -83,6 +85,11 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
             if (!readInt(key, value, 100, 599, &number, error))
                 return std::nullopt;
             rule.status = int(number);
+            haveStatus = true;
+        } else if (key == QLatin1String("retry")) {
+            if (!readInt(key, value, 0, 86400, &number, error))
+                return std::nullopt;
+            rule.retryAfter = int(number);
         } else if (key == QLatin1String("bytes")) {
             if (!readInt(key, value, 0, qint64(1) << 32, &number, error))
                 return std::nullopt;
@@ -104,6 +111,8 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
         rule.ms = 1000;
     if (rule.ms == 0 && rule.kind == FaultKind::Trickle)
         rule.ms = 200;
+    if (rule.kind == FaultKind::Status && !haveStatus)
+        rule.status = 503;
     if (rule.bytes < 0 && rule.kind == FaultKind::Pad)
         rule.bytes = 50 * 1024 * 1024;
     return rule;
@@ -140,6 +149,10 @@ QString FaultRule::describe() const
         text += QStringLiteral(" ms=%1").arg(ms);
     if (kind == FaultKind::ErrorResponse)
         text += QStringLiteral(" code=%1 status=%2").arg(code).arg(status);
+    if (kind == FaultKind::Status)
+        text += QStringLiteral(" status=%1").arg(status);
+    if (retryAfter >= 0)
+        text += QStringLiteral(" retry=%1").arg(retryAfter);
     if (kind == FaultKind::DropField)
         text += QStringLiteral(" field=") + field;
     if (bytes >= 0)

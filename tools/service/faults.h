@@ -21,6 +21,8 @@ enum class FaultKind {
     DropField,      // FQL answers lose the element `field` in every record
     Pad,            // `bytes` of white space after the root element's start tag
     Close,          // the connection closes without an answer
+    Status,         // status `status` (503 unless given) with a small HTML body and, when
+                    // `retry` is set, the header Retry-After: `retry` seconds
 };
 
 struct FaultRule
@@ -34,10 +36,11 @@ struct FaultRule
     int code = 2;
     int status = 200;
     qint64 bytes = -1;
+    int retryAfter = -1;   // seconds; -1 = no Retry-After header
     QString field;
 
     // From pairs such as kind=stall, path=/method/fql.query, contains=FROM page, skip=1, count=1,
-    // ms=500, code=190, status=400, field=name, bytes=1000.
+    // ms=500, code=190, status=400, field=name, bytes=1000, retry=2.
     static std::optional<FaultRule> fromPairs(const FormPairs &pairs, QString *error);
     // From "kind[,key=value]..." as the command line gives it.
     static std::optional<FaultRule> fromText(const QString &config, QString *error);

@@ -80,6 +80,15 @@ ServiceAnswer Service::faultAnswer(const ServiceRequest &request, const FaultRul
         return ServiceAnswer::bytes(200, "text/html; charset=utf-8",
                                     "<html><body><h1>Sorry, something went wrong.</h1><p>We're working on "
                                     "getting this fixed as soon as we can.<br></body></html>\n");
+    case FaultKind::Status: {
+        const QByteArray code = QByteArray::number(rule.status) + ' ' + reasonPhrase(rule.status);
+        ServiceAnswer answer = ServiceAnswer::bytes(rule.status, "text/html; charset=utf-8",
+                                                    "<html><head><title>" + code + "</title></head><body><h1>" + code
+                                                        + "</h1></body></html>\n");
+        if (rule.retryAfter >= 0)
+            answer.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(rule.retryAfter)});
+        return answer;
+    }
     case FaultKind::ErrorResponse:
         return fqlError(request, rule.code, fqlxml::errorMessage(rule.code), rule.status);
     case FaultKind::DropField: {

@@ -1,0 +1,104 @@
+#include "client/downloadqueue.h"
+
+#include "base/appstate.h"
+#include "base/safefilename.h"
+#include "client/photofile.h"
+#include "client/phototransfer.h"
+
+#include <QScopedValueRollback>
+#include <QTimer>
+
+DownloadLimits DownloadLimits::from(const AppState &state)
+{
+    DownloadLimits limits;
+    limits.transferTimeoutMs = state.requestTransferTimeoutMs;
+    limits.baseDeadlineMs = state.requestDeadlineMs;
+    return limits;
+}
+
+QList<DownloadItem> PlanDownloads(const QList<PhotoSource> &photos)
+{
+    RunFileNames names;
+    QList<DownloadItem> items;
+    items.reserve(photos.size());
+    for (const PhotoSource &photo : photos)
+        items.append({photo.srcBig, names.claim(SafePhotoFileName(photo.srcBig, photo.objectId))});
+    return items;
+}
+
+DownloadQueue::DownloadQueue(const QString &folder, const DownloadLimits &limits, QObject *parent)
+    : QObject(parent), m_folder(folder), m_limits(limits)
+{
+}
+
+DownloadQueue::~DownloadQueue()
+{
+    for (const auto &[index, transfer] : m_active)
+        transfer->drop();
+}
+
+void DownloadQueue::start(const QList<DownloadItem> &items)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_running = true;
+    m_items = items;
+    m_counts.total = int(items.size());
+    // What a killed run left half-written goes first.
+    PhotoFile::removeStale(m_folder);
+    // Deferred, so that a receiver connected after start() still hears every signal.
+    QTimer::singleShot(0, this, &DownloadQueue::pump);
+}
+
+void DownloadQueue::pump()
+{
+    // A photo that fails at once (no folder, a bad address) ends inside start(): the loop below
+    // goes on with the next one, without a call into pump() for every such photo.
+    if (m_pumping)
+        return;
+    const QScopedValueRollback pumping(m_pumping, true);
+    while (m_running && int(m_active.size()) < qMax(1, m_limits.parallel) && m_next < m_items.size()) {
+        const int index = int(m_next++);
+        const DownloadItem &item = m_items.at(index);
+        auto *transfer = new PhotoTransfer(m_folder, item.address, item.fileName, m_limits, this);
+        m_active.emplace(index, transfer);
+        connect(transfer, &PhotoTransfer::done, this,
+                [this, index](bool ok, const QString &reason) { onDone(index, ok, reason); });
+        transfer->start();
+    }
+    if (m_running && m_active.empty() && m_next >= m_items.size())
+        endRun();
+}
+
+void DownloadQueue::onDone(int index, bool ok, const QString &reason)
+{
+    const auto it = m_active.find(index);
+    if (it == m_active.end())
+        return;
+    it->second->deleteLater(); // it is still on the stack
+    m_active.erase(it);
+    ++(ok ? m_counts.saved : m_counts.failed);
+    emit fileFinished(index, m_items.at(index).fileName, ok, reason);
+    pump(); // does nothing when a receiver cancelled
+}
+
+void DownloadQueue::cancel()
+{
+    if (!m_running)
+        return;
+    for (const auto &[index, transfer] : m_active) {
+        transfer->drop();
+        transfer->deleteLater();
+    }
+    m_counts.cancelled += int(m_active.size()) + int(m_items.size() - m_next);
+    m_active.clear();
+    m_next = m_items.size();
+    endRun();
+}
+
+void DownloadQueue::endRun()
+{
+    m_running = false;
+    QTimer::singleShot(0, this, [this] { emit finished(m_counts); });
+}

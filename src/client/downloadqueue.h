@@ -1,0 +1,78 @@
+#pragma once
+
+#include "client/downloadlimits.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <map>
+
+class PhotoTransfer;
+
+// One photo to fetch: its address and the safe, run-unique name it is saved under.
+struct DownloadItem
+{
+    QString address;
+    QString fileName;
+};
+
+// A photo as the service lists it.
+struct PhotoSource
+{
+    QString srcBig;
+    QString objectId;
+};
+
+// The photos of one run with their file names: sanitised, and a name that comes out the same as
+// an earlier one's gets " (2)", " (3)", ... so that both photos survive.
+QList<DownloadItem> PlanDownloads(const QList<PhotoSource> &photos);
+
+struct DownloadCounts
+{
+    int total = 0;
+    int saved = 0;
+    int failed = 0;
+    int cancelled = 0; // not fetched, or dropped in flight, because of cancel()
+};
+
+// Fetches photos into one folder, a few at a time. Each photo is streamed to a temporary file and
+// replaces a same-named file only when it arrived complete and is a picture; nothing partial is
+// ever left in the folder. Owns its requests: cancelling or destroying the queue drops them.
+class DownloadQueue final : public QObject
+{
+    Q_OBJECT
+
+public:
+    DownloadQueue(const QString &folder, const DownloadLimits &limits, QObject *parent);
+    ~DownloadQueue() override;
+    Q_DISABLE_COPY_MOVE(DownloadQueue)
+
+    // Starts the run (one run per queue); `finished` always follows, never from inside start().
+    void start(const QList<DownloadItem> &items);
+    // No new requests; the ones in flight are dropped and their temporary files removed.
+    void cancel();
+    bool isRunning() const { return m_running; }
+    DownloadCounts counts() const { return m_counts; }
+
+signals:
+    // One per photo that ended, in the order they end (not for cancelled ones). `index` is the
+    // item's position in the list given to start(); `reason` says why a photo failed.
+    void fileFinished(int index, const QString &fileName, bool ok, const QString &reason);
+    void finished(const DownloadCounts &counts);
+
+private:
+    void pump();
+    void onDone(int index, bool ok, const QString &reason);
+    void endRun();
+
+    QString m_folder;
+    DownloadLimits m_limits;
+    QList<DownloadItem> m_items;
+    qsizetype m_next = 0;
+    std::map<int, PhotoTransfer *> m_active; // children of this queue
+    DownloadCounts m_counts;
+    bool m_running = false;
+    bool m_started = false;
+    bool m_pumping = false;
+};

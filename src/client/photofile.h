@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// The file one photo is streamed into: a hidden temporary file in the target folder, renamed over
+// the photo's name only by commit(). Whatever is not committed is removed, also when the object
+// goes, so a failed or dropped download never leaves a partial photo behind.
+class PhotoFile final
+{
+public:
+    explicit PhotoFile(const QString &folder) : m_folder(folder) {}
+    ~PhotoFile() { discard(); }
+    Q_DISABLE_COPY_MOVE(PhotoFile)
+
+    bool open(QString *error);
+    bool write(const char *data, qint64 size, QString *error);
+    // Closes the file and renames it over `fileName` in the folder (replacing a file of that name).
+    bool commit(const QString &fileName, QString *error);
+    void discard();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // Temporary files left in `folder` by a run that was killed; ones still being written by this
+    // process are kept.
+    static void removeStale(const QString &folder);
+    static bool isTemporaryName(const QString &name);
+
+private:
+    QString m_folder;
+    QFile m_file;
+};
+
+// Whether the first bytes of a body are those of a JPEG, PNG, GIF, WebP or BMP picture.
+bool LooksLikeImage(const QByteArray &head);

@@ -1,0 +1,301 @@
+#include "client/phototransfer.h"
+
+#include "client/netaccess.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace {
+
+constexpr qint64 kReadBuffer = 256 * 1024;
+constexpr qsizetype kHeadBytes = 16; // enough for every picture signature checked
+
+int httpStatus(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The announced length, or -1 when there is none or it does not count the body's own bytes.
+qint64 announcedLength(const QNetworkReply *reply)
+{
+    if (reply->hasRawHeader("Content-Encoding"))
+        return -1;
+    bool ok = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
+// Milliseconds a Retry-After header asks for (seconds or an HTTP date); -1 when there is none.
+qint64 retryAfterMs(const QNetworkReply *reply)
+{
+    const QByteArray value = reply->rawHeader("Retry-After").trimmed();
+    if (value.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 seconds = value.toLongLong(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : qMin<qint64>(seconds, 10LL * 365 * 24 * 3600) * 1000;
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(value).simplified(),
+                                             QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!when.isValid())
+        return -1;
+    when.setTimeZone(QTimeZone::utc());
+    return qMax<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(when));
+}
+
+// Our own words for a failed connection: the reply's error text can hold the whole address.
+QString transportReason(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("The connection was refused");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("The connection was closed before the photo was complete");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("The photo's host was not found");
+    case QNetworkReply::TimeoutError: return QStringLiteral("The connection timed out");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("The secure connection could not be made");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("The network was lost");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("The photo's address redirects too often or unsafely");
+    default: return QStringLiteral("The transfer failed (network error %1)").arg(int(error));
+    }
+}
+
+bool transientTransport(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TemporaryNetworkFailureError
+        || error == QNetworkReply::NetworkSessionFailedError || error == QNetworkReply::UnknownNetworkError;
+}
+
+// Errors below the content range mean the connection failed; the others restate an HTTP status.
+bool transportError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+PhotoTransfer::PhotoTransfer(const QString &folder, const QString &address, const QString &fileName,
+                             const DownloadLimits &limits, QObject *parent)
+    : QObject(parent), m_address(address), m_fileName(fileName), m_limits(limits), m_file(folder)
+{
+    m_deadline.setSingleShot(true);
+    m_backoff.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &PhotoTransfer::onDeadline);
+    connect(&m_backoff, &QTimer::timeout, this, &PhotoTransfer::attempt);
+}
+
+PhotoTransfer::~PhotoTransfer()
+{
+    drop();
+}
+
+void PhotoTransfer::start()
+{
+    m_clock.start();
+    m_deadline.start(int(qMin<qint64>(allowedMs(), INT_MAX)));
+    attempt();
+}
+
+void PhotoTransfer::drop()
+{
+    m_finished = true;
+    m_deadline.stop();
+    m_backoff.stop();
+    releaseReply();
+    m_file.discard();
+}
+
+qint64 PhotoTransfer::allowedMs() const
+{
+    return m_limits.deadlineMs(qMax(m_largest, m_received));
+}
+
+void PhotoTransfer::attempt()
+{
+    ++m_attempts;
+    m_largest = qMax(m_largest, m_received);
+    m_received = 0;
+    m_head.clear();
+    m_cutReason.clear();
+    m_cutRetry = Retry::No;
+
+    const QUrl url(m_address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) {
+        finish(false, QStringLiteral("The photo's address is not a valid http(s) address"));
+        return;
+    }
+    QString error;
+    if (!m_file.open(&error)) {
+        finish(false, error);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_limits.transferTimeoutMs);
+    m_reply = networkManager().get(request);
+    m_reply->setReadBufferSize(kReadBuffer);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const qint64 announced = announcedLength(m_reply);
+        if (announced > m_limits.maxBytes)
+            cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
+        else
+            m_largest = qMax(m_largest, announced);
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &PhotoTransfer::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &PhotoTransfer::onFinished);
+}
+
+void PhotoTransfer::onReadyRead()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    const int status = httpStatus(reply);
+    if (status < 200 || status > 299) {
+        reply->skip(reply->bytesAvailable()); // an error page or a redirect's body: not wanted
+        return;
+    }
+    char buffer[64 * 1024];
+    while (m_reply == reply && m_cutReason.isEmpty()) {
+        const qint64 n = reply->read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        QString error;
+        if (!m_file.write(buffer, n, &error)) {
+            cut(error, Retry::No);
+            return;
+        }
+        m_received += n;
+        const qsizetype headBefore = m_head.size();
+        if (headBefore < kHeadBytes)
+            m_head.append(buffer, qMin<qint64>(n, kHeadBytes - headBefore));
+        if (m_received > m_limits.maxBytes) {
+            cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
+            return;
+        }
+        // An error page served as 200 is refused as soon as its first bytes show it.
+        if (headBefore < kHeadBytes && m_head.size() >= kHeadBytes && !LooksLikeImage(m_head)) {
+            cut(QStringLiteral("The answer is not a picture"), Retry::No);
+            return;
+        }
+    }
+}
+
+void PhotoTransfer::onFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || m_finished)
+        return;
+    if (m_cutReason.isEmpty() && reply->error() == QNetworkReply::NoError)
+        onReadyRead(); // what is still buffered
+    if (!m_cutReason.isEmpty()) {
+        attemptFailed(m_cutReason, m_cutRetry, -1);
+        return;
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    const int status = httpStatus(reply);
+    if (error == QNetworkReply::OperationCanceledError) {
+        attemptFailed(QStringLiteral("No data arrived for %1 s").arg(m_limits.transferTimeoutMs / 1000.0), Retry::No, -1);
+        return;
+    }
+    if (status == 0 || (transportError(error) && !(status >= 200 && status <= 299))) {
+        attemptFailed(transportReason(error), transientTransport(error) ? Retry::Yes : Retry::No, -1);
+        return;
+    }
+    if (status < 200 || status > 299) {
+        const bool transient = status == 429 || (status >= 500 && status <= 599);
+        attemptFailed(QStringLiteral("The service answered HTTP %1").arg(status), transient ? Retry::Yes : Retry::No,
+                      retryAfterMs(reply));
+        return;
+    }
+    const qint64 announced = announcedLength(reply);
+    if (transportError(error) || (announced >= 0 && m_received != announced)) {
+        const QString of = announced >= 0 ? QStringLiteral(" of %1").arg(announced) : QString();
+        attemptFailed(QStringLiteral("The transfer broke off after %1%2 bytes").arg(m_received).arg(of), Retry::Yes, -1);
+        return;
+    }
+    if (!LooksLikeImage(m_head)) {
+        attemptFailed(QStringLiteral("The answer is not a picture"), Retry::No, -1);
+        return;
+    }
+    QString commitError;
+    const bool saved = m_file.commit(m_fileName, &commitError);
+    finish(saved, commitError);
+}
+
+void PhotoTransfer::cut(const QString &reason, Retry retry)
+{
+    if (!m_cutReason.isEmpty())
+        return;
+    m_cutReason = reason;
+    m_cutRetry = retry;
+    if (m_reply && !m_reply->isFinished())
+        m_reply->abort(); // finished follows at once, and onFinished takes the reason
+}
+
+void PhotoTransfer::attemptFailed(const QString &reason, Retry retry, qint64 retryAfter)
+{
+    releaseReply();
+    m_file.discard();
+    if (m_finished)
+        return;
+    const QString tried = m_attempts > 1 ? QStringLiteral(" (after %1 attempts)").arg(m_attempts) : QString();
+    if (retry == Retry::No || m_attempts >= m_limits.maxAttempts) {
+        finish(false, reason + tried);
+        return;
+    }
+    const qint64 wait = retryAfter >= 0 ? retryAfter : qint64(m_limits.firstBackoffMs) << qMin(m_attempts - 1, 20);
+    if (m_clock.elapsed() + wait >= allowedMs()) {
+        finish(false, reason + tried + QStringLiteral("; no time left to try again"));
+        return;
+    }
+    m_backoff.start(int(wait));
+}
+
+void PhotoTransfer::onDeadline()
+{
+    if (m_finished)
+        return;
+    const qint64 left = allowedMs() - m_clock.elapsed();
+    if (left > 0) { // the photo turned out larger: it has more time
+        m_deadline.start(int(qMin<qint64>(left, INT_MAX)));
+        return;
+    }
+    const QString reason = QStringLiteral("The photo took longer than %1 s in all").arg(allowedMs() / 1000.0);
+    if (m_reply && !m_reply->isFinished()) {
+        m_cutReason.clear();
+        cut(reason, Retry::No);
+    } else {
+        finish(false, reason);
+    }
+}
+
+void PhotoTransfer::finish(bool ok, const QString &reason)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_deadline.stop();
+    m_backoff.stop();
+    releaseReply();
+    if (!ok)
+        m_file.discard();
+    emit done(ok, reason);
+}
+
+void PhotoTransfer::releaseReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/downloadlimits.h"
+#include "client/photofile.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QNetworkReply;
+
+// One photo fetched into its folder: streamed to a temporary file, retried after transient
+// failures within its deadline, and committed under its name only when complete and a picture.
+// Reasons never repeat the address, which may carry a token.
+class PhotoTransfer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    PhotoTransfer(const QString &folder, const QString &address, const QString &fileName,
+                  const DownloadLimits &limits, QObject *parent);
+    ~PhotoTransfer() override;
+    Q_DISABLE_COPY_MOVE(PhotoTransfer)
+
+    void start();
+    // Stops at once, removing what was written; `done` is not emitted.
+    void drop();
+
+signals:
+    void done(bool ok, const QString &reason);
+
+private:
+    enum class Retry { No, Yes };
+
+    void attempt();
+    void onReadyRead();
+    void onFinished();
+    void onDeadline();
+    // Ends the running attempt with `reason` (the reply's own outcome is ignored).
+    void cut(const QString &reason, Retry retry);
+    void attemptFailed(const QString &reason, Retry retry, qint64 retryAfterMs);
+    void finish(bool ok, const QString &reason);
+    void releaseReply();
+    qint64 allowedMs() const;
+
+    QString m_address;
+    QString m_fileName;
+    DownloadLimits m_limits;
+    PhotoFile m_file;
+    QPointer<QNetworkReply> m_reply;
+    QElapsedTimer m_clock;
+    QTimer m_deadline;
+    QTimer m_backoff;
+    int m_attempts = 0;
+    qint64 m_received = 0;
+    qint64 m_largest = 0;   // announced or received bytes, for the deadline
+    QByteArray m_head;      // the first bytes, for the picture test
+    QString m_cutReason;
+    Retry m_cutRetry = Retry::No;
+    bool m_finished = false;
+};

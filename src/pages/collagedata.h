@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The exchange file the collage program reads (data.xml) and the name of its copy.
+namespace Collage {
+
+struct Photo
+{
+    int number = 0;  // position in the album, from 1
+    QString caption; // as the viewer's photo table holds it
+    QString srcBig;  // written unchanged
+};
+
+// The whole file as one line: the declaration, the album element with the escaped title and the
+// number of photo elements, one photo element per entry in the given order. Writing it (UTF-16LE
+// with a byte-order mark) is the caller's.
+QString DataXml(const QString &albumTitle, const QList<Photo> &photos);
+
+// The name the collage program's copy gets in the chosen folder: the album title made a safe file
+// name (no ".exe" here); "Collage" when nothing usable is left of it.
+QString ProgramCopyName(const QString &albumTitle);
+
+} // namespace Collage
