@@ -194,6 +194,7 @@ int main(int argc, char **argv)
         gallery.browsing = &browsing;
         gallery.session = session;
         gallery.messageBox = &messageBox;
+        gallery.reporter = &reporter;
         gallery.profile = profile.profile();
         return new ctlFriendAlbum(gallery, parent);
     };

@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
         gallery.browsing = &browsing;
         gallery.session = session;
         gallery.messageBox = &messageBox;
+        gallery.reporter = &reporter;
         gallery.busy = &busy;
         gallery.viewer = &albumViewer;
         gallery.profile = webProfile.profile();

@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/browsingstate.h"
+#include "base/errorreport.h"
 #include "base/messages.h"
 #include "base/roles/albumviewerhost.h"
 #include "base/roles/busyindicator.h"
@@ -226,6 +227,10 @@ void ctlFriendAlbum::list(bool showAll)
     m_listing->setInputDuringWaits(showAll);
     const GalleryListing::Outcome outcome = m_listing->listNext(progress);
     m_listing->setInputDuringWaits(false);
+    // A catalogue that cannot be read is reported; the page keeps what it shows.
+    if (const StoreError &failure = m_listing->storeFailure(); !failure.description.isEmpty() && m_parts.reporter)
+        m_parts.reporter->ReportError(QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                      QStringLiteral("LoadAlbums"), failure.number, failure.description, failure.source);
     if (newListing)
         m_galleryEmpty = outcome == GalleryListing::Outcome::Empty;
     if (outcome == GalleryListing::Outcome::Empty) {

@@ -10,6 +10,7 @@
 
 class AlbumViewerHost;
 class BusyIndicator;
+class ErrorReporter;
 class GalleryListing;
 class QLabel;
 class QMenu;
@@ -29,6 +30,7 @@ struct GalleryParts
     BrowsingState *browsing = nullptr;
     BrowserSession *session = nullptr;
     UserMessageBox *messageBox = nullptr;
+    ErrorReporter *reporter = nullptr;
     BusyIndicator *busy = nullptr;
     AlbumViewerHost *viewer = nullptr;
     QWebEngineProfile *profile = nullptr;

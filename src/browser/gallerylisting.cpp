@@ -133,11 +133,9 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     AlbumPageQuery query{m_owner, m_continued, m_afterModified, m_afterAlbumId,
                          showAll ? -1 : Pages::GalleryPageSize};
     QList<AlbumRow> rows;
-    StoreError error;
-    if (!albums.listPage(query, &rows, &error)) {
-        qWarning("The albums could not be listed: %s", qUtf8Printable(error.description));
+    m_storeFailure = {};
+    if (!albums.listPage(query, &rows, &m_storeFailure))
         return Outcome::Failed;
-    }
 
     if (!m_continued) {
         m_shown = 0;
@@ -194,10 +192,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
         if (end == rows.size()) {
             QList<AlbumRow> next;
             AlbumPageQuery probe{m_owner, true, m_afterModified, m_afterAlbumId, 1};
-            if (!albums.listPage(probe, &next, &error)) {
-                qWarning("The albums could not be listed: %s", qUtf8Printable(error.description));
+            if (!albums.listPage(probe, &next, &m_storeFailure))
                 return Outcome::Failed;
-            }
             older = !next.isEmpty();
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));

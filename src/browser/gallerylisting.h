@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "store/storeerror.h"
+
 #include <functional>
 
 class ProgramPage;
@@ -40,6 +42,9 @@ public:
     // Older albums remain after the last one shown ("Show Next" applies).
     bool olderRemain() const { return m_olderRemain; }
 
+    // Why the last listNext() failed when the catalogue could not be read (empty otherwise).
+    const StoreError &storeFailure() const { return m_storeFailure; }
+
     // Page waits: user input goes on during them (Show All's Cancel) or waits until their end.
     void setInputDuringWaits(bool allowed) { m_inputDuringWaits = allowed; }
 
@@ -60,4 +65,5 @@ private:
     bool m_olderRemain = false;
     bool m_skeletonShowing = false;
     bool m_inputDuringWaits = false;
+    StoreError m_storeFailure;
 };

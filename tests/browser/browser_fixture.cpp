@@ -39,6 +39,7 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
             gallery.browsing = &sync.browsing;
             gallery.session = session;
             gallery.messageBox = &messageBox;
+            gallery.reporter = &sync.reporter;
             gallery.viewer = viewer;
             gallery.profile = profile->profile();
             gallery.openUrl = [this](const QUrl &url) { opened << url; };

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,7 +94,8 @@ protected:
     {
         if (Kind == 0)
             return {QStringLiteral("--tied-modified"), QStringLiteral("45")};
-        return {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"), QStringLiteral("12")};
+        return {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--hostile"), QStringLiteral("long-name"),
+                QStringLiteral("--albums"), QStringLiteral("12")};
     }
     static void SetUpTestSuite() { s_service = new testenv::Service(serviceArguments()); }
     static void TearDownTestSuite()
@@ -326,6 +330,20 @@ TEST_F(GalleryTest, BlankPagesForNoAlbumsAndForAnOwnerWithout)
     EXPECT_EQ(label("lblNoneMsg"),
               QStringLiteral("There is nothing to show.\r\nThis could be due to User's Privacy Settings, or no Albums uploaded."));
     EXPECT_FALSE(enabled("lblShowNext"));
+
+    // A catalogue that cannot be read is reported in the error log; the window stays usable.
+    QSqlQuery damage(AppDatabase());
+    ASSERT_TRUE(damage.exec(QStringLiteral("ALTER TABLE tblAlbums RENAME TO tblAlbumsAway")));
+    f->albums()->CallCboAlbumOwnerChange(QStringLiteral("All"));
+    QString log;
+    for (const QFileInfo &file : QDir(f->sync.state.DataFolder + QStringLiteral("log")).entryInfoList(QDir::Files)) {
+        QFile text(file.filePath());
+        if (text.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(text.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("LoadAlbums")) && log.contains(QStringLiteral("tblAlbums"))) << log.toStdString();
+    EXPECT_FALSE(f->albums()->listingRuns());
+    ASSERT_TRUE(damage.exec(QStringLiteral("ALTER TABLE tblAlbumsAway RENAME TO tblAlbums")));
 }
 
 TEST_F(HostileGalleryTest, MarkupInServiceTextShowsAsTextAndNothingRunsOrNavigates)
@@ -339,6 +357,11 @@ TEST_F(HostileGalleryTest, MarkupInServiceTextShowsAsTextAndNothingRunsOrNavigat
                                               " #MainTableCont img[src=\"x\"]').length"))
                   .toInt(),
               0);
+    // An album name of 10,000 characters is there whole.
+    EXPECT_GE(evaluate(view(), QStringLiteral("Math.max(...Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto a'),"
+                                              " a => a.textContent.length))"))
+                  .toInt(),
+              10000);
     // A click on the hostile album's name and on the page's body moves nothing.
     clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto"));
     clickInPage(QStringLiteral("body"));
