@@ -5,6 +5,7 @@
 // - Show All over every album: time to the last cell and the largest gap between the ticks of a
 //   10 ms timer meanwhile;
 // - the proportional set size of this process and all its helper processes with the window showing.
+// The catalogue is stored first by the client's own update in a process of its own.
 //   xvfb-run -a build/bench/gallery_bench [runs]
 #include "base/appstate.h"
 #include "base/browsingstate.h"
@@ -97,11 +98,63 @@ qint64 pssTreeKb(qint64 pid)
     return total;
 }
 
+AppState benchState(const QString &folder, const QString &base)
+{
+    AppState state;
+    state.DataFolder = folder + u'/';
+    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
+    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
+    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
+    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    return state;
+}
+
+// The catalogue, stored by the client's own update, in a process of its own: the measured run
+// starts, as the program does, with the catalogue already stored.
+int fillCatalogue(const AppState &state)
+{
+    StoreError error;
+    if (!OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+        return 1;
+    }
+    Connectivity connectivity;
+    BrowsingState browsing;
+    const ServiceAccess access{state, connectivity};
+    clsFacebook client(access, ClientWindows{}, browsing);
+    class QuietCaller final : public CallerWindow
+    {
+    public:
+        void setProgressStatusCaption(const QString &) override {}
+        void CheckProgressCaption() override {}
+        void setProgressBarMinValue(int) override {}
+        void setProgressBarMaxValue(int) override {}
+        void setProgressBarValue(int) override {}
+        void DisableTimer() override {}
+        void FRMMainEnableDisableControls(bool) override {}
+        void setCallerEnabled(bool) override {}
+        QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
+    } caller;
+    client.objCallerForm(&caller);
+    QEventLoop loop;
+    bool completed = false;
+    QObject::connect(&client, &clsFacebook::AlbumUpdateCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
+    client.GetAlbums();
+    loop.exec();
+    return completed ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--fill") == 0)
+        return fillCatalogue(benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     QTemporaryDir folder;
@@ -118,16 +171,11 @@ int main(int argc, char **argv)
     }
     const QString base = lines.at(0), token = lines.at(1);
 
-    AppState state;
-    state.DataFolder = folder.path() + u'/';
-    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
-    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
-    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
+    const AppState state = benchState(folder.path(), base);
     QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
     QDir().mkpath(state.OfflineFolder);
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
     StoreError error;
     if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
@@ -142,6 +190,10 @@ int main(int argc, char **argv)
         query.exec();
     }
     SetStartupBool(false);
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder.path(), base}) != 0) {
+        std::fprintf(stderr, "the catalogue update did not complete\n");
+        return 1;
+    }
 
     Connectivity connectivity;
     BrowsingState browsing;
@@ -149,29 +201,6 @@ int main(int argc, char **argv)
     ErrorReporter reporter(state, &messageBox, nullptr);
     const ServiceAccess access{state, connectivity};
     clsFacebook client(access, ClientWindows{}, browsing);
-    {
-        // The catalogue, stored by the client's own update.
-        QEventLoop loop;
-        QObject::connect(&client, &clsFacebook::AlbumUpdateCompleted, &loop, &QEventLoop::quit);
-        QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
-        class QuietCaller final : public CallerWindow
-        {
-        public:
-            void setProgressStatusCaption(const QString &) override {}
-            void CheckProgressCaption() override {}
-            void setProgressBarMinValue(int) override {}
-            void setProgressBarMaxValue(int) override {}
-            void setProgressBarValue(int) override {}
-            void DisableTimer() override {}
-            void FRMMainEnableDisableControls(bool) override {}
-            void setCallerEnabled(bool) override {}
-            QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
-        } caller;
-        client.objCallerForm(&caller);
-        client.GetAlbums();
-        loop.exec();
-        client.objCallerForm(nullptr);
-    }
     int albums = 0;
     {
         QSqlQuery count(AppDatabase());
@@ -226,7 +255,7 @@ int main(int argc, char **argv)
         answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
-        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, done); });
+        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
@@ -278,7 +307,7 @@ int main(int argc, char **argv)
             allCells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, allCells, true));
-        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, done); });
+        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
         showAllFloorMs = clock.nsecsElapsed() / 1e6;
     }
 

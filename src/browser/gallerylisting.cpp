@@ -108,19 +108,17 @@ bool GalleryListing::loadPage(const QString &html)
     return loaded;
 }
 
-bool GalleryListing::prepareSkeleton()
+bool GalleryListing::prepareSkeleton(bool *clearTable)
 {
     ProgramPage *target = page();
     if (!target)
         return false;
+    *clearTable = m_skeletonShowing;
     if (m_skeletonShowing) {
-        // The same skeleton, emptied: cheaper than loading it anew, and the view stays still.
+        // The same skeleton, emptied by the first batch's call: cheaper than loading it anew.
         target->runJavaScript(QStringLiteral("window.scrollTo(0, 0)"), QWebEngineScript::ApplicationWorld);
         target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), QStringLiteral("none"));
-        if (callPage([target](auto done) {
-                target->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
-            }))
-            return true;
+        return true;
     }
     m_skeletonShowing = loadPage(Pages::GallerySkeleton(m_state.DataFolder));
     return m_skeletonShowing;
@@ -137,6 +135,7 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     if (!albums.listPage(query, &rows, &m_storeFailure))
         return Outcome::Failed;
 
+    bool clearTable = false;
     if (!m_continued) {
         m_shown = 0;
         m_olderRemain = false;
@@ -147,7 +146,7 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
                      + Pages::GalleryBlankMessage(message) + QStringLiteral("</body></html>"));
             return Outcome::Empty;
         }
-        if (!prepareSkeleton())
+        if (!prepareSkeleton(&clearTable))
             return Outcome::Failed;
     } else if (rows.isEmpty()) {
         return Outcome::Listed;
@@ -197,8 +196,21 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             older = !next.isEmpty();
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
-        if (!callPage([&](auto done) { target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells, html.newRows, done); }))
-            return Outcome::Failed;
+        const auto append = [&] {
+            return callPage([&](auto done) {
+                target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
+                                        html.newRows, clearTable, done);
+            });
+        };
+        if (!append()) {
+            // The view no longer shows the skeleton (say, after a reload that failed): load it anew.
+            if (!clearTable)
+                return Outcome::Failed;
+            clearTable = m_skeletonShowing = false;
+            if (!prepareSkeleton(&clearTable) || !append())
+                return Outcome::Failed;
+        }
+        clearTable = false;
         m_shown += int(cells.size());
         m_olderRemain = older;
         // A stop before the last batch leaves older albums for Show Next.
@@ -207,10 +219,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             m_olderRemain = true;
         }
     }
-    callPage([&](auto done) {
-        target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"),
-                         m_olderRemain ? QStringLiteral("block") : QStringLiteral("none"), done);
-    });
+    target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"),
+                     m_olderRemain ? QStringLiteral("block") : QStringLiteral("none"));
     target->setStyle(QString(), QStringLiteral("border-width"), QStringLiteral("0"));
     return Outcome::Listed;
 }

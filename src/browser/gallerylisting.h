@@ -51,7 +51,8 @@ public:
 private:
     bool loadPage(const QString &html);
     bool callPage(const std::function<void(std::function<void(const QVariant &)>)> &call);
-    bool prepareSkeleton();
+    // Loads the skeleton unless it shows; `clearTable`: the first batch must empty its table.
+    bool prepareSkeleton(bool *clearTable);
     ProgramPage *page() const;
 
     QPointer<QWebEngineView> m_view;

@@ -59,9 +59,13 @@
         // Cells that go on filling the row `rowId` (when given), then whole rows, each as markup:
         // one parse per call however many cells it carries. The markup is parsed in an inert
         // template, so its pictures load lazily (only near the view) once they are in the page.
-        appendTableHtml: function (tableId, rowId, cellsHtml, rowsHtml) {
+        // With `clear` the table's rows go first.
+        appendTableHtml: function (tableId, rowId, cellsHtml, rowsHtml, clear) {
             var table = document.getElementById(tableId);
             if (!table) return false;
+            if (clear) {
+                for (var b = 0; b < table.tBodies.length; ++b) table.tBodies[b].textContent = '';
+            }
             function parsed(html) {
                 var t = document.createElement('template');
                 t.innerHTML = String(html);

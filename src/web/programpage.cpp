@@ -80,9 +80,9 @@ void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, Done
 }
 
 void ProgramPage::appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
-                                  const QString &rowsHtml, Done done)
+                                  const QString &rowsHtml, bool clear, Done done)
 {
-    callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml}, std::move(done));
+    callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml, clear}, std::move(done));
 }
 
 void ProgramPage::appendHtml(const QString &elementId, const QString &html, Done done)

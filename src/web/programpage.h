@@ -33,9 +33,9 @@ public:
     void setUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
 
     // Cells onto the end of row `rowId` (none when empty), then rows into table `tableId`'s body,
-    // as markup in one call (Pages::GalleryRowsAsHtml's form).
+    // as markup in one call (Pages::GalleryRowsAsHtml's form); with `clear` the table's rows go first.
     void appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
-                         const QString &rowsHtml, Done done = {});
+                         const QString &rowsHtml, bool clear, Done done = {});
     // Element by id; an empty id means the body.
     void appendHtml(const QString &elementId, const QString &html, Done done = {});
     void setInnerHtml(const QString &elementId, const QString &html, Done done = {});

@@ -175,12 +175,12 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
         cells.append(Pages::GalleryCell(album, m_folder, QStringLiteral("http://127.0.0.1:9")));
     }
     const Pages::GalleryRowsHtml rows = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), rows.newRows, done); }).toBool(), true);
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), rows.newRows, false, done); }).toBool(), true);
     // Continuing: two more cells fill Row_1 on, and the row is closed by the padding cell.
     const Pages::GalleryRowsHtml more = Pages::GalleryRowsAsHtml(Pages::GalleryRows(9, cells.mid(0, 2), true));
     ASSERT_EQ(more.continuedRowId, QStringLiteral("Row_1"));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells, more.newRows, done); }).toBool(), true);
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QStringLiteral("Row_9"), QString(), QString(), done); }).toBool(), false);
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells, more.newRows, false, done); }).toBool(), true);
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QStringLiteral("Row_9"), QString(), QString(), false, done); }).toBool(), false);
 
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 2);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_0').cells.length")).toInt(), 7);
@@ -219,6 +219,12 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('blankmsg').textContent")).toString(),
               QString(hostile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
+
+    // A new listing empties the table in the same call that puts its first rows in.
+    const Pages::GalleryRowsHtml fresh = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells.mid(0, 3), true));
+    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), fresh.newRows, true, done); }).toBool(), true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(), 3);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 1);
 }
 
 TEST_F(PageBridgeTest, NothingNavigatesTheViewNorOpensAWindow)
