@@ -124,77 +124,71 @@ bool GalleryListing::prepareSkeleton(bool *clearTable)
     return m_skeletonShowing;
 }
 
+QString GalleryListing::cellOf(const AlbumRow &row, QHash<QString, QString> *names) const
+{
+    auto name = names->constFind(row.AlbumOwner);
+    if (name == names->constEnd())
+        name = names->insert(row.AlbumOwner, m_ownerNames ? m_ownerNames(row.AlbumOwner) : QString());
+    Pages::GalleryAlbum album;
+    album.albumId = row.AlbumID;
+    album.albumName = row.AlbumName;
+    album.ownerName = *name;
+    album.albumLink = row.AlbumLink;
+    album.objectId = row.object_id;
+    album.photoCount = qint64(row.AlbumPhoto_Count);
+    const QString cover = Pages::GalleryLocalCoverPath(m_state.OfflineFolder, row.AlbumID, row.AlbumCover);
+    if (!cover.isEmpty() && FileExists(cover))
+        album.localCover = cover;
+    return Pages::GalleryCell(album, m_state.ResourcesFolder, m_state.endpoints.graph);
+}
+
 GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
 {
     const bool showAll = bool(progress);
-    AlbumsTable albums;
-    AlbumPageQuery query{m_owner, m_continued, m_afterModified, m_afterAlbumId,
-                         showAll ? -1 : Pages::GalleryPageSize};
-    QList<AlbumRow> rows;
+    const AlbumsTable albums;
     m_storeFailure = {};
-    if (!albums.listPage(query, &rows, &m_storeFailure))
+    int total = 0;
+    if (showAll && !albums.countPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, -1}, &total, &m_storeFailure))
         return Outcome::Failed;
 
-    bool clearTable = false;
-    if (!m_continued) {
-        m_shown = 0;
-        m_olderRemain = false;
-        if (rows.isEmpty()) {
-            m_skeletonShowing = false;
-            const QString message = Pages::GalleryNothingToShow(allOwners());
-            loadPage(QStringLiteral("<html><head></head><body style=\"border-width:0\">")
-                     + Pages::GalleryBlankMessage(message) + QStringLiteral("</body></html>"));
-            return Outcome::Empty;
-        }
-        if (!prepareSkeleton(&clearTable))
-            return Outcome::Failed;
-    } else if (rows.isEmpty()) {
-        return Outcome::Listed;
-    }
-    ProgramPage *target = page();
-    if (!target)
-        return Outcome::Failed;
-
+    // Batch by batch, each its own query: one more row than the batch tells whether older albums
+    // remain, so the last row can be closed.
     QHash<QString, QString> names;
-    const auto ownerName = [&](const QString &id) {
-        auto found = names.constFind(id);
-        if (found == names.constEnd())
-            found = names.insert(id, m_ownerNames ? m_ownerNames(id) : QString());
-        return *found;
-    };
-    int batch = showAll ? kShowAllFirstBatch : int(rows.size());
-    bool cancelled = false;
-    for (qsizetype first = 0; first < rows.size() && !cancelled; first += batch, batch = qMin(batch * 2, kShowAllLargestBatch)) {
-        const qsizetype end = qMin(rows.size(), first + batch);
-        QStringList cells;
-        cells.reserve(end - first);
-        for (qsizetype i = first; i < end; ++i) {
-            const AlbumRow &row = rows.at(i);
-            Pages::GalleryAlbum album;
-            album.albumId = row.AlbumID;
-            album.albumName = row.AlbumName;
-            album.ownerName = ownerName(row.AlbumOwner);
-            album.albumLink = row.AlbumLink;
-            album.objectId = row.object_id;
-            album.photoCount = qint64(row.AlbumPhoto_Count);
-            const QString cover = Pages::GalleryLocalCoverPath(m_state.OfflineFolder, row.AlbumID, row.AlbumCover);
-            if (!cover.isEmpty() && FileExists(cover))
-                album.localCover = cover;
-            cells << Pages::GalleryCell(album, m_state.ResourcesFolder, m_state.endpoints.graph);
-        }
-        // Whether older albums remain is known before the last batch, so its row can be closed.
-        const AlbumRow &last = rows.at(end - 1);
-        m_continued = true;
-        m_afterModified = last.Albummodified;
-        m_afterAlbumId = last.AlbumID;
-        bool older = true;
-        if (end == rows.size()) {
-            QList<AlbumRow> next;
-            AlbumPageQuery probe{m_owner, true, m_afterModified, m_afterAlbumId, 1};
-            if (!albums.listPage(probe, &next, &m_storeFailure))
+    bool clearTable = false;
+    int batch = showAll ? kShowAllFirstBatch : Pages::GalleryPageSize;
+    int put = 0;
+    for (;;) {
+        QList<AlbumRow> rows;
+        if (!albums.listPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, batch + 1}, &rows, &m_storeFailure))
+            return Outcome::Failed;
+        const bool older = rows.size() > batch;
+        if (older)
+            rows.removeLast();
+        if (!m_continued) {
+            m_shown = 0;
+            m_olderRemain = false;
+            if (rows.isEmpty()) {
+                m_skeletonShowing = false;
+                loadPage(QStringLiteral("<html><head></head><body style=\"border-width:0\">")
+                         + Pages::GalleryBlankMessage(Pages::GalleryNothingToShow(allOwners()))
+                         + QStringLiteral("</body></html>"));
+                return Outcome::Empty;
+            }
+            if (!prepareSkeleton(&clearTable))
                 return Outcome::Failed;
-            older = !next.isEmpty();
         }
+        ProgramPage *target = page();
+        if (!target)
+            return Outcome::Failed;
+        if (rows.isEmpty()) {
+            m_olderRemain = false;
+            break;
+        }
+
+        QStringList cells;
+        cells.reserve(rows.size());
+        for (const AlbumRow &row : std::as_const(rows))
+            cells << cellOf(row, &names);
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
         const auto append = [&] {
             return callPage([&](auto done) {
@@ -211,14 +205,18 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
                 return Outcome::Failed;
         }
         clearTable = false;
+        m_continued = true;
+        m_afterModified = rows.constLast().Albummodified;
+        m_afterAlbumId = rows.constLast().AlbumID;
         m_shown += int(cells.size());
         m_olderRemain = older;
-        // A stop before the last batch leaves older albums for Show Next.
-        if (showAll && !progress(int(end), int(rows.size())) && end < rows.size()) {
-            cancelled = true;
-            m_olderRemain = true;
-        }
+        put += int(cells.size());
+        // A stop leaves the older albums for Show Next.
+        if (!showAll || !progress(put, qMax(total, put)) || !older)
+            break;
+        batch = qMin(batch * 2, kShowAllLargestBatch);
     }
+    ProgramPage *target = page();
     target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"),
                      m_olderRemain ? QStringLiteral("block") : QStringLiteral("none"));
     target->setStyle(QString(), QStringLiteral("border-width"), QStringLiteral("0"));

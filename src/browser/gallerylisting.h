@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class ProgramPage;
+struct AlbumRow;
 class QWebEngineView;
 struct AppState;
 
@@ -54,6 +56,7 @@ private:
     // Loads the skeleton unless it shows; `clearTable`: the first batch must empty its table.
     bool prepareSkeleton(bool *clearTable);
     ProgramPage *page() const;
+    QString cellOf(const AlbumRow &row, QHash<QString, QString> *names) const;
 
     QPointer<QWebEngineView> m_view;
     const AppState &m_state;

@@ -42,22 +42,43 @@ bool AlbumsTable::store(const AlbumRow &row, StoreError *error)
     return m_upsert.exec() || SqlFailed(m_upsert.lastError(), error);
 }
 
-bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const
+namespace {
+// The gallery's filter: albums with photos, of one owner or all, after the last one shown.
+QString pageFilter(const AlbumPageQuery &page, QVariantList *values)
 {
-    rows->clear();
-    QString sql = QStringLiteral(
-        "SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified, object_id,"
-        " AlbumPhoto_Count, AlbumLink FROM tblAlbums WHERE AlbumPhoto_Count > 0");
-    QVariantList values;
+    QString sql = QStringLiteral(" FROM tblAlbums WHERE AlbumPhoto_Count > 0");
     if (!page.owner.isEmpty() && page.owner != QLatin1String("All")) {
         sql += QStringLiteral(" AND AlbumOwner = ?");
-        values << Sql::text(page.owner);
+        *values << Sql::text(page.owner);
     }
     if (page.continued) {
         sql += QStringLiteral(" AND (Albummodified < ? OR (Albummodified = ? AND AlbumID > ?))");
-        values << page.afterModified << page.afterModified << Sql::text(page.afterAlbumId);
+        *values << page.afterModified << page.afterModified << Sql::text(page.afterAlbumId);
     }
-    sql += QStringLiteral(" ORDER BY Albummodified DESC, AlbumID");
+    return sql;
+}
+} // namespace
+
+bool AlbumsTable::countPage(const AlbumPageQuery &page, int *count, StoreError *error) const
+{
+    QVariantList values;
+    QSqlQuery query(m_db);
+    if (!query.prepare(QStringLiteral("SELECT count(*)") + pageFilter(page, &values)))
+        return SqlFailed(query.lastError(), error);
+    Sql::bindAll(query, values);
+    if (!query.exec() || !query.next())
+        return SqlFailed(query.lastError(), error);
+    *count = query.value(0).toInt();
+    return true;
+}
+
+bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const
+{
+    rows->clear();
+    QVariantList values;
+    QString sql = QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified,"
+                                 " object_id, AlbumPhoto_Count, AlbumLink")
+        + pageFilter(page, &values) + QStringLiteral(" ORDER BY Albummodified DESC, AlbumID");
     if (page.limit >= 0) {
         sql += QStringLiteral(" LIMIT ?");
         values << page.limit;

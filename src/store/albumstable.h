@@ -35,6 +35,8 @@ public:
 
     // The albums of one page, in gallery order.
     bool listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const;
+    // How many albums the page would hold without its limit.
+    bool countPage(const AlbumPageQuery &page, int *count, StoreError *error) const;
 
     // Releases the prepared statement (before the connection is closed).
     void release();
