@@ -8,6 +8,8 @@
 #include "client/fql.h"
 #include "client/netaccess.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,12 +52,6 @@ double cpuMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 qint64 folderBytes(const QString &folder, int *files)
@@ -146,22 +142,14 @@ int main(int argc, char *argv[])
 
     QTemporaryDir work;
     QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral(KIVRA_SERVICE_EXE),
+    QString base, token;
+    if (!bench::startService(service,
                   {QStringLiteral("--friends"), QStringLiteral("3"), QStringLiteral("--pages"), QStringLiteral("1"),
                    QStringLiteral("--albums"), QStringLiteral("3"), QStringLiteral("--max-photos"), QStringLiteral("3"),
                    QStringLiteral("--big-albums"), QStringLiteral("1"), QStringLiteral("--big-album-photos"),
-                   QString::number(photos), QStringLiteral("--cache-dir"), work.filePath(QStringLiteral("cache"))});
-    QStringList lines;
-    while (lines.size() < 2 && service.waitForReadyRead(120000))
-        while (service.canReadLine())
-            lines << QString::fromUtf8(service.readLine()).trimmed();
-    if (lines.size() < 2) {
-        std::fprintf(stderr, "kivra-service did not start\n");
+                   QString::number(photos), QStringLiteral("--cache-dir"), work.filePath(QStringLiteral("cache"))},
+                  &base, &token))
         return 1;
-    }
-    const QString base = lines.at(0);
-    const QString token = lines.at(1);
 
     QString aid;
     const QByteArray albums = fetch(Fql::QueryAddress(base, Catalogue::AllAlbumsQuery(QStringLiteral("100001234567890")), token));
@@ -216,8 +204,8 @@ int main(int argc, char *argv[])
             QDir(folder).removeRecursively();
         }
     }
-    const double k = median(kivra);
-    const double o = median(other);
+    const double k = bench::median(kivra);
+    const double o = bench::median(other);
     std::printf("album: %d photos, %.1f KiB each on average, %.1f MiB in all; %d runs, medians\n", photos,
                 bytes / 1024.0 / photos, bytes / 1048576.0, runs);
     std::printf("kivra download queue (%d in flight): %9.1f ms\n", inFlight, k);

@@ -5,6 +5,8 @@
 #include "base/unicodetextfile.h"
 #include "pages/exportpage.h"
 
+#include "benchsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -40,20 +42,6 @@ QList<Pages::ExportPhoto> album(int count)
     return photos;
 }
 
-template<typename F>
-double medianMs(int runs, F &&work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,15 +72,15 @@ int main(int argc, char **argv)
     qsizetype length = 0;
     bool ok = true;
     QString error;
-    const double generate = medianMs(runs, [&] { length = Pages::ExportPage(options, photos, rows, nullptr).size(); });
-    const double exportAll = medianMs(runs, [&] {
+    const double generate = bench::medianMs(runs, [&] { length = Pages::ExportPage(options, photos, rows, nullptr).size(); });
+    const double exportAll = bench::medianMs(runs, [&] {
         // What an export does per photo: add it, then the page, then the file.
         Pages::ExportPageBuilder builder(options);
         for (qsizetype row : rows)
             builder.addPhoto(photos[row], row, nullptr);
         ok = WriteUnicodeTextFile(path, builder.page(), &error) && ok;
     });
-    const double floor = medianMs(runs, [&] {
+    const double floor = bench::medianMs(runs, [&] {
         QString text;
         text.fill(QLatin1Char('x'), length);
         ok = WriteUnicodeTextFile(floorPath, text, &error) && ok;

@@ -7,6 +7,8 @@
 // - the proportional set size of this process and all its helper processes with the window showing.
 // The catalogue is stored first by the client's own update in a process of its own.
 //   xvfb-run -a build/bench/gallery_bench [runs]
+#include "benchsupport.h"
+
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
@@ -47,12 +49,6 @@
 namespace {
 
 const QString kUid = QStringLiteral("100001234567890");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Waits for a page call's answer.
 QVariant answerOf(const std::function<void(ProgramPage::Done)> &call)
@@ -122,19 +118,7 @@ int fillCatalogue(const AppState &state)
     BrowsingState browsing;
     const ServiceAccess access{state, connectivity};
     clsFacebook client(access, ClientWindows{}, browsing);
-    class QuietCaller final : public CallerWindow
-    {
-    public:
-        void setProgressStatusCaption(const QString &) override {}
-        void CheckProgressCaption() override {}
-        void setProgressBarMinValue(int) override {}
-        void setProgressBarMaxValue(int) override {}
-        void setProgressBarValue(int) override {}
-        void DisableTimer() override {}
-        void FRMMainEnableDisableControls(bool) override {}
-        void setCallerEnabled(bool) override {}
-        QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
-    } caller;
+    bench::QuietCaller caller;
     client.objCallerForm(&caller);
     QEventLoop loop;
     bool completed = false;
@@ -159,17 +143,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral(KIVRA_SERVICE_EXE), {QStringLiteral("--preset"), QStringLiteral("large")});
-    QStringList lines;
-    while (lines.size() < 2 && service.waitForReadyRead(120000))
-        while (service.canReadLine() && lines.size() < 2)
-            lines << QString::fromUtf8(service.readLine()).trimmed();
-    if (lines.size() < 2) {
-        std::fprintf(stderr, "kivra-service did not start\n");
+    QString base, token;
+    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
         return 1;
-    }
-    const QString base = lines.at(0), token = lines.at(1);
 
     const AppState state = benchState(folder.path(), base);
     QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
@@ -312,7 +288,7 @@ int main(int argc, char **argv)
     }
 
 
-    const double listing = median(listingMs), floor = median(floorMs);
+    const double listing = bench::median(listingMs), floor = bench::median(floorMs);
     std::printf("catalogue: %d albums with photos\n", albums);
     std::printf("first listing at the window's load (page skeleton loaded too): %.1f ms\n", coldMs);
     std::printf("new listing of 50 albums (query to cells in the page): %.1f ms median of %d (min %.1f, max %.1f)\n",

@@ -3,6 +3,8 @@
 //   build-*/bench/json_bench [runs]
 #include "client/json.h"
 
+#include "benchsupport.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,20 +35,6 @@ QByteArray graphLikeText(qsizetype targetBytes)
     return out;
 }
 
-template<typename F>
-double medianMs(int runs, F &&work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,9 +48,9 @@ int main(int argc, char **argv)
         const double mb = utf8.size() / 1e6;
 
         bool ok = true;
-        const double ours = medianMs(runs, [&] { ok = ok && JSON::Parse(text).diagnostic.isEmpty(); });
-        const double oursDecode = medianMs(runs, [&] { JSON::Parse(QString::fromUtf8(utf8)); });
-        const double qt = medianMs(runs, [&] { ok = ok && !QJsonDocument::fromJson(utf8).isNull(); });
+        const double ours = bench::medianMs(runs, [&] { ok = ok && JSON::Parse(text).diagnostic.isEmpty(); });
+        const double oursDecode = bench::medianMs(runs, [&] { JSON::Parse(QString::fromUtf8(utf8)); });
+        const double qt = bench::medianMs(runs, [&] { ok = ok && !QJsonDocument::fromJson(utf8).isNull(); });
         if (!ok) {
             std::fprintf(stderr, "a reader failed on the generated text\n");
             return 1;

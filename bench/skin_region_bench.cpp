@@ -5,6 +5,8 @@
 #include "skin/cdibsection.h"
 #include "skin/regionscan.h"
 
+#include "benchsupport.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -44,12 +46,6 @@ QImage bordered(int border)
     return img;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void run(const char *name, const QImage &picture, int runs)
 {
     std::vector<double> copy, scan, assemble;
@@ -70,7 +66,7 @@ void run(const char *name, const QImage &picture, int runs)
         runCount = columnRuns.size();
         rectCount = region.rectCount();
     }
-    const double c = median(copy), s = median(scan), a = median(assemble);
+    const double c = bench::median(copy), s = bench::median(scan), a = bench::median(assemble);
     std::printf("%-26s runs %7zu  rects %7d  copy %6.2f ms  scan %6.2f ms  region %6.2f ms  "
                 "scan+region %6.2f ms\n",
                 name, runCount, rectCount, c, s, a, s + a);

@@ -4,6 +4,8 @@
 // transaction. Prints the median wall time of each, their ratio, the largest gap between the ticks
 // of a 10 ms timer during the update, and the peak resident memory.
 //   build-*/bench/sync_bench [runs]
+#include "benchsupport.h"
+
 #include "base/appstate.h"
 #include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
@@ -38,22 +40,6 @@
 namespace {
 
 const QString kUid = QStringLiteral("100001234567890");
-
-// A caller window that draws nothing: the benchmark measures the client, not a widget.
-class QuietCaller final : public QObject, public CallerWindow
-{
-public:
-    void setProgressStatusCaption(const QString &) override { ++calls; }
-    void CheckProgressCaption() override {}
-    void setProgressBarMinValue(int) override {}
-    void setProgressBarMaxValue(int) override {}
-    void setProgressBarValue(int) override { ++calls; }
-    void DisableTimer() override {}
-    void FRMMainEnableDisableControls(bool) override {}
-    void setCallerEnabled(bool) override {}
-    QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
-    long calls = 0;
-};
 
 long peakRssKb()
 {
@@ -217,11 +203,6 @@ UpdateRun updateRun(clsFacebook &client)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 } // namespace
 
@@ -232,17 +213,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral(KIVRA_SERVICE_EXE), {QStringLiteral("--preset"), QStringLiteral("large")});
-    QStringList lines;
-    while (lines.size() < 2 && service.waitForReadyRead(120000))
-        while (service.canReadLine() && lines.size() < 2)
-            lines << QString::fromUtf8(service.readLine()).trimmed();
-    if (lines.size() < 2) {
-        std::fprintf(stderr, "kivra-service did not start\n");
+    QString base, token;
+    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
         return 1;
-    }
-    const QString base = lines.at(0), token = lines.at(1);
 
     AppState state;
     state.DataFolder = folder.path() + u'/';
@@ -273,7 +246,7 @@ int main(int argc, char **argv)
         BrowsingState browsing;
         const ServiceAccess access{state, connectivity};
         clsFacebook client(access, ClientWindows{}, browsing);
-        QuietCaller caller;
+        bench::QuietCaller caller;
         client.objCallerForm(&caller);
         for (int i = 0; i < runs; ++i) {
             // Alternating, so that neither side always runs on a warm cache.
@@ -295,7 +268,7 @@ int main(int argc, char **argv)
     count.exec(QStringLiteral("SELECT (SELECT count(*) FROM tblAlbums), (SELECT count(*) FROM tblFacebook)"));
     count.next();
 
-    const double update = median(updateMs), floor = median(floorMs);
+    const double update = bench::median(updateMs), floor = bench::median(floorMs);
     std::printf("full update (GetAlbums to AlbumUpdateCompleted): %.0f ms median of %d (min %.0f, max %.0f)\n", update,
                 runs, *std::min_element(updateMs.begin(), updateMs.end()), *std::max_element(updateMs.begin(), updateMs.end()));
     std::printf("floor (fetch, QXmlStreamReader, one prepared insert per table, one transaction): %.0f ms median "
