@@ -192,6 +192,9 @@ void ctlFriendAlbum::UserControlInitialize()
 void ctlFriendAlbum::CallCboAlbumOwnerChange(const QString &owner)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Never under a listing that is still putting its cells in: it would go on from the wrong place.
+    if (m_listingRuns)
+        return;
     m_listing->startOver(owner);
     list(false);
     if (m_listing->allOwners()) {
