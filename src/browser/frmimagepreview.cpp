@@ -341,7 +341,10 @@ void frmImagePreview::resizeEvent(QResizeEvent *event)
     m_btnClose->move(w - m_btnClose->width(), 0);
     m_btnMaximize->move(m_btnClose->x() - m_btnMaximize->width(), 0);
     m_btnMinimize->move(m_btnMaximize->x() - m_btnMinimize->width(), 0);
-    m_btnMaximize->setToolTip(m_maximized ? QStringLiteral("Restore Down") : QStringLiteral("Maximize"));
+    // Each new tooltip text makes a new balloon: only when it changes.
+    const QString tip = m_maximized ? QStringLiteral("Restore Down") : QStringLiteral("Maximize");
+    if (m_btnMaximize->ToolTip() != tip)
+        m_btnMaximize->setToolTip(tip);
 }
 
 bool frmImagePreview::eventFilter(QObject *watched, QEvent *event)

@@ -189,12 +189,12 @@ TEST_F(ImagePreviewTest, MaximiseRestoreAndDragOnlyWhenNormal)
     QScreen *screen = window->screen();
     const QSize normal(TwipsToPixels(10000), TwipsToPixels(7000));
     EXPECT_EQ(window->size(), normal);
-    EXPECT_EQ(button("btnMaximize")->toolTip(), QStringLiteral("Maximize"));
+    EXPECT_EQ(button("btnMaximize")->ToolTip(), QStringLiteral("Maximize"));
 
     click("btnMaximize");
     EXPECT_TRUE(window->previewMaximized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->geometry() == screen->availableGeometry(); }, 5000));
-    EXPECT_EQ(button("btnMaximize")->toolTip(), QStringLiteral("Restore Down"));
+    EXPECT_EQ(button("btnMaximize")->ToolTip(), QStringLiteral("Restore Down"));
     EXPECT_EQ(window->windowState(), Qt::WindowNoState);
     EXPECT_EQ(button("btnClose")->geometry().right(), window->width() - 1);
 
