@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # engine's helper process and its resources.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6svg6, libqt6webenginecore6-bin, libqt6webengine6-data")
+    "libqt6sql6-sqlite, libqt6svg6, libqt6webenginecore6-bin, libqt6webengine6-data, libqt6pdf6")
 # Without the Secret Service library the access token is kept in a file readable only by the user.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0")
 

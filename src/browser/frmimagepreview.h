@@ -1,0 +1,104 @@
+#pragma once
+
+#include "base/roles/imagepreviewhost.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ImagePreviewParent;
+class QFrame;
+class QLabel;
+class QWebEngineProfile;
+class QWebEnginePage;
+class QWebEngineView;
+class zqButton;
+struct AppState;
+
+// The image preview window ("Photo Preview"): one photo of the album open in the viewer, at full
+// size under the album title, with its caption. A borderless window with its own title strip
+// (minimise, maximise/restore, close) and tool strip (previous, next, print, "Show on Facebook").
+// The viewer owns the photo list: a step asks the viewer, which loads the preview again.
+// Closing only hides the window; its owner (the viewer) deletes it.
+class frmImagePreview final : public QWidget, public ImagePreviewHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmImagePreview)
+public:
+    // Shows the print preview of the page; false with `error` when it could not.
+    using PrintPreview = std::function<bool(QWebEnginePage *page, QWidget *parent, QString *error)>;
+
+    // `profile` is the program's one browser profile; it must outlive the window.
+    frmImagePreview(const AppState &state, QWebEngineProfile *profile, QWidget *parent = nullptr);
+    ~frmImagePreview() override;
+
+    void SetParent(ImagePreviewParent *parent) override { m_parent = parent; }
+    void setPhotoCount(int count) override;
+    void setCurrentPhoto(int index) override;
+    // Waits, painting, until the page has loaded and shows the photo. A failure is logged and
+    // kept for the caller: lastLoadError() then tells why.
+    void LoadImagePreview(const QString &title, const QString &imageUrl, const QString &caption) override;
+    void showPreview() override;
+    void closePreview() override { close(); }
+    bool previewVisible() const override { return isVisible(); }
+
+    bool lastLoadSucceeded() const { return m_lastLoadError.isEmpty(); }
+    QString lastLoadError() const { return m_lastLoadError; }
+    int intPhotoCnt() const { return m_photoCount; }
+    int intCurrentPhoto() const { return m_currentPhoto; }
+    bool previewMaximized() const { return m_maximized; }
+    bool navigationBusy() const { return m_navigationBusy; }
+    QWebEngineView *viewer() const { return m_view; }
+    QString pageFile() const;
+
+    void setPrintPreview(PrintPreview preview) { m_printPreview = std::move(preview); }
+
+    // Window commands.
+    void togglePlacement();
+    void showNextCommand();
+    void showPrevCommand();
+    void showOnFacebookCommand();
+    void printCommand();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    zqButton *makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent);
+    void applyNormalPlacement();
+    void applyMaximizedPlacement();
+    void step(void (ImagePreviewParent::*call)());
+    bool loadPage(QString *error);
+    bool fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error);
+
+    const AppState &m_state;
+    ImagePreviewParent *m_parent = nullptr;
+    int m_photoCount = 0;
+    int m_currentPhoto = 0;
+    bool m_maximized = false;
+    bool m_navigationBusy = false;
+    bool m_loading = false;
+    QString m_lastLoadError;
+    PrintPreview m_printPreview;
+    // Dragging by hand where the window system cannot move the window itself.
+    bool m_manualDrag = false;
+    QPoint m_dragOffset;
+
+    QFrame *m_titleBar = nullptr;
+    QLabel *m_lblTitle = nullptr;
+    zqButton *m_btnMinimize = nullptr;
+    zqButton *m_btnMaximize = nullptr;
+    zqButton *m_btnClose = nullptr;
+    QFrame *m_bottom = nullptr;
+    zqButton *m_btnPrev = nullptr;
+    zqButton *m_btnNext = nullptr;
+    QFrame *m_line2 = nullptr;
+    zqButton *m_btnPrint = nullptr;
+    QLabel *m_lblShowAll = nullptr;
+    QFrame *m_frame = nullptr;
+    QFrame *m_shape = nullptr;
+    QWebEngineView *m_view = nullptr;
+};

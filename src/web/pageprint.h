@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QPageLayout;
+class QPrinter;
+class QWebEnginePage;
+class QWidget;
+
+// Printing a program page. The browser engine lays the page out as a vector PDF (printToPdf) for
+// the printer's page layout; printing to a PDF file writes that document unchanged, any other
+// printer (and the preview) gets its pages drawn at up to MaxDpi.
+namespace PagePrint {
+
+inline constexpr int MaxDpi = 300;
+// How long the engine may take to lay the page out before printing is given up.
+inline constexpr int LayoutLimitMs = 30000;
+
+// The page as PDF for `layout`; empty (with `error` set) when the engine gave nothing in time.
+// Waits while window messages run; never call it from a page bridge slot.
+QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *error);
+
+// Prints `pdf` on `printer`: the bytes themselves to a PDF file printer, drawn pages otherwise.
+bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error);
+
+// Shows the print preview of `page`, modal to `parent`; the user may print from it. Returns
+// false (with `error`) when the page could not be laid out; the preview then is not shown.
+bool ShowPrintPreview(QWebEnginePage *page, QWidget *parent, QString *error);
+
+} // namespace PagePrint
