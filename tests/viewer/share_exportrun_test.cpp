@@ -10,6 +10,9 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -242,6 +245,37 @@ TEST_F(ExportRunTest, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old page"));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// A disk that fills up mid-write: the file-size limit makes the write fail part-way, as a full disk
+// does, also for root.
+TEST_F(ExportRunTest, DiskFullMidWriteKeepsTheOldFileAndSaysSo)
+{
+    QFile old(path("full.html"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old page");
+    old.close();
+    for (int n = 5; n < 200; ++n)
+        album.photos << photo(n, QString(200, QLatin1Char('c')));
+    windows.answers = {choice(path("full.html"))};
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = run(Pages::ExportSet::All);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(windows.failure.contains(path("full.html"))) << windows.failure.toStdString();
+    EXPECT_FALSE(windows.journal.contains(QStringLiteral("done")));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old page"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("full.html")}); // no leftovers
 }
 
 TEST_F(ExportRunTest, RecordMissingAFieldIsSkippedAndLogged)

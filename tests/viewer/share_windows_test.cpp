@@ -12,7 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QApplication>
+#include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
@@ -321,10 +325,99 @@ TEST(ShareExportTest, OptionsWhileADesignerIsOpenDoesNothing)
     publishing.HeaderFooterDesignerOpen = true;
     ShareExport share(state, publishing, nullptr, nullptr, nullptr);
     Pages::ExportHeaderFooter settings;
-    share.HeaderFooter(settings); // returns at once: no second designer
-    EXPECT_EQ(QApplication::topLevelWidgets().count(), QApplication::topLevelWidgets().count());
+    share.HeaderFooter(settings); // returns at once: a second designer would wait here for input
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<frmHTMLHeaderFooter *>(w), nullptr);
+}
+
+template <typename W>
+W *visibleWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// The whole road through the entry point: a file with "hold", the designer through Options, a
+// second file with "release"; each written, announced and opened.
+TEST(ShareExportTest, HoldThenOptionsThenRelease)
+{
+    AppState state;
+    state.ResourcesFolder = testenv::makeDir(QStringLiteral("resources")) + QLatin1Char('/');
+    const QString folder = testenv::makeDir(QStringLiteral("pages"));
+    PublishingState publishing;
+    QWidget viewer;
+    ShareExport share(state, publishing, nullptr, nullptr, &viewer);
+    QStringList opened;
+    share.setOpener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    ExportAlbum album;
+    album.albumTitle = QStringLiteral("Ann's Photos - Trip");
+    for (int n = 0; n < 3; ++n) {
+        Pages::ExportPhoto photo;
+        photo.srcBig = QStringLiteral("http://127.0.0.1:9/b%1.jpg").arg(n);
+        photo.caption = QStringLiteral("Caption %1").arg(n);
+        photo.objectId = QString::number(n);
+        photo.created = QStringLiteral("0");
+        photo.src = QStringLiteral("http://127.0.0.1:9/s%1.jpg").arg(n);
+        photo.selected = QStringLiteral("0");
+        photo.link = QStringLiteral("http://127.0.0.1:9/p%1").arg(n);
+        album.photos << photo;
+    }
+
+    int step = 0;
+    QPointer<frmShareSlideshow> handled;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        frmShareSlideshow *dialog = visibleWindow<frmShareSlideshow>();
+        frmHTMLHeaderFooter *designer = visibleWindow<frmHTMLHeaderFooter>();
+        auto create = [&](const QString &name, int item) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->setText(folder + QLatin1Char('/') + name);
+            clickButton(dialog, "cmdSend");
+            auto *menu = dialog->findChild<QMenu *>(QStringLiteral("mnuDropOK"));
+            menu->actions().at(item)->trigger();
+        };
+        if (step == 0 && dialog) {
+            ++step;
+            handled = dialog;
+            create(QStringLiteral("one.html"), 1);
+        } else if (step == 1 && dialog && dialog != handled.data()) {
+            ++step;
+            // Back with the starting choices, whatever was chosen before.
+            EXPECT_TRUE(dialog->findChild<QCheckBox *>(QStringLiteral("chkCaption"))->isChecked());
+            // Clicked from outside this slot: the designer's modal loop must not run inside the
+            // poll's own timer event, which would not fire again until it returned.
+            QPointer<QWidget> options = dialog->findChild<QWidget *>(QStringLiteral("btnSequence"));
+            QTimer::singleShot(0, options, [options] { QTest::mouseClick(options, Qt::LeftButton); });
+        } else if (step == 2 && designer) {
+            ++step;
+            auto *line2 = designer->findChild<QTextEdit *>(QStringLiteral("WBHeader2"));
+            line2->clear();
+            QTest::keyClicks(line2, QStringLiteral("Second line"));
+            clickButton(designer, "cmdOK");
+        } else if (step == 3 && dialog && !designer) {
+            ++step;
+            dialog->findChild<QCheckBox *>(QStringLiteral("chkCaption"))->setChecked(false);
+            create(QStringLiteral("two.html"), 0);
+        }
+    });
+    poll.start();
+    EXPECT_EQ(share.exportAlbum(album, Pages::ExportSet::All, true), 2);
+    poll.stop();
+    EXPECT_EQ(step, 4);
+    EXPECT_EQ(opened, (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
+    QFile two(folder + QStringLiteral("/two.html"));
+    ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+    const QByteArray bytes = two.readAll();
+    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(page.contains(QStringLiteral("Second line - Best viewed")));
+    EXPECT_TRUE(page.contains(QStringLiteral("id=\"Photo0\" alt=\"\"")));
+    // The style sheet was missing: an empty one is made.
+    EXPECT_TRUE(QFile::exists(state.ResourcesFolder + QStringLiteral("DizeZora.css")));
 }
 
 } // namespace
