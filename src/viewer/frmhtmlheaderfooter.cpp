@@ -110,6 +110,8 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     };
 
     auto *grid = new QGridLayout;
+    grid->setColumnMinimumWidth(0, TwipsToPixels(3000));
+    grid->setColumnStretch(3, 1);
     grid->addWidget(label(QStringLiteral("Header Info Line1 (100 cha.):"), this), 0, 0);
     grid->addWidget(m_header, 0, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("Line1 Font:"), this), 1, 0);
@@ -181,7 +183,7 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     connect(resetButton, &zqButton::Click, this, &frmHTMLHeaderFooter::reset);
     connect(m_titleBar, &TitleBar::closeClicked, this, &QDialog::reject);
 
-    setFixedWidth(TwipsToPixels(8400));
+    setFixedWidth(TwipsToPixels(9300));
     adjustSize();
     CenterWindow(this);
     m_header->setFocus();
