@@ -1,0 +1,122 @@
+#include "exportrun.h"
+
+#include "base/appstate.h"
+#include "base/errorreport.h"
+#include "base/filehelpers.h"
+#include "base/unicodetextfile.h"
+#include "viewer/headerfooterrules.h"
+#include "viewer/publishingstate.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+// The style sheet is copied into every page; a larger file is not a style sheet of ours.
+constexpr qint64 kMaxStyleSheetBytes = 4 * 1024 * 1024;
+} // namespace
+
+int ExportRun::run(const ExportAlbum &album, Pages::ExportSet set, bool online, QString &headerAlign)
+{
+    if (set == Pages::ExportSet::None)
+        return 0;
+    if (!online)
+        m_windows.showNoInternetPrompt();
+    m_settings = HeaderFooterRules::StartingSettings(m_publishing.remembered, album.albumTitle,
+                                                     m_state.endpoints.site, headerAlign);
+    const QList<qsizetype> rows = Pages::ExportRows(set, album.photos, album.shownCount);
+    const qsizetype tableSize = set == Pages::ExportSet::ThisPage
+                                    ? std::min(album.shownCount, album.photos.size())
+                                    : album.photos.size();
+    int written = 0;
+    while (true) {
+        std::optional<ShareChoice> choice = m_windows.askShare(m_settings);
+        headerAlign = m_settings.headerAlign;
+        if (!choice)
+            break;
+        if (writeOne(album, rows, tableSize, *choice))
+            ++written;
+        if (!choice->blnHoldForm)
+            break;
+    }
+    return written;
+}
+
+bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
+                         const ShareChoice &choice)
+{
+    Pages::ExportOptions options;
+    options.layout = Pages::ExportLayout::Viewer;
+    options.includeCaption = choice.IncludeCaption;
+    options.includeProfile = choice.IncludeUserProfile;
+    options.facebookId = album.facebookId;
+    options.pictureUrl = album.pictureUrl;
+    options.webSite = m_state.endpoints.web;
+    options.shareIcon = Pages::ExportShareIcon(m_state.endpoints.staticContent);
+    options.css = readStyleSheet();
+    options.headerFooter = m_settings;
+    Pages::ExportPageBuilder builder(options);
+
+    m_windows.setControlsEnabled(false);
+    m_windows.showProgress(QStringLiteral("Creating HTML..."), int(std::max<qsizetype>(tableSize - 1, 0)));
+    for (qsizetype row : rows) {
+        const Pages::ExportPhoto &photo = album.photos.at(row);
+        m_windows.setProgress(int(row), Pages::ExportProgressName(photo.srcBig.value_or(QString())));
+        QString problem;
+        if (!builder.addPhoto(photo, row, &problem))
+            logProblem(QStringLiteral("addPhoto"), problem);
+        if (m_windows.takeStopRequest())
+            break;
+        m_windows.setProgress(int(row + 1), Pages::ExportProgressName(photo.srcBig.value_or(QString())));
+        QCoreApplication::processEvents();
+    }
+    m_windows.hideProgress();
+
+    QString error;
+    const bool ok = WriteUnicodeTextFile(choice.SaveLocation, builder.page(), &error);
+    QCoreApplication::processEvents();
+    if (!ok) {
+        // Saying "Done!" and opening an old or missing file would report a failure as success.
+        logProblem(QStringLiteral("WriteUnicodeTextFile"), error);
+        m_windows.setControlsEnabled(true);
+        m_windows.showWriteFailure(QStringLiteral("The HTML page could not be written.\n\n%1").arg(error));
+        return false;
+    }
+    m_windows.showDone();
+    m_windows.setControlsEnabled(true);
+    if (m_opener && !m_opener(choice.SaveLocation))
+        logProblem(QStringLiteral("OpenFile"), QStringLiteral("No program opened \"%1\".").arg(choice.SaveLocation));
+    return true;
+}
+
+QString ExportRun::readStyleSheet() const
+{
+    const QString path = m_state.ResourcesFolder + QStringLiteral("DizeZora.css");
+    RegularFile file;
+    QString error;
+    if (!ReadRegularFile(path, kMaxStyleSheetBytes, &file, &error)) {
+        logProblem(QStringLiteral("BuildPageHead"), error);
+        return {};
+    }
+    if (!file.exists) {
+        // An empty style sheet is made so the next page finds one; the page gets an empty style.
+        QFile empty(path);
+        if (!empty.open(QIODevice::WriteOnly))
+            logProblem(QStringLiteral("BuildPageHead"), QStringLiteral("Cannot create \"%1\": %2").arg(path, empty.errorString()));
+        return {};
+    }
+    return QString::fromUtf8(file.content);
+}
+
+void ExportRun::logProblem(const QString &procedure, const QString &text) const
+{
+    if (!m_reporter)
+        return;
+    ErrorDetails details;
+    details.area = QStringLiteral("Album viewer");
+    details.module = QStringLiteral("ExportRun");
+    details.procedure = procedure;
+    details.number = 1;
+    details.description = text;
+    details.source = QStringLiteral("Kivra");
+    m_reporter->LogError(details);
+}
