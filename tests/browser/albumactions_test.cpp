@@ -266,6 +266,27 @@ TEST_F(AlbumActionsTest, FolderChoicesThatFetchNothing)
     EXPECT_TRUE(notices.isEmpty());
 }
 
+TEST_F(AlbumActionsTest, AnAlbumWithoutPhotosToFetchGetsTheMessage)
+{
+    const QString aid = albumWith(1);
+    const QString folder = testenv::makeDir(QStringLiteral("nothing"));
+    setDownloadOptions(folder, false);
+    for (const QString &item : {kDownload, kQuickPage}) {
+        SCOPED_TRACE(item.toStdString());
+        // The service answers the photo list with an error.
+        ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=error&count=1&path=/method/fql.query")));
+        MessageBox::setNextAnswer(MsgResult::OK);
+        runAction(aid, item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning() && !quick->isRunning(); }, 20000));
+        EXPECT_EQ(MessageBox::lastShown().text, MessageText(Msg::AlbumUnavailable));
+        EXPECT_TRUE(f->sync.browsing.AlbumViewerReady);
+        EXPECT_TRUE(controlsBack());
+    }
+    EXPECT_TRUE(entries(folder).isEmpty());
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
 TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
 {
     // The album whose captions carry markup and script.
@@ -293,6 +314,7 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
     const QString text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
     EXPECT_FALSE(text.contains(QStringLiteral("<script>alert('caption')")));
     EXPECT_FALSE(text.contains(QStringLiteral("<b onmouseover")));
+    EXPECT_TRUE(text.contains(QStringLiteral("&lt;script&gt;alert(")));
     EXPECT_TRUE(text.contains(QStringLiteral("This page was created using Kivra")));
     EXPECT_TRUE(text.contains(QStringLiteral("Photos - ")));
     EXPECT_FALSE(text.contains(s_service->token()));
