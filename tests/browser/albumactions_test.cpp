@@ -169,6 +169,10 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
     ASSERT_GE(photos.size(), 5);
     const QString folder = testenv::makeDir(QStringLiteral("photos"));
     setDownloadOptions(folder + u'/', false);
+    // A lock left behind by a killed run blocks nothing and goes with this run's.
+    QFile stale(folder + QStringLiteral("/000.sys"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
     // Slow photos, so that the run can be looked at while it goes.
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=300&path=") + photoFolderPath(photos)));
 
@@ -243,6 +247,24 @@ TEST_F(AlbumActionsTest, APhotoTheServiceRefusesEndsWithErrorsAndIsNamedInTheLog
     const QString log = errorLog();
     EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
     EXPECT_TRUE(log.contains(aid)) << log.toStdString();
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, FolderRemovedDuringTheRunEndsWithErrors)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(5, &photos);
+    const QString folder = testenv::makeDir(QStringLiteral("removed"));
+    setDownloadOptions(folder, false);
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=500&path=") + photoFolderPath(photos)));
+
+    runAction(aid, kDownload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
+
+    EXPECT_FALSE(QFileInfo::exists(folder)); // nothing made it come back
+    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
     EXPECT_TRUE(controlsBack());
 }
 
