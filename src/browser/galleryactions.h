@@ -42,6 +42,8 @@ struct GalleryActionParts
     std::function<QString()> desktopFolder;
 };
 
+// Entries for one gallery's parts: what runs lives as long as the entry, so a gallery that goes
+// during a run takes the run (and its requests and lock file) with it.
 GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts);
 GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts);
 

@@ -3,6 +3,7 @@
 // photo the service refuses, a missing default folder; the quick page written, escaped and opened,
 // and a page that cannot be written.
 #include "browser_fixture.h"
+#include "../gui/shell_support.h"
 
 #include "base/errorreport.h"
 #include "browser/albumdownload.h"
@@ -182,6 +183,8 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys")));
     EXPECT_TRUE(download->panel()->title().startsWith(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size())))
         << download->panel()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return download->panel() && download->panel()->meter()->value() >= 1; }, 5000));
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_album_download"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
 
     EXPECT_EQ(entries(folder), savedNames(photos)); // no lock, no temporary file
