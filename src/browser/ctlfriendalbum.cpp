@@ -419,10 +419,10 @@ void ctlFriendAlbum::runAction(const QString &itemText)
     const bool download = item == kDownloadItem;
     if (!download && item != kQuickPageItem)
         return;
-    const std::function<void(const QString &)> &entry = download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum;
+    const GalleryAction &entry = download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum;
     EnableDisableControls(false);
     if (entry) {
-        entry(m_actionAlbumId);
+        entry(m_actionAlbumId, *this);
         return;
     }
     m_parts.messageBox->showMessage(download ? QStringLiteral("Downloading albums is not available yet.")

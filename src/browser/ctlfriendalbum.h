@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/galleryactions.h"
 #include "browser/galleryhost.h"
 
 #include <QFrame>
@@ -36,10 +37,10 @@ struct GalleryParts
     QWebEngineProfile *profile = nullptr;
     // Opens an address in the default browser (QDesktopServices when not set).
     std::function<void(const QUrl &)> openUrl;
-    // The actions menu's album download and quick page; without one the user is told it is not
-    // available yet.
-    std::function<void(const QString &albumId)> downloadAlbum;
-    std::function<void(const QString &albumId)> exportHtmlAlbum;
+    // The actions menu's album download and quick page (MakeAlbumDownloadEntry, MakeQuickPageEntry);
+    // without one the user is told it is not available yet.
+    GalleryAction downloadAlbum;
+    GalleryAction exportHtmlAlbum;
 };
 
 // The album gallery (ctlFriendAlbum): the caption bar with the count, Show Next, Show All, update,

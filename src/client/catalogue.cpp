@@ -44,6 +44,12 @@ QString PhotoListQuery(const QString &albumId)
         + albumId + QStringLiteral("' order by created desc");
 }
 
+QString AlbumPhotosQuery(const QString &albumId)
+{
+    return QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='") + albumId
+        + QStringLiteral("'");
+}
+
 QString AlbumDetailsQuery(const QString &albumId)
 {
     return QStringLiteral("SELECT owner, name, created, object_id FROM album WHERE aid='") + albumId

@@ -19,6 +19,8 @@ QString FriendsQuery(const QString &userId);
 QString PagesQuery(const QString &userId);
 QString PhotoListQuery(const QString &albumId);
 QString AlbumDetailsQuery(const QString &albumId);
+// The photo list of the gallery's album download and quick page, in the service's own order.
+QString AlbumPhotosQuery(const QString &albumId);
 
 using AlbumRow = ::AlbumRow;
 

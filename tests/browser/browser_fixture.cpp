@@ -12,7 +12,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
-MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery, AlbumViewerHost *viewer)
+MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery, AlbumViewerHost *viewer,
+                                     std::function<void(GalleryParts &)> extendGallery)
     : sync(service, SyncRoles{&messageBox, viewer})
 {
     SetProgramEndHandler([this](int code) { endings << code; });
@@ -33,7 +34,7 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
         for (const char *name : {"DizeZora.css", "Actions.bmp"})
             QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), sync.state.ResourcesFolder + QLatin1String(name));
         profile = std::make_unique<WebProfile>();
-        parts.makeGallery = [this, viewer](QWidget *parent, BrowserSession *session) -> GalleryHost * {
+        parts.makeGallery = [this, viewer, extendGallery](QWidget *parent, BrowserSession *session) -> GalleryHost * {
             GalleryParts gallery;
             gallery.state = &sync.state;
             gallery.browsing = &sync.browsing;
@@ -43,6 +44,8 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
             gallery.viewer = viewer;
             gallery.profile = profile->profile();
             gallery.openUrl = [this](const QUrl &url) { opened << url; };
+            if (extendGallery)
+                extendGallery(gallery);
             return new ctlFriendAlbum(gallery, parent);
         };
     }

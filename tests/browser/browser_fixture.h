@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 
 // A main window on a fresh database against the local service: the sample user signed in, the
@@ -22,7 +24,9 @@
 class MainWindowFixture
 {
 public:
-    explicit MainWindowFixture(testenv::Service &service, bool realGallery = false, AlbumViewerHost *viewer = nullptr);
+    // `extendGallery` completes the real gallery's parts (its actions menu's entries).
+    explicit MainWindowFixture(testenv::Service &service, bool realGallery = false, AlbumViewerHost *viewer = nullptr,
+                               std::function<void(GalleryParts &)> extendGallery = {});
     ~MainWindowFixture();
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;

@@ -1,0 +1,165 @@
+#include "browser/albumdownload.h"
+
+#include "base/appstate.h"
+#include "base/errorreport.h"
+#include "base/messages.h"
+#include "base/roles/busyindicator.h"
+#include "base/roles/usermessagebox.h"
+#include "browser/galleryhost.h"
+#include "browser/updateprogresspanel.h"
+#include "client/albumdownloadrun.h"
+#include "client/fql.h"
+#include "pages/exportpage.h"
+#include "shell/folderpicker.h"
+#include "shell/frmeditmsgautoclose.h"
+#include "store/downloadlocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QWidget>
+
+GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts)
+{
+    auto download = std::make_shared<GalleryAlbumDownload>(parts);
+    return [download](const QString &albumId, GalleryHost &gallery) { download->DownloadAlbum(albumId, gallery); };
+}
+
+GalleryAlbumDownload::GalleryAlbumDownload(const GalleryActionParts &parts, QObject *parent)
+    : QObject(parent), m_parts(parts)
+{
+}
+
+GalleryAlbumDownload::~GalleryAlbumDownload()
+{
+    delete m_run; // drops what is in flight and removes the lock file
+    delete m_panel;
+}
+
+void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &gallery)
+{
+    if (m_gallery) // one download at a time; the gallery's controls are off meanwhile
+        return;
+    if (albumId.isEmpty()) {
+        gallery.EnableDisableControls(true);
+        return;
+    }
+    WidgetFolderPicker picker(gallery.galleryWidget()->window());
+    m_folder = ResolveDownloadLocation(*m_parts.state, *m_parts.reporter, m_parts.messageBox, picker);
+    if (m_folder.isEmpty()) {
+        if (m_parts.busy)
+            m_parts.busy->closeBusy();
+        gallery.EnableDisableControls(true);
+        return;
+    }
+    m_gallery = &gallery;
+    m_albumId = albumId;
+    if (m_parts.busy)
+        m_parts.busy->showBusy(QStringLiteral("Busy"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!GalleryActions::AskPhotoList(m_parts, XMLLoadAlbumDownload, albumId, this,
+                                      [this](const QString &body) { photoListAnswered(body); })) {
+        m_gallery = nullptr;
+        GalleryActions::AlbumUnavailable(m_parts, gallery);
+    }
+}
+
+void GalleryAlbumDownload::photoListAnswered(const QString &body)
+{
+    XMLLoadAlbumDownload.reset(nullptr);
+    GalleryHost &gallery = *m_gallery;
+    const QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
+    if (photos.isEmpty()) {
+        m_gallery = nullptr;
+        GalleryActions::AlbumUnavailable(m_parts, gallery);
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_parts.busy)
+        m_parts.busy->closeBusy();
+
+    m_panel = new UpdateProgressPanel(gallery.galleryWidget());
+    m_panel->setObjectName(QStringLiteral("fraDownloadProgress"));
+    connect(m_panel, &UpdateProgressPanel::cancelClicked, this, &GalleryAlbumDownload::cancelPressed);
+    m_panel->meter()->setRange(0, int(photos.size()) - 1);
+    m_panel->meter()->setValue(0);
+    m_panel->showCentred();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_panel->setTitle(QStringLiteral("Downloading"));
+    m_panel->setStatus(QStringLiteral("Downloading"));
+    m_panel->CheckProgressCaption();
+    // The meter counts photos that ended, so it reaches its end with the last one.
+    m_panel->meter()->setMaximum(int(photos.size()));
+    m_ended = 0;
+
+    m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state), this);
+    connect(m_run, &AlbumDownloadRun::fileFinished, this, &GalleryAlbumDownload::fileFinished);
+    connect(m_run, &AlbumDownloadRun::finished, this, &GalleryAlbumDownload::runFinished);
+    QString error;
+    if (!m_run->start(PhotoSourcesOf(photos), &error)) {
+        // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
+        end();
+        m_parts.messageBox->showMessage(QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error),
+                                        MsgStyle::Exclamation, m_parts.state->AppTitle);
+    }
+}
+
+void GalleryAlbumDownload::fileFinished(const QString &fileName, bool ok, const QString &reason)
+{
+    if (m_panel) {
+        m_panel->setStatus(Pages::ExportProgressName(fileName));
+        m_panel->meter()->setValue(++m_ended);
+    }
+    if (ok)
+        return;
+    m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                            QStringLiteral("DownloadAlbum"), 0,
+                                            QStringLiteral("The photo %1 of album %2 was not saved in %3: %4")
+                                                .arg(fileName, m_albumId, QDir::toNativeSeparators(m_folder), reason),
+                                            QString()});
+}
+
+void GalleryAlbumDownload::cancelPressed()
+{
+    if (!m_run || !m_run->isRunning())
+        return;
+    if (m_parts.messageBox->showMessage(QStringLiteral("Are you sure?"), MsgStyle::YesNo + MsgStyle::Question,
+                                        m_parts.state->AppTitle)
+        != MsgResult::Yes)
+        return;
+    // The photos already written stay.
+    if (m_run)
+        m_run->cancel();
+}
+
+void GalleryAlbumDownload::runFinished(const DownloadCounts &counts)
+{
+    end();
+    const bool folderThere = QFileInfo(m_folder).isDir();
+    if (folderThere && counts.failed == 0) {
+        GalleryActions::ShowDone(m_parts);
+    } else if (m_parts.showCompletedWithErrors) {
+        m_parts.showCompletedWithErrors();
+    } else {
+        frmEditMsgAutoClose notice(*m_parts.state);
+        notice.exec();
+    }
+}
+
+void GalleryAlbumDownload::end()
+{
+    GalleryHost *gallery = m_gallery;
+    m_gallery = nullptr;
+    if (gallery)
+        gallery->EnableDisableControls(true);
+    if (m_panel) {
+        m_panel->DisableTimer();
+        m_panel->hide();
+        m_panel->deleteLater();
+    }
+    if (m_run) {
+        m_run->deleteLater(); // the lock file went when the run finished
+        m_run = nullptr;
+    }
+}

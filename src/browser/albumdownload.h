@@ -1,0 +1,45 @@
+#pragma once
+
+#include "browser/galleryactions.h"
+#include "client/downloadqueue.h"
+#include "client/fbcallback.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AlbumDownloadRun;
+class UpdateProgressPanel;
+class QWidget;
+
+// "Download Album to Computer": the download folder, the album's photo list, then every photo into
+// the folder behind the gallery's progress panel, four at a time, with Cancel. The closing message
+// says whether every photo arrived; each photo that did not is named in the error log.
+class GalleryAlbumDownload final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GalleryAlbumDownload)
+
+public:
+    explicit GalleryAlbumDownload(const GalleryActionParts &parts, QObject *parent = nullptr);
+    ~GalleryAlbumDownload() override;
+
+    void DownloadAlbum(const QString &albumId, GalleryHost &gallery);
+    bool isRunning() const { return m_gallery != nullptr; }
+    UpdateProgressPanel *panel() const { return m_panel; }
+
+private:
+    void photoListAnswered(const QString &body);
+    void fileFinished(const QString &fileName, bool ok, const QString &reason);
+    void cancelPressed();
+    void runFinished(const DownloadCounts &counts);
+    void end();
+
+    GalleryActionParts m_parts;
+    GalleryHost *m_gallery = nullptr; // while a download runs
+    QString m_folder;                 // DownloadFolder
+    QString m_albumId;
+    FBCallbackSlot XMLLoadAlbumDownload;
+    AlbumDownloadRun *m_run = nullptr;
+    QPointer<UpdateProgressPanel> m_panel;
+    int m_ended = 0;
+};

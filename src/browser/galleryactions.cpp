@@ -1,0 +1,56 @@
+#include "browser/galleryactions.h"
+
+#include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/messages.h"
+#include "base/roles/busyindicator.h"
+#include "browser/galleryhost.h"
+#include "client/catalogue.h"
+#include "client/clsfacebook.h"
+#include "client/fbcallback.h"
+#include "client/fql.h"
+#include "client/serviceaccess.h"
+
+namespace GalleryActions {
+
+bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const QString &albumId, QObject *receiver,
+                  std::function<void(const QString &body)> answered)
+{
+    clsFacebook *client = parts.client ? parts.client() : nullptr;
+    auto *request = new clsFBCallback(*parts.access, receiver);
+    request->setCurrentOperation(clsFBCallback::AlbumPhotos);
+    QObject::connect(request, &clsFBCallback::Response, receiver,
+                     [answered = std::move(answered)](const QString &body, const QString &, qint32, const QString &) {
+                         answered(body);
+                     });
+    slot.reset(request);
+    QString error;
+    if (request->Post(Fql::QueryAddress(parts.state->endpoints.fql, Catalogue::AlbumPhotosQuery(albumId),
+                                        client ? client->AccessToken() : QString()),
+                      QString(), QStringLiteral("GET"), QString(), albumId, true, &error))
+        return true;
+    qWarning("The photo list could not be asked for: %s", qUtf8Printable(error));
+    slot.reset(nullptr);
+    return false;
+}
+
+void AlbumUnavailable(const GalleryActionParts &parts, GalleryHost &gallery)
+{
+    if (parts.busy)
+        parts.busy->closeBusy();
+    if (parts.messages)
+        parts.messages->funcMessageDisplay(Msg::AlbumUnavailable, MsgStyle::Information, parts.state->AppTitle);
+    if (parts.browsing)
+        parts.browsing->AlbumViewerReady = true;
+    gallery.EnableDisableControls(true);
+}
+
+void ShowDone(const GalleryActionParts &parts)
+{
+    if (parts.showDone)
+        parts.showDone();
+    else if (parts.messages)
+        parts.messages->funcMessageDisplay(Msg::Done, 0, parts.state->AppTitle);
+}
+
+} // namespace GalleryActions

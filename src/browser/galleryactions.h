@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class BusyIndicator;
+class ErrorReporter;
+class FBCallbackSlot;
+class GalleryHost;
+class MessageDisplay;
+class QObject;
+class UserMessageBox;
+class clsFacebook;
+struct AppState;
+struct BrowsingState;
+struct ServiceAccess;
+
+// An entry point of the gallery's actions menu: started with the album id after the gallery
+// disabled its controls; it gives them back through the gallery when it ends, whichever way.
+using GalleryAction = std::function<void(const QString &albumId, GalleryHost &gallery)>;
+
+// What the album download and the quick page work with; main's wiring fills it, tests their own.
+struct GalleryActionParts
+{
+    const AppState *state = nullptr;
+    const ServiceAccess *access = nullptr;
+    BrowsingState *browsing = nullptr;
+    UserMessageBox *messageBox = nullptr;
+    MessageDisplay *messages = nullptr;
+    ErrorReporter *reporter = nullptr;
+    BusyIndicator *busy = nullptr;
+    // The run's client: the access token, the signed-in user, owner names.
+    std::function<clsFacebook *()> client;
+    // The self-closing "Done!" (through `messages` when not set) and the self-closing
+    // "Activity completed, but with errors." (its window when not set).
+    std::function<void()> showDone;
+    std::function<void()> showCompletedWithErrors;
+    // Opens a written page with its default program (QDesktopServices when not set).
+    std::function<void(const QString &path)> openFile;
+    // The desktop folder the quick page goes to (the user's desktop when not set).
+    std::function<QString()> desktopFolder;
+};
+
+// Entries for one gallery's parts: what runs lives as long as the entry, so a gallery that goes
+// during a run takes the run (and its requests and lock file) with it.
+GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts);
+GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts);
+
+namespace GalleryActions {
+// Sends the album's photo-list request (operation 8) into `slot`; `answered` gets the body. False
+// when nothing could be sent (the reason is then logged).
+bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const QString &albumId, QObject *receiver,
+                  std::function<void(const QString &body)> answered);
+// The album has no photo to work on: message 602, and the gallery takes input again.
+void AlbumUnavailable(const GalleryActionParts &parts, GalleryHost &gallery);
+void ShowDone(const GalleryActionParts &parts);
+} // namespace GalleryActions

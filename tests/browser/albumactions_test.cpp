@@ -1,0 +1,371 @@
+// The gallery's album download and quick page in the real main window against the local service:
+// a whole album into a folder with the lock file held during the run, Cancel with its question, a
+// photo the service refuses, a missing default folder; the quick page written, escaped and opened,
+// and a page that cannot be written.
+#include "browser_fixture.h"
+#include "../gui/shell_support.h"
+
+#include "base/errorreport.h"
+#include "browser/albumdownload.h"
+#include "browser/galleryactions.h"
+#include "browser/quickpage.h"
+#include "browser/updateprogresspanel.h"
+#include "client/albumdownloadrun.h"
+#include "client/catalogue.h"
+#include "client/photofile.h"
+#include "shell/folderpicker.h"
+#include "store/connection.h"
+#include "store/options.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kDownload = QStringLiteral(" Download Album to Computer");
+const QString kQuickPage = QStringLiteral(" Create HTML Page Lightning Fast");
+
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setDownloadOptions(const QString &folder, bool askEveryTime)
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("UPDATE tblOption SET DefaultFolderChar = ?, blnShowSaveDialog = ?"));
+    query.addBindValue(folder);
+    query.addBindValue(askEveryTime ? 1 : 0);
+    ASSERT_TRUE(query.exec());
+}
+
+class AlbumActionsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"),
+                                          QStringLiteral("12")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
+        f = std::make_unique<MainWindowFixture>(*s_service, true, nullptr, [this](GalleryParts &gallery) {
+            gallery.downloadAlbum = [this](const QString &id, GalleryHost &host) { download->DownloadAlbum(id, host); };
+            gallery.exportHtmlAlbum = [this](const QString &id, GalleryHost &host) { quick->ExportHTMLAlbum(id, host); };
+        });
+        f->sync.state.requestTransferTimeoutMs = 10000;
+        GalleryActionParts parts;
+        parts.state = &f->sync.state;
+        parts.access = &f->sync.access;
+        parts.browsing = &f->sync.browsing;
+        parts.messageBox = &f->messageBox;
+        parts.messages = &f->sync.messages;
+        parts.reporter = &f->sync.reporter;
+        parts.client = [this] { return f->sync.client.get(); };
+        parts.showDone = [this] { notices << QStringLiteral("done"); };
+        parts.showCompletedWithErrors = [this] { notices << QStringLiteral("errors"); };
+        parts.openFile = [this](const QString &path) { openedFiles << path; };
+        parts.desktopFolder = [this] { return desktop; };
+        download = std::make_unique<GalleryAlbumDownload>(parts);
+        quick = std::make_unique<GalleryQuickPage>(parts);
+        desktop = testenv::root() + QStringLiteral("/Desktop");
+
+        f->sync.client->GetAlbums();
+        ASSERT_TRUE(f->sync.waitForEvents(1, 60000));
+        ASSERT_EQ(f->sync.events.value(0), QStringLiteral("Completed"));
+        ASSERT_TRUE(SetStartupBool(false));
+        ASSERT_TRUE(f->showActive());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->albums()->listingRuns(); }));
+    }
+    void TearDown() override
+    {
+        s_service->clearFaults();
+        download.reset();
+        quick.reset();
+        f.reset();
+    }
+
+    // An album of the catalogue with at least `photos` photos, and its photo list.
+    QString albumWith(int photos, QList<Fql::Record> *list = nullptr)
+    {
+        QSqlQuery query(AppDatabase());
+        query.prepare(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count >= ? ORDER BY AlbumPhoto_Count"));
+        query.addBindValue(photos);
+        EXPECT_TRUE(query.exec() && query.next());
+        const QString aid = query.value(0).toString();
+        if (list)
+            *list = f->sync.ask(Catalogue::AlbumPhotosQuery(aid), u"photo").records;
+        return aid;
+    }
+    // The names the album's photos are saved under.
+    static QStringList savedNames(const QList<Fql::Record> &photos)
+    {
+        QStringList names;
+        for (const DownloadItem &item : PlanDownloads(PhotoSourcesOf(photos)))
+            names << item.fileName;
+        names.sort();
+        return names;
+    }
+    static QString photoFolderPath(const QList<Fql::Record> &photos)
+    {
+        const QString path = QUrl(photos.first().text(u"src_big")).path();
+        return path.left(path.lastIndexOf(u'/'));
+    }
+    void runAction(const QString &albumId, const QString &item)
+    {
+        f->albums()->openActionsMenu(QString(), albumId, QPoint(10, 10));
+        f->child<QMenu>(QStringLiteral("ctActionsDropMenu"))->hide();
+        f->albums()->runAction(item);
+    }
+    bool controlsBack() const
+    {
+        return !f->sync.browsing.BrowserBusy && f->child<QWidget>(QStringLiteral("btnUpdate"))->isEnabled();
+    }
+    QString errorLog() const
+    {
+        return QString::fromUtf8(readFile(f->sync.state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
+    }
+
+    static inline testenv::Service *s_service = nullptr;
+    std::unique_ptr<MainWindowFixture> f;
+    std::unique_ptr<GalleryAlbumDownload> download;
+    std::unique_ptr<GalleryQuickPage> quick;
+    QStringList notices;
+    QStringList openedFiles;
+    QString desktop;
+};
+
+TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(5, &photos);
+    ASSERT_GE(photos.size(), 5);
+    const QString folder = testenv::makeDir(QStringLiteral("photos"));
+    setDownloadOptions(folder + u'/', false);
+    // A lock left behind by a killed run blocks nothing and goes with this run's.
+    QFile stale(folder + QStringLiteral("/000.sys"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    // Slow photos, so that the run can be looked at while it goes.
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=300&path=") + photoFolderPath(photos)));
+
+    runAction(aid, kDownload);
+    EXPECT_TRUE(f->sync.browsing.BrowserBusy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys")));
+    EXPECT_TRUE(download->panel()->title().startsWith(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size())))
+        << download->panel()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return download->panel() && download->panel()->meter()->value() >= 1; }, 5000));
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_album_download"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
+
+    EXPECT_EQ(entries(folder), savedNames(photos)); // no lock, no temporary file
+    for (const QString &name : entries(folder))
+        EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, CancelAsksThenStopsAndThePhotosWrittenStay)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(9, &photos);
+    ASSERT_GE(photos.size(), 9);
+    const QString folder = testenv::makeDir(QStringLiteral("cancelled"));
+    setDownloadOptions(folder, false);
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=700&path=") + photoFolderPath(photos)));
+
+    runAction(aid, kDownload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
+    auto *cancel = download->panel()->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    MessageBox::setNextAnswer(MsgResult::No);
+    cancel->click();
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Are you sure?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() && download->panel()->meter()->value() >= 1; }, 20000));
+    ASSERT_TRUE(download->isRunning());
+    MessageBox::setNextAnswer(MsgResult::Yes);
+    cancel->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 20000));
+
+    const QStringList written = entries(folder);
+    EXPECT_GE(written.size(), 1);
+    EXPECT_LT(written.size(), photos.size());
+    const QStringList expected = savedNames(photos);
+    for (const QString &name : written) {
+        EXPECT_TRUE(expected.contains(name)) << name.toStdString(); // neither the lock nor a partial file
+        EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
+    }
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, APhotoTheServiceRefusesEndsWithErrorsAndIsNamedInTheLog)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(3, &photos);
+    ASSERT_GE(photos.size(), 3);
+    const QString folder = testenv::makeDir(QStringLiteral("refused"));
+    setDownloadOptions(folder, false);
+    const QString refused = QUrl(photos.at(1).text(u"src_big")).path();
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=status&status=404&path=") + refused));
+
+    runAction(aid, kDownload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
+
+    const QString refusedName = PlanDownloads(PhotoSourcesOf(photos)).at(1).fileName;
+    QStringList expected = savedNames(photos);
+    expected.removeOne(refusedName);
+    EXPECT_EQ(entries(folder), expected);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    const QString log = errorLog();
+    EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
+    EXPECT_TRUE(log.contains(aid)) << log.toStdString();
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, FolderRemovedDuringTheRunEndsWithErrors)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(5, &photos);
+    const QString folder = testenv::makeDir(QStringLiteral("removed"));
+    setDownloadOptions(folder, false);
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=500&path=") + photoFolderPath(photos)));
+
+    runAction(aid, kDownload);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
+
+    EXPECT_FALSE(QFileInfo::exists(folder)); // nothing made it come back
+    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, FolderChoicesThatFetchNothing)
+{
+    const QString aid = albumWith(1);
+    // A designated folder that is gone.
+    setDownloadOptions(testenv::root() + QStringLiteral("/gone/"), false);
+    MessageBox::setNextAnswer(MsgResult::OK);
+    runAction(aid, kDownload);
+    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Default folder not found."));
+    EXPECT_FALSE(download->isRunning());
+    EXPECT_TRUE(controlsBack());
+
+    // The folder dialog opens at the default folder with its prompt; cancelling it leaves the gallery usable.
+    setDownloadOptions(QStringLiteral("<Default Folder>"), true);
+    SetNextBrowseForFolderAnswer(QString());
+    runAction(aid, kDownload);
+    EXPECT_FALSE(download->isRunning());
+    EXPECT_TRUE(controlsBack());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(AlbumActionsTest, AnAlbumWithoutPhotosToFetchGetsTheMessage)
+{
+    const QString aid = albumWith(1);
+    const QString folder = testenv::makeDir(QStringLiteral("nothing"));
+    setDownloadOptions(folder, false);
+    for (const QString &item : {kDownload, kQuickPage}) {
+        SCOPED_TRACE(item.toStdString());
+        // The service answers the photo list with an error.
+        ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=error&count=1&path=/method/fql.query")));
+        MessageBox::setNextAnswer(MsgResult::OK);
+        runAction(aid, item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning() && !quick->isRunning(); }, 20000));
+        EXPECT_EQ(MessageBox::lastShown().text, MessageText(Msg::AlbumUnavailable));
+        EXPECT_TRUE(f->sync.browsing.AlbumViewerReady);
+        EXPECT_TRUE(controlsBack());
+    }
+    EXPECT_TRUE(entries(folder).isEmpty());
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
+{
+    // The album whose captions carry markup and script.
+    QString aid;
+    QSqlQuery albums(AppDatabase());
+    ASSERT_TRUE(albums.exec(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count > 0")));
+    while (aid.isEmpty() && albums.next()) {
+        for (const Fql::Record &photo : f->sync.ask(Catalogue::AlbumPhotosQuery(albums.value(0).toString()), u"photo").records)
+            if (photo.text(u"caption").contains(QStringLiteral("<script>")))
+                aid = albums.value(0).toString();
+    }
+    ASSERT_FALSE(aid.isEmpty());
+    ASSERT_FALSE(QFileInfo::exists(desktop)); // made when missing
+
+    runAction(aid, kQuickPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
+
+    ASSERT_EQ(openedFiles.size(), 1);
+    const QFileInfo page(openedFiles.first());
+    EXPECT_EQ(page.absolutePath(), QDir(desktop).absolutePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kivra -\\d\\d[A-Z][a-z]{2}\\d{4}-\\d{6}(AM|PM)\\.html$")).match(page.fileName()).hasMatch())
+        << page.fileName().toStdString();
+    const QByteArray bytes = readFile(page.filePath());
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    EXPECT_FALSE(text.contains(QStringLiteral("<script>alert('caption')")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<b onmouseover")));
+    EXPECT_TRUE(text.contains(QStringLiteral("&lt;script&gt;alert(")));
+    EXPECT_TRUE(text.contains(QStringLiteral("This page was created using Kivra")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Photos - ")));
+    EXPECT_FALSE(text.contains(s_service->token()));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, QuickPageThatCannotBeWrittenIsReportedAndNotOpened)
+{
+    const QString aid = albumWith(1);
+    // A desktop under a plain file: it can be neither made nor written to, whoever runs the test.
+    QFile blocker(testenv::root() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    desktop = blocker.fileName() + QStringLiteral("/Desktop");
+    MessageBox::setNextAnswer(MsgResult::OK);
+
+    runAction(aid, kQuickPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
+
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("could not be written"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Kivra -"))) << shown.toStdString();
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(controlsBack());
+}
+
+} // namespace
