@@ -9,6 +9,7 @@
 #include "base/programend.h"
 #include "base/resourcefolder.h"
 #include "browser/ctlfriendalbum.h"
+#include "browser/galleryactions.h"
 #include "browser/frmmainhost.h"
 #include "browser/frmsettings.h"
 #include "client/clsfacebook.h"
@@ -92,6 +93,17 @@ int main(int argc, char *argv[])
         gallery.busy = &busy;
         gallery.viewer = &albumViewer;
         gallery.profile = webProfile.profile();
+        GalleryActionParts actions;
+        actions.state = &state;
+        actions.access = &access;
+        actions.browsing = &browsing;
+        actions.messageBox = &messageBox;
+        actions.messages = &messages;
+        actions.reporter = &reporter;
+        actions.busy = &busy;
+        actions.client = [&appClient] { return appClient.get(); };
+        gallery.downloadAlbum = MakeAlbumDownloadEntry(actions);
+        gallery.exportHtmlAlbum = MakeQuickPageEntry(actions);
         return new ctlFriendAlbum(gallery, parent);
     };
     frmMainHost mainWindow(mainParts);
