@@ -8,15 +8,14 @@
 #include "shell/shellpictures.h"
 #include "shell/windowhelpers.h"
 #include "web/pageprint.h"
+#include "web/pagefile.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 
 #include "zqbutton.h"
 #include "zqfactory.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -240,33 +239,8 @@ void frmImagePreview::LoadImagePreview(const QString &title, const QString &imag
 
 bool frmImagePreview::loadPage(QString *error)
 {
-    auto *page = ProgramPageOf(m_view);
-    const QString path = pageFile();
-    QFile file(path);
-    if (!page || !QDir().mkpath(m_state.DataFolder + QStringLiteral("HTMLText"))
-        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(Pages::PreviewPage(m_state.DataFolder).toUtf8() + "\r\n") < 0 || !file.flush()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.close();
-
-    QEventLoop loop;
-    bool finished = false;
-    bool loaded = false;
-    const QMetaObject::Connection done = connect(page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        finished = true;
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
-    page->load(QUrl::fromLocalFile(path));
-    if (!finished)
-        loop.exec();
-    disconnect(done);
-    if (!loaded)
-        *error = finished ? QStringLiteral("the page did not load") : QStringLiteral("the page did not load in time");
-    return loaded;
+    return WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder), kPageLimitMs,
+                            QEventLoop::AllEvents, error);
 }
 
 bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error)

@@ -4,10 +4,10 @@
 #include "base/filehelpers.h"
 #include "pages/gallerypage.h"
 #include "store/albumstable.h"
+#include "web/pagefile.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -78,32 +78,13 @@ bool GalleryListing::callPage(const std::function<void(std::function<void(const 
 
 bool GalleryListing::loadPage(const QString &html)
 {
-    ProgramPage *target = page();
-    if (!target)
-        return false;
-    const QString folder = m_state.DataFolder + QStringLiteral("HTMLText/");
-    const QString path = folder + QStringLiteral("a.html");
-    QFile file(path);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning("The gallery page could not be written to %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    file.write(html.toUtf8() + "\r\n");
-    file.close();
-
-    QEventLoop loop;
-    bool finished = false;
-    bool loaded = false;
-    const QMetaObject::Connection done = connect(target, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        finished = true;
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
-    target->load(QUrl::fromLocalFile(path));
-    if (!finished)
-        loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    disconnect(done);
+    const QString path = m_state.DataFolder + QStringLiteral("HTMLText/a.html");
+    QString error;
+    const bool loaded = WriteAndLoadPage(page(), path, html, kPageLimitMs,
+                                         m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents,
+                                         &error);
+    if (!loaded)
+        qWarning("The gallery page did not show: %s", qUtf8Printable(error));
     QFile::remove(path);
     return loaded;
 }
