@@ -446,9 +446,11 @@ void frmWebSlideShow::buildGrid()
     m_fraLoading->raise();
     m_shownPhotoTable.clear();
     QPointer<frmWebSlideShow> self(this);
-    if (!loadBasePage()) {
-        if (self)
-            m_fraLoading->hide();
+    const bool loaded = loadBasePage();
+    if (!self || m_closing)
+        return;
+    if (!loaded) {
+        m_fraLoading->hide();
         return;
     }
     m_lastGridRow = Pages::ViewerLastGridRow(int(m_photoTable.size()));
