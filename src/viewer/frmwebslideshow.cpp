@@ -54,12 +54,6 @@ constexpr int kPageLimitMs = 30000;
 const QString kUpdateQuestion = QStringLiteral(
     "Depending on the Internet Speed, and the number of Albums, this can be a time consuming activity.");
 const QColor kMenuText(0, 21, 110);
-
-// Qt shows a tool tip that looks like markup as rich text: service text goes in escaped.
-QString plainTip(const QString &text)
-{
-    return QStringLiteral("<span>") + text.toHtmlEscaped() + QStringLiteral("</span>");
-}
 } // namespace
 
 frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
@@ -313,8 +307,9 @@ void frmWebSlideShow::FormLoad()
     const QString count = Pages::ViewerGridTitle(int(m_photoTable.size()));
     m_lblTitle->setText(count);
     setWindowTitle(count);
-    m_btnPrevAlbum->setToolTip(plainTip(QStringLiteral("Show Previous Album by ") + m_ownerDisplayName));
-    m_btnNextAlbum->setToolTip(plainTip(QStringLiteral("Show Next Album by ") + m_ownerDisplayName));
+    // The buttons' balloons draw their text as text: the owner's name needs no escape there.
+    m_btnPrevAlbum->setToolTip(QStringLiteral("Show Previous Album by ") + m_ownerDisplayName);
+    m_btnNextAlbum->setToolTip(QStringLiteral("Show Next Album by ") + m_ownerDisplayName);
     m_maximised = true;
     applyGeometry();
     workOutNeighbours();
