@@ -77,9 +77,9 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
 
     m_btnPrevAlbum = makeButton(m_titleBar, QStringLiteral("btnPrevAlbum"), QStringLiteral("<<"), QString());
     m_btnNextAlbum = makeButton(m_titleBar, QStringLiteral("btnNextAlbum"), QStringLiteral(">>"), QString());
-    m_btnMinimize = makeButton(m_titleBar, QStringLiteral("btnMinimize"), QStringLiteral("0"), QStringLiteral("Minimize"));
-    m_btnMaximize = makeButton(m_titleBar, QStringLiteral("btnMaximize"), QStringLiteral("2"), QStringLiteral("Restore Down"));
-    m_btnClose = makeButton(m_titleBar, QStringLiteral("btnClose"), QStringLiteral("r"), QStringLiteral("Close"));
+    m_btnMinimize = makeButton(m_titleBar, QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"));
+    m_btnMaximize = makeButton(m_titleBar, QStringLiteral("btnMaximize"), QStringLiteral("\u2750"), QStringLiteral("Restore Down"));
+    m_btnClose = makeButton(m_titleBar, QStringLiteral("btnClose"), QStringLiteral("\u2715"), QStringLiteral("Close"));
     m_btnPrevAlbum->setEnabled(false);
     m_btnNextAlbum->setEnabled(false);
     auto *titleLayout = new QHBoxLayout(m_titleBar);
@@ -325,12 +325,13 @@ void frmWebSlideShow::applyGeometry()
         return;
     if (m_maximised) {
         setGeometry(screen->availableGeometry());
-        m_btnMaximize->setCaption(QStringLiteral("2"));
+        // The restore glyph while maximised, the maximise glyph otherwise (no Marlett font here).
+        m_btnMaximize->setCaption(QStringLiteral("\u2750"));
         m_btnMaximize->setToolTip(QStringLiteral("Restore Down"));
     } else {
         resize(TwipsToPixels(11130), TwipsToPixels(7245));
         CenterWindow(this);
-        m_btnMaximize->setCaption(QStringLiteral("1"));
+        m_btnMaximize->setCaption(QStringLiteral("\u25A1"));
         m_btnMaximize->setToolTip(QStringLiteral("Maximize"));
     }
 }

@@ -3,6 +3,7 @@
 // service markup shown as text in the grid, the titles, the tool tips and the preview, and a viewer
 // closed while its rows are still going onto the page.
 #include "sync_fixture.h"
+#include "../gui/shell_support.h"
 
 #include "base/browsingstate.h"
 #include "base/roles/usermessagebox.h"
@@ -209,6 +210,7 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
               QStringLiteral("ShowNext"));
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().contains(QStringLiteral("'next19'")));
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('checkbox_3').checked")).toBool());
+    shelltest::screenshot(viewer, QStringLiteral("viewer_grid"));
 
     // Show All rebuilds from the first set and loads the rest; the ticked photo stays ticked.
     viewer->showAll();
@@ -337,6 +339,8 @@ TEST_F(ViewerWindowTest, ServiceMarkupStaysText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }));
     EXPECT_EQ(viewer->currentPhoto(), index);
     EXPECT_EQ(preview->captionText(), hostile->caption);
+    shelltest::screenshot(viewer, QStringLiteral("viewer_hostile"));
+    shelltest::screenshot(preview, QStringLiteral("viewer_hostile_preview"));
     EXPECT_EQ(preview->titleText(), hostileOwner + QStringLiteral("'s Photos - ") + albumName);
     // Stepping on from the preview wraps at the end and keeps texts as stored.
     viewer->ShowNextInImagePreview();
