@@ -13,7 +13,6 @@
 #include "base/texthelpers.h"
 #include "base/timehelpers.h"
 #include "base/twips.h"
-#include "browser/updateprogresspanel.h"
 #include "client/clsfacebook.h"
 #include "client/fql.h"
 #include "pages/escape.h"
@@ -24,6 +23,7 @@
 #include "store/albumstable.h"
 #include "store/options.h"
 #include "viewer/standin_imagepreview.h"
+#include "viewer/viewerprogress.h"
 #include "web/pagebridge.h"
 #include "web/programpage.h"
 #include "web/programview.h"
@@ -170,15 +170,19 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
     m_fraLoading->resize(160, 48);
     m_fraLoading->hide();
 
-    m_progress = new UpdateProgressPanel(this);
+    m_progress = new ViewerProgress(this);
     m_progress->setObjectName(QStringLiteral("fraProgress"));
     m_progress->hide();
-    connect(m_progress, &UpdateProgressPanel::cancelClicked, this, [this] {
+    connect(m_progress, &ViewerProgress::cancelClicked, this, [this] {
         const QString title = m_parts.state ? m_parts.state->AppTitle : QStringLiteral("Kivra");
         if (m_parts.messageBox
             && m_parts.messageBox->showMessage(QStringLiteral("Are you sure?"), MsgStyle::YesNo + MsgStyle::Question, title)
                 != MsgResult::Yes)
             return;
+        m_stopRequested = true;
+        m_progress->hide();
+    });
+    connect(m_progress, &ViewerProgress::closeClicked, this, [this] {
         m_stopRequested = true;
         m_progress->hide();
     });

@@ -20,7 +20,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QWebEngineView;
-class UpdateProgressPanel;
+class ViewerProgress;
 class clsFacebook;
 class zqButton;
 
@@ -175,7 +175,7 @@ private:
     zqButton *m_btnPrevAlbum = nullptr;
     zqButton *m_btnNextAlbum = nullptr;
     QWebEngineView *m_view = nullptr;
-    UpdateProgressPanel *m_progress = nullptr;
+    ViewerProgress *m_progress = nullptr;
     QMenu *m_ctDropMenu1 = nullptr;
     QMenu *m_ctDropMenu2 = nullptr;
     bool m_menu1Download = false;
