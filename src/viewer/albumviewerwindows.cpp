@@ -26,6 +26,8 @@ void AlbumViewerWindows::prepareViewer(const AlbumViewerInput &input)
     viewer->setOwnerName(input.OwnerName);
     viewer->setPhotoXML(input.PhotoXML);
     m_viewer = viewer;
+    // The album's details come next; the grid's page loads meanwhile.
+    viewer->preloadBasePage();
 }
 
 void AlbumViewerWindows::setViewerDetails(const QString &albumXml, clsFacebook *client)
@@ -41,13 +43,17 @@ void AlbumViewerWindows::showViewer()
     if (!m_viewer)
         return;
     QPointer<frmWebSlideShow> viewer = m_viewer;
+    // The window loads before it shows, as a form does: its first rows are on the page when it
+    // appears. Loading waits on the page; the window may be closed meanwhile.
+    viewer->FormLoad();
+    if (!viewer) {
+        if (m_parts.busy)
+            m_parts.busy->closeBusy();
+        return;
+    }
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
-    // Loading the grid waits on the page; the window may be closed meanwhile.
-    viewer->FormLoad();
-    if (viewer && viewer->isVisible() && viewer->isEnabled())
+    if (viewer->isVisible() && viewer->isEnabled())
         byteSetFocus(viewer);
-    else if (!viewer && m_parts.busy)
-        m_parts.busy->closeBusy();
 }

@@ -375,45 +375,67 @@ bool frmWebSlideShow::callPage(const std::function<void(std::function<void(const
     return answer->came;
 }
 
-bool frmWebSlideShow::loadBasePage()
+void frmWebSlideShow::preloadBasePage()
+{
+    if (m_basePage == BasePage::Idle)
+        startBasePage();
+}
+
+void frmWebSlideShow::startBasePage()
 {
     ProgramPage *target = page();
-    if (!target || !m_parts.state)
-        return false;
+    if (!target || !m_parts.state) {
+        m_basePage = BasePage::Failed;
+        return;
+    }
     const QString folder = m_parts.state->DataFolder + QStringLiteral("HTMLText/");
     const QString path = folder + QStringLiteral("album.html");
     QFile::remove(path);
     QFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         logProblem(QStringLiteral("LoadBasePage"), QStringLiteral("The grid page could not be written to %1: %2").arg(path, file.errorString()));
-        return false;
+        m_basePage = BasePage::Failed;
+        return;
     }
     file.write(Pages::ViewerBasePage(m_parts.state->DataFolder).toLocal8Bit() + "\r\n");
     file.close();
-
-    QPointer<frmWebSlideShow> self(this);
-    QEventLoop loop;
-    bool loaded = false;
-    bool finished = false;
-    const QMetaObject::Connection done = connect(target, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        finished = true;
-        loaded = ok;
-        loop.quit();
+    m_basePage = BasePage::Loading;
+    m_basePageDone = connect(target, &QWebEnginePage::loadFinished, this, [this, path](bool ok) {
+        disconnect(m_basePageDone);
+        QFile::remove(path);
+        if (m_basePage != BasePage::Loading)
+            return;
+        m_basePage = ok ? BasePage::Loaded : BasePage::Failed;
+        emit basePageSettled();
     });
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
     target->load(QUrl::fromLocalFile(path));
-    if (!finished)
+}
+
+bool frmWebSlideShow::loadBasePage()
+{
+    if (m_basePage == BasePage::Idle || m_basePage == BasePage::Failed)
+        startBasePage();
+    QPointer<frmWebSlideShow> self(this);
+    if (m_basePage == BasePage::Loading) {
+        QEventLoop loop;
+        connect(this, &frmWebSlideShow::basePageSettled, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
         loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    QFile::remove(path);
-    if (!self)
-        return false;
-    disconnect(done);
+        if (!self)
+            return false;
+    }
+    // Each build of the grid uses a base page once; the next one loads it anew.
+    const bool loaded = m_basePage == BasePage::Loaded;
+    if (m_basePage == BasePage::Loading)
+        disconnect(m_basePageDone);
+    m_basePage = BasePage::Idle;
     if (!loaded) {
         logProblem(QStringLiteral("LoadBasePage"), QStringLiteral("The grid page did not load."));
         return false;
     }
-    target->setStyle(QString(), QStringLiteral("border"), QStringLiteral("1px solid #FFFFFF"));
+    if (ProgramPage *target = page())
+        target->setStyle(QString(), QStringLiteral("border"), QStringLiteral("1px solid #FFFFFF"));
     return true;
 }
 

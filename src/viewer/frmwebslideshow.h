@@ -48,6 +48,9 @@ public:
     QString AlbumID() const { return m_albumId; }
     QString OwnerName() const { return m_ownerName; }
 
+    // Starts loading the grid's base page without waiting, so that it is ready by the time the
+    // window loads (album loading prepares the viewer a while before it shows it).
+    void preloadBasePage();
     // Loads the window: titles, neighbour albums, the grid page and its first set of rows.
     void FormLoad();
 
@@ -100,6 +103,8 @@ public:
 Q_SIGNALS:
     // Once the window has closed and unloaded.
     void unloaded();
+    // The base page being loaded has finished loading, or failed.
+    void basePageSettled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,6 +113,7 @@ protected:
 private:
     zqButton *makeButton(QWidget *holder, const QString &name, const QString &caption, const QString &tip);
     void buildGrid();
+    void startBasePage();
     bool loadBasePage();
     bool callPage(const std::function<void(std::function<void(const QVariant &)>)> &call, QVariant *result = nullptr);
     QString rowsHtml(int firstRow, int lastRow);
@@ -124,7 +130,11 @@ private:
     void applyGeometry();
     ProgramPage *page() const;
 
+    enum class BasePage { Idle, Loading, Loaded, Failed };
+
     ViewerParts m_parts;
+    BasePage m_basePage = BasePage::Idle;
+    QMetaObject::Connection m_basePageDone;
     QString m_albumId;
     QString m_photoId;
     QString m_ownerName;
