@@ -7,7 +7,8 @@
 
 class frmWebSlideShow;
 
-// Album loading's viewer: one frmWebSlideShow at a time, made fresh for each album.
+// Album loading's viewer: one frmWebSlideShow at a time, made fresh for each album. Its viewer's
+// page belongs to the profile in the parts: destroy this before the profile's owner.
 class AlbumViewerWindows final : public AlbumViewerHost
 {
 public:

@@ -1004,8 +1004,11 @@ void frmWebSlideShow::closeEvent(QCloseEvent *event)
     m_stopRequested = true;
     if (m_ownPreview)
         m_ownPreview->closePreview();
-    else if (m_parts.preview)
+    else if (m_parts.preview) {
         m_parts.preview->closePreview();
+        // The preview outlives this viewer: it must not call back into it.
+        m_parts.preview->SetParent(nullptr);
+    }
     if (m_parts.browsing)
         m_parts.browsing->AlbumViewerReady = true;
     // A viewer closed while busy had the main window disabled: it gets it back whoever opened it.
