@@ -72,6 +72,21 @@ bool AlbumsTable::countPage(const AlbumPageQuery &page, int *count, StoreError *
     return true;
 }
 
+bool AlbumsTable::ownerAlbumIds(const QString &ownerId, QStringList *ids, StoreError *error) const
+{
+    ids->clear();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = ? ORDER BY Albummodified DESC, AlbumID")))
+        return SqlFailed(query.lastError(), error);
+    query.addBindValue(ownerId);
+    if (!query.exec())
+        return SqlFailed(query.lastError(), error);
+    while (query.next())
+        ids->append(query.value(0).toString());
+    return true;
+}
+
 bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const
 {
     rows->clear();

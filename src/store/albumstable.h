@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 // One page of the gallery's listing: albums with photos, newest first, ties broken by AlbumID, so
 // paging after the last album shown neither skips nor repeats albums that share its time.
@@ -37,6 +38,9 @@ public:
     bool listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const;
     // How many albums the page would hold without its limit.
     bool countPage(const AlbumPageQuery &page, int *count, StoreError *error) const;
+
+    // The album ids of one owner, most recently modified first (ties by AlbumID, as the gallery).
+    bool ownerAlbumIds(const QString &ownerId, QStringList *ids, StoreError *error) const;
 
     // Releases the prepared statement (before the connection is closed).
     void release();

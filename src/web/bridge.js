@@ -81,6 +81,49 @@
             var body = table.tBodies.length ? table.tBodies[0] : table;
             if (rowsHtml) body.appendChild(parsed(rowsHtml));
             return true;
+        },
+        // Rows as markup put just before the row `rowId` (or the row of the cell `rowId`), in one parse, their pictures lazy.
+        insertRowsBefore: function (rowId, rowsHtml) {
+            var anchor = document.getElementById(String(rowId));
+            // A cell's id stands for its row.
+            if (anchor && anchor.tagName !== 'TR' && anchor.closest) anchor = anchor.closest('tr');
+            if (!anchor || !anchor.parentNode) return false;
+            var t = document.createElement('template');
+            t.innerHTML = String(rowsHtml);
+            var pictures = t.content.querySelectorAll('img');
+            for (var i = 0; i < pictures.length; ++i) pictures[i].loading = 'lazy';
+            anchor.parentNode.insertBefore(t.content, anchor);
+            return true;
+        },
+        // Tick boxes whose id starts with `prefix`: the ids of the ticked ones and whether all are.
+        checkedByPrefix: function (prefix) {
+            var boxes = document.querySelectorAll('input[type=checkbox]');
+            var ticked = [];
+            var count = 0;
+            for (var i = 0; i < boxes.length; ++i) {
+                if (boxes[i].id.indexOf(String(prefix)) !== 0) continue;
+                ++count;
+                if (boxes[i].checked) ticked.push(boxes[i].id);
+            }
+            return { ticked: ticked, count: count };
+        },
+        // Ticks or unticks every box whose id starts with `prefix`; gives their ids.
+        setCheckedByPrefix: function (prefix, on) {
+            var boxes = document.querySelectorAll('input[type=checkbox]');
+            var ids = [];
+            for (var i = 0; i < boxes.length; ++i) {
+                if (boxes[i].id.indexOf(String(prefix)) !== 0) continue;
+                boxes[i].checked = !!on;
+                ids.push(boxes[i].id);
+            }
+            return ids;
+        },
+        innerHtml: function (id) {
+            var el = id === '' ? document.body : document.getElementById(id);
+            return el ? el.innerHTML : null;
+        },
+        documentHtml: function () {
+            return document.documentElement ? document.documentElement.outerHTML : null;
         }
     };
 

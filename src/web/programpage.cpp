@@ -119,3 +119,28 @@ void ProgramPage::setBusy(bool busy, Done done)
 {
     callHelper("setBusy", {busy}, std::move(done));
 }
+
+void ProgramPage::insertRowsBefore(const QString &rowId, const QString &rowsHtml, Done done)
+{
+    callHelper("insertRowsBefore", {rowId, rowsHtml}, std::move(done));
+}
+
+void ProgramPage::checkedByPrefix(const QString &prefix, Done done)
+{
+    callHelper("checkedByPrefix", {prefix}, std::move(done));
+}
+
+void ProgramPage::setCheckedByPrefix(const QString &prefix, bool on, Done done)
+{
+    callHelper("setCheckedByPrefix", {prefix, on}, std::move(done));
+}
+
+void ProgramPage::innerHtml(const QString &elementId, Done done)
+{
+    callHelper("innerHtml", {elementId}, std::move(done));
+}
+
+void ProgramPage::documentHtml(Done done)
+{
+    callHelper("documentHtml", {}, std::move(done));
+}

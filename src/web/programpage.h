@@ -36,6 +36,15 @@ public:
     // as markup in one call (Pages::GalleryRowsAsHtml's form); with `clear` the table's rows go first.
     void appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
                          const QString &rowsHtml, bool clear, Done done = {});
+    // Rows (markup) put just before the row `rowId`, or the row holding the cell `rowId`, in one call.
+    void insertRowsBefore(const QString &rowId, const QString &rowsHtml, Done done = {});
+    // Tick boxes whose id starts with `prefix`: a map {ticked: [ids], count: n}.
+    void checkedByPrefix(const QString &prefix, Done done);
+    // Ticks or unticks them all; `done` gets the list of their ids.
+    void setCheckedByPrefix(const QString &prefix, bool on, Done done = {});
+    // An element's inner HTML (null when missing); the whole document's markup.
+    void innerHtml(const QString &elementId, Done done);
+    void documentHtml(Done done);
     // Element by id; an empty id means the body.
     void appendHtml(const QString &elementId, const QString &html, Done done = {});
     void setInnerHtml(const QString &elementId, const QString &html, Done done = {});

@@ -227,6 +227,41 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 1);
 }
 
+TEST_F(PageBridgeTest, RowsGoBeforeAnAnchorRowAndTickBoxesAreReadAndSet)
+{
+    writeAndLoad(QStringLiteral("grid.html"),
+                 QStringLiteral("<html><body><table id=\"T\"><tbody><tr><td><input id=\"checkbox_0\" type=\"checkbox\"/></td></tr>"
+                                "<tr><td id=\"ShowNext\">next</td></tr><tr id=\"DateTime_1\"><td>date</td></tr></tbody></table>"
+                                "<input id=\"other\" type=\"checkbox\"/></body></html>"));
+    // The cell's id stands for its row; the new rows come before it, in order.
+    EXPECT_TRUE(helperResult([&](auto done) {
+                    page()->insertRowsBefore(QStringLiteral("ShowNext"),
+                                             QStringLiteral("<tr><td><input id=\"checkbox_1\" type=\"checkbox\" checked=\"True\"/></td></tr>"
+                                                            "<tr><td><input id=\"checkbox_2\" type=\"checkbox\"/></td></tr>"),
+                                             done);
+                }).toBool());
+    EXPECT_FALSE(helperResult([&](auto done) { page()->insertRowsBefore(QStringLiteral("missing"), QStringLiteral("<tr></tr>"), done); }).toBool());
+    const QVariantList order = helperResult([&](auto done) {
+                                   page()->runJavaScript(QStringLiteral("Array.from(document.querySelectorAll('#T tr')).map(r => r.textContent || r.querySelector('input').id)"),
+                                                         QWebEngineScript::ApplicationWorld, done);
+                               }).toList();
+    EXPECT_EQ(QVariant(order).toStringList(),
+              (QStringList{QStringLiteral("checkbox_0"), QStringLiteral("checkbox_1"), QStringLiteral("checkbox_2"),
+                           QStringLiteral("next"), QStringLiteral("date")}));
+
+    QVariantMap state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("checkbox_"), done); }).toMap();
+    EXPECT_EQ(state.value(QStringLiteral("count")).toInt(), 3);
+    EXPECT_EQ(state.value(QStringLiteral("ticked")).toStringList(), QStringList{QStringLiteral("checkbox_1")});
+    EXPECT_EQ(helperResult([&](auto done) { page()->setCheckedByPrefix(QStringLiteral("checkbox_"), true, done); }).toStringList().size(), 3);
+    state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("checkbox_"), done); }).toMap();
+    EXPECT_EQ(state.value(QStringLiteral("ticked")).toStringList().size(), 3);
+    // Boxes of another name are left alone.
+    state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("other"), done); }).toMap();
+    EXPECT_TRUE(state.value(QStringLiteral("ticked")).toStringList().isEmpty());
+    EXPECT_EQ(helperResult([&](auto done) { page()->innerHtml(QStringLiteral("ShowNext"), done); }).toString(), QStringLiteral("next"));
+    EXPECT_TRUE(helperResult([&](auto done) { page()->innerHtml(QStringLiteral("missing"), done); }).isNull());
+}
+
 TEST_F(PageBridgeTest, NothingNavigatesTheViewNorOpensAWindow)
 {
     const QUrl own = writeAndLoad(QStringLiteral("nav.html"), kClickPage);

@@ -1,0 +1,274 @@
+// The album viewer against the local service's `large` data set on 127.0.0.1: opening an album of
+// 1,000 photos, from the client's LoadAlbum (the album click) to the first set of rows in the
+// viewer's page, side by side with its floor: fetching and reading the same photo list and putting
+// the same rows on a loaded base page in one script call. Album loading itself waits 1,000 ms
+// before it shows the viewer (its pause after posting overlaps the answers); the figures are given
+// with and without that pause. Then the proportional set size the open viewer adds (all processes).
+//   xvfb-run -a build/bench/viewer_bench [runs]
+#include "base/appstate.h"
+#include "base/browsingstate.h"
+#include "base/connectivity.h"
+#include "base/errorreport.h"
+#include "client/catalogue.h"
+#include "client/clsfacebook.h"
+#include "client/fql.h"
+#include "client/phototable.h"
+#include "client/serviceaccess.h"
+#include "pages/viewerpage.h"
+#include "shell/messagebox.h"
+#include "store/connection.h"
+#include "store/provision.h"
+#include "viewer/albumviewerwindows.h"
+#include "viewer/frmwebslideshow.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+#include "web/webprofile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kUid = QStringLiteral("100001234567890");
+constexpr double kLoaderPauseMs = 1000;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+QVariant answerOf(const std::function<void(ProgramPage::Done)> &call)
+{
+    QVariant answer;
+    bool came = false;
+    QEventLoop loop;
+    call([&](const QVariant &value) {
+        answer = value;
+        came = true;
+        loop.quit();
+    });
+    if (!came)
+        loop.exec();
+    return answer;
+}
+
+QByteArray get(QNetworkAccessManager &network, const QString &address)
+{
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+qint64 pssTreeKb(qint64 pid)
+{
+    qint64 total = 0;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() == pid)
+            total += pssTreeKb(child);
+    }
+    return total;
+}
+
+// Album loading's viewer with the moment the grid's first set is on the page.
+class TimedViewerHost final : public AlbumViewerHost
+{
+public:
+    TimedViewerHost(AlbumViewerWindows &inner, QElapsedTimer &clock) : m_inner(inner), m_clock(clock) {}
+    void closeViewer() override { m_inner.closeViewer(); }
+    void prepareViewer(const AlbumViewerInput &input) override { m_inner.prepareViewer(input); }
+    void setViewerDetails(const QString &albumXml, clsFacebook *client) override { m_inner.setViewerDetails(albumXml, client); }
+    void showViewer() override
+    {
+        shownAtMs = m_clock.nsecsElapsed() / 1e6;
+        m_inner.showViewer();
+        rowsAtMs = m_clock.nsecsElapsed() / 1e6;
+    }
+    double shownAtMs = -1;
+    double rowsAtMs = -1;
+
+private:
+    AlbumViewerWindows &m_inner;
+    QElapsedTimer &m_clock;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    QTemporaryDir folder;
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(QStringLiteral(KIVRA_SERVICE_EXE), {QStringLiteral("--preset"), QStringLiteral("large")});
+    QStringList lines;
+    while (lines.size() < 2 && service.waitForReadyRead(120000))
+        while (service.canReadLine() && lines.size() < 2)
+            lines << QString::fromUtf8(service.readLine()).trimmed();
+    if (lines.size() < 2) {
+        std::fprintf(stderr, "kivra-service did not start\n");
+        return 1;
+    }
+    const QString base = lines.at(0), token = lines.at(1);
+
+    AppState state;
+    state.DataFolder = folder.path() + u'/';
+    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
+    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
+    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
+    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
+    QDir().mkpath(state.OfflineFolder);
+    QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+    StoreError error;
+    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+        return 1;
+    }
+    {
+        QSqlQuery query(AppDatabase());
+        query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                     " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
+        query.addBindValue(kUid);
+        query.addBindValue(token);
+        query.exec();
+    }
+
+    QNetworkAccessManager network;
+    const Fql::Answer big = Fql::ReadAnswer(
+        get(network, Fql::QueryAddress(base, QStringLiteral("SELECT aid, size FROM album WHERE size >= 1000"), token)), u"album");
+    if (big.records.isEmpty()) {
+        std::fprintf(stderr, "no album of 1,000 photos\n");
+        return 1;
+    }
+    const QString aid = big.records.first().text(u"aid");
+
+    Connectivity connectivity;
+    BrowsingState browsing;
+    WidgetMessageBox messageBox;
+    ErrorReporter reporter(state, &messageBox, nullptr);
+    WebProfile profile;
+    ViewerParts parts;
+    parts.state = &state;
+    parts.browsing = &browsing;
+    parts.connectivity = &connectivity;
+    parts.messageBox = &messageBox;
+    parts.reporter = &reporter;
+    parts.profile = profile.profile();
+    AlbumViewerWindows windows(parts);
+    QElapsedTimer clock;
+    TimedViewerHost host(windows, clock);
+    const ServiceAccess access{state, connectivity};
+    clsFacebook client(access, ClientWindows{nullptr, nullptr, nullptr, &host, nullptr}, browsing);
+
+    // The floor's page: the base page in a view of its own, standing for the main window's.
+    std::unique_ptr<QWebEngineView> floorView(CreateProgramView(profile.profile(), nullptr));
+    floorView->resize(1600, 900);
+    floorView->show();
+    const QString floorPath = state.DataFolder + QStringLiteral("floor.html");
+    {
+        QFile file(floorPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(Pages::ViewerBasePage(state.DataFolder).toLocal8Bit() + "\r\n");
+    }
+    {
+        QEventLoop loop;
+        QObject::connect(floorView->page(), &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+        floorView->load(QUrl::fromLocalFile(floorPath));
+        loop.exec();
+    }
+    ProgramPage *floorPage = ProgramPageOf(floorView.get());
+    const auto pause = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    pause(1500);
+    const qint64 beforeKb = pssTreeKb(QCoreApplication::applicationPid());
+
+    std::vector<double> openMs, viewerMs, floorMs;
+    qint64 openKb = 0;
+    for (int i = 0; i < runs; ++i) {
+        host.rowsAtMs = -1;
+        browsing.AlbumViewerReady = false;
+        clock.start();
+        client.LoadAlbum(aid, QString(), QString());
+        while (host.rowsAtMs < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!windows.viewer() || !windows.viewer()->gridReady()) {
+            std::fprintf(stderr, "the viewer did not show its rows\n");
+            return 1;
+        }
+        openMs.push_back(host.rowsAtMs);
+        viewerMs.push_back(host.rowsAtMs - host.shownAtMs);
+        if (i == 0) {
+            pause(3000);
+            openKb = pssTreeKb(QCoreApplication::applicationPid());
+        }
+        windows.closeViewer();
+        pause(200);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        answerOf([&](auto done) { floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        clock.start();
+        const PhotoTableRead read = ReadPhotoTable(QString::fromUtf8(get(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
+        QList<Pages::ViewerCell> cells;
+        for (const PhotoTableRow &row : read.rows)
+            cells.append({row.src, false});
+        const QString html = Pages::ViewerRowsHtml(cells, 0, Pages::ViewerRowsPerSet - 1);
+        answerOf([&](auto done) { floorPage->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true, done); });
+        floorMs.push_back(clock.nsecsElapsed() / 1e6);
+        pause(300);
+    }
+
+    const double open = median(openMs), floor = median(floorMs), viewer = median(viewerMs);
+    std::printf("album of 1,000 photos (%s), median of %d runs\n", qPrintable(aid), runs);
+    std::printf("  click to first set of rows:            %8.1f ms\n", open);
+    std::printf("    of which album loading's pause:      %8.1f ms\n", kLoaderPauseMs);
+    std::printf("    of which the viewer (shown to rows): %8.1f ms\n", viewer);
+    std::printf("  floor (fetch + read + one script call): %7.1f ms\n", floor);
+    std::printf("  ratio with the pause:    %.2f\n", floor > 0 ? open / floor : 0);
+    std::printf("  ratio without the pause: %.2f (target 2)\n", floor > 0 ? (open - kLoaderPauseMs) / floor : 0);
+    std::printf("memory: PSS of all processes %lld MiB before, %lld MiB with the viewer open: +%lld MiB (target 80)\n",
+                beforeKb / 1024, openKb / 1024, (openKb - beforeKb) / 1024);
+
+    floorView.reset();
+    service.terminate();
+    service.waitForFinished(5000);
+    return 0;
+}

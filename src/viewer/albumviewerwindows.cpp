@@ -1,0 +1,59 @@
+#include "viewer/albumviewerwindows.h"
+
+#include "base/roles/busyindicator.h"
+#include "shell/windowhelpers.h"
+#include "viewer/frmwebslideshow.h"
+
+AlbumViewerWindows::~AlbumViewerWindows()
+{
+    delete m_viewer;
+}
+
+void AlbumViewerWindows::closeViewer()
+{
+    if (m_viewer)
+        m_viewer->close();
+    // It deletes itself once control is back in the event loop; for album loading it is gone now.
+    m_viewer = nullptr;
+}
+
+void AlbumViewerWindows::prepareViewer(const AlbumViewerInput &input)
+{
+    closeViewer();
+    auto *viewer = new frmWebSlideShow(m_parts);
+    viewer->setAlbumID(input.AlbumID);
+    viewer->setPhotoID(input.PhotoID);
+    viewer->setOwnerName(input.OwnerName);
+    viewer->setPhotoXML(input.PhotoXML);
+    m_viewer = viewer;
+    // The album's details come next; the grid's page loads meanwhile.
+    viewer->preloadBasePage();
+}
+
+void AlbumViewerWindows::setViewerDetails(const QString &albumXml, clsFacebook *client)
+{
+    if (!m_viewer)
+        return;
+    m_viewer->setAlbumXML(albumXml);
+    m_viewer->setFacebook(client);
+}
+
+void AlbumViewerWindows::showViewer()
+{
+    if (!m_viewer)
+        return;
+    QPointer<frmWebSlideShow> viewer = m_viewer;
+    // The window loads before it shows, as a form does: its first rows are on the page when it
+    // appears. Loading waits on the page; the window may be closed meanwhile.
+    viewer->FormLoad();
+    if (!viewer) {
+        if (m_parts.busy)
+            m_parts.busy->closeBusy();
+        return;
+    }
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    if (viewer->isVisible() && viewer->isEnabled())
+        byteSetFocus(viewer);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class BusyIndicator;
+class ErrorReporter;
+class ImagePreviewHost;
+class InternetPrompt;
+class QWebEngineProfile;
+class UserMessageBox;
+class frmWebSlideShow;
+struct AppState;
+struct BrowsingState;
+struct Connectivity;
+
+// What the album viewer works with; the program's wiring fills it. Anything may be missing in a
+// test: the viewer then does without (no prompt, no log, its own plain preview window).
+struct ViewerParts
+{
+    const AppState *state = nullptr;
+    BrowsingState *browsing = nullptr;
+    const Connectivity *connectivity = nullptr;
+    UserMessageBox *messageBox = nullptr;
+    BusyIndicator *busy = nullptr;
+    InternetPrompt *internetPrompt = nullptr;
+    ErrorReporter *reporter = nullptr;
+    QWebEngineProfile *profile = nullptr;
+    // The main window, disabled while the viewer is busy and brought back when it closes.
+    QPointer<QWidget> mainWindow;
+    // Opens a web address in the default browser (QDesktopServices when not set).
+    std::function<void(const QUrl &)> openUrl;
+    // The image preview window; without one the viewer opens a plain window of its own.
+    ImagePreviewHost *preview = nullptr;
+
+    // The action menus' work, done elsewhere; the viewer passes itself and the chosen item's text.
+    // Without one the user is told that it is not available yet.
+    using Action = std::function<void(frmWebSlideShow &viewer, const QString &item)>;
+    Action createHtmlPage;  // share menu (create mode)
+    Action downloadPhotos;  // download menu
+    Action shareCollage;    // collage menu
+    std::function<void(frmWebSlideShow &viewer)> printPreview;
+};

@@ -1,0 +1,373 @@
+// The album viewer opened by the client's album loading against the local service: the first set
+// of rows, ticking, paging and Show All, the owner's next album, the menus, a one-photo album,
+// service markup shown as text in the grid, the titles, the tool tips and the preview, and a viewer
+// closed while its rows are still going onto the page.
+#include "sync_fixture.h"
+#include "../gui/shell_support.h"
+
+#include "base/browsingstate.h"
+#include "base/roles/usermessagebox.h"
+#include "store/connection.h"
+#include "viewer/albumviewerwindows.h"
+#include "viewer/frmwebslideshow.h"
+#include "viewer/standin_imagepreview.h"
+#include "web/pagebridge.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+#include "web/webprofile.h"
+#include "zqbutton.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+class RecordingMessageBox final : public UserMessageBox
+{
+public:
+    int showMessage(const QString &text, int, const QString &) override
+    {
+        shown << text;
+        return 1;
+    }
+    QStringList shown;
+};
+
+QVariant evaluate(QWebEngineView *view, const QString &script)
+{
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
+    // A busy machine's renderer can take seconds while it puts the first pictures on screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
+    return answer->second;
+}
+
+// Album ids of the catalogue by their photo count, most photos first.
+struct AlbumPick
+{
+    QString id;
+    QString owner;
+    int photos = 0;
+};
+QList<AlbumPick> albumsByCount()
+{
+    QList<AlbumPick> out;
+    QSqlQuery query(AppDatabase());
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumPhoto_Count FROM tblAlbums"
+                                          " ORDER BY AlbumPhoto_Count DESC, AlbumID")));
+    while (query.next())
+        out.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
+    return out;
+}
+
+class ViewerWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
+        host = std::make_unique<AlbumViewerWindows>(ViewerParts{});
+        sync = std::make_unique<SyncFixture>(*s_service, SyncRoles{&messageBox, host.get()});
+        sync->state.requestTransferTimeoutMs = 10000;
+        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), sync->state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+        profile = std::make_unique<WebProfile>();
+        ViewerParts &parts = host->parts();
+        parts.state = &sync->state;
+        parts.browsing = &sync->browsing;
+        parts.connectivity = &sync->connectivity;
+        parts.messageBox = &messageBox;
+        parts.reporter = &sync->reporter;
+        parts.profile = profile->profile();
+        parts.openUrl = [this](const QUrl &url) { opened << url; };
+        sync->client->GetAlbums();
+        ASSERT_TRUE(sync->waitForEvents(1, 60000));
+        ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
+    }
+    void TearDown() override
+    {
+        host->closeViewer();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+        sync.reset();
+        profile.reset();
+    }
+
+    // Opens the album as the gallery does and waits for its first set of rows.
+    frmWebSlideShow *open(const QString &albumId)
+    {
+        sync->browsing.AlbumViewerReady = false;
+        sync->client->LoadAlbum(albumId, QString(), QString());
+        const bool ready = QTest::qWaitFor([&] {
+            return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
+                && sync->browsing.AlbumViewerReady;
+        }, 60000);
+        EXPECT_TRUE(ready) << albumId.toStdString();
+        if (!ready)
+            return nullptr;
+        // The pictures of the first set have been fetched and drawn: the page answers promptly again.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return evaluate(view(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool();
+        }, 60000));
+        return host->viewer();
+    }
+    QWebEngineView *view() const { return host->viewer()->view(); }
+    QString label(const char *name) const { return host->viewer()->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+    bool enabled(const char *name) const { return host->viewer()->findChild<QWidget *>(QString::fromLatin1(name))->isEnabled(); }
+    int pageInt(const QString &script) const { return evaluate(view(), script).toInt(); }
+    // Clicks an element of the page as the user would (its onclick runs, then the bridge's) and
+    // waits until the program has the click. `element` is a script expression.
+    void clickElement(const QString &element)
+    {
+        QSignalSpy reported(ProgramPageOf(view())->bridge(), &PageBridge::clicked);
+        ASSERT_TRUE(evaluate(view(), QStringLiteral("(function(){var e=%1; if(!e) return false;"
+                                                    " setTimeout(function(){e.click();}, 0); return true;})()")
+                                         .arg(element))
+                        .toBool())
+            << element.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
+    }
+    void clickInPage(const QString &selector) { clickElement(QStringLiteral("document.querySelector(\"%1\")").arg(selector)); }
+
+    static inline testenv::Service *s_service = nullptr;
+    RecordingMessageBox messageBox;
+    QList<QUrl> opened;
+    std::unique_ptr<AlbumViewerWindows> host;
+    std::unique_ptr<SyncFixture> sync;
+    std::unique_ptr<WebProfile> profile;
+};
+
+TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
+{
+    const AlbumPick big = albumsByCount().value(0);
+    ASSERT_GT(big.photos, 140);
+    frmWebSlideShow *viewer = open(big.id);
+    ASSERT_TRUE(viewer);
+    const int total = int(viewer->PhotoTable().size());
+    ASSERT_EQ(total, big.photos);
+
+    EXPECT_EQ(label("lblTitle"), QStringLiteral("Photos - (%1)").arg(total));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Photos - (%1)").arg(total));
+    EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 70 of %1").arg(total));
+    EXPECT_EQ(viewer->ShownPhotoTable().size(), 70);
+    // Ten rows of fourteen cells, then the Show Next row and the date row.
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")), 12);
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 70);
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().contains(QStringLiteral("'next9'")));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('DateTime_1').textContent")).toString().contains(QStringLiteral("Added on ")));
+    EXPECT_TRUE(enabled("lblShowNext"));
+    EXPECT_TRUE(enabled("lblShowAll"));
+    EXPECT_FALSE(enabled("btnNext"));
+    EXPECT_FALSE(enabled("btnPrev"));
+    // The grid shows the service's thumbnail addresses and no access token.
+    const QString html = evaluate(view(), QStringLiteral("document.documentElement.outerHTML")).toString();
+    EXPECT_FALSE(html.contains(s_service->token()));
+    EXPECT_TRUE(html.contains(viewer->PhotoTable().at(0).src.toHtmlEscaped()));
+
+    // Ticking a box selects its photo; unticking it clears it.
+    clickInPage(QStringLiteral("#checkbox_3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(3).selected == QLatin1String("1"); }));
+    clickInPage(QStringLiteral("#checkbox_4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("1"); }));
+    clickInPage(QStringLiteral("#checkbox_4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("0"); }));
+    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnShare"));
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral(" Selected..."));
+    EXPECT_TRUE(menu->actions().at(0)->isEnabled());
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled()); // This Page: not every photo is shown
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" All %1...").arg(total));
+    menu->hide();
+    viewer->runMenuItem(QStringLiteral("ctDropMenu1"), QStringLiteral(" Selected..."));
+    EXPECT_EQ(messageBox.shown.value(0), QStringLiteral("Creating an HTML page is not available yet."));
+
+    // The page's Show Next adds the next ten rows before the Show Next row.
+    clickInPage(QStringLiteral("#ShowNext span"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }));
+    EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 140 of %1").arg(total));
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 140);
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('#MainTableCont tr:nth-last-child(2) td').id")).toString(),
+              QStringLiteral("ShowNext"));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().contains(QStringLiteral("'next19'")));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('checkbox_3').checked")).toBool());
+    shelltest::screenshot(viewer, QStringLiteral("viewer_grid"));
+
+    // Show All rebuilds from the first set and loads the rest; the ticked photo stays ticked.
+    viewer->showAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }));
+    EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: %1 of %1").arg(total));
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), total);
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().isEmpty());
+    EXPECT_FALSE(enabled("lblShowNext"));
+    EXPECT_FALSE(enabled("lblShowAll"));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('checkbox_3').checked")).toBool());
+
+    // Select All ticks every box and selects every photo; unticking one clears Select All.
+    auto *saveAll = viewer->findChild<QCheckBox *>(QStringLiteral("chkSaveAll"));
+    saveAll->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
+                           [](const PhotoTableRow &row) { return row.selected == QLatin1String("1"); });
+    }));
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('input[id^=checkbox_]:checked').length")), total);
+    clickInPage(QStringLiteral("#checkbox_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saveAll->isChecked(); }));
+    EXPECT_EQ(viewer->PhotoTable().at(0).selected, QStringLiteral("0"));
+    clickInPage(QStringLiteral("#checkbox_0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saveAll->isChecked(); }));
+}
+
+TEST_F(ViewerWindowTest, MovesToTheOwnersNextAlbum)
+{
+    // An owner with at least three albums with photos: open the newest but one.
+    QSqlQuery query(AppDatabase());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumOwner FROM tblAlbums GROUP BY AlbumOwner HAVING COUNT(*) >= 3"
+                                          " AND MIN(AlbumPhoto_Count) > 0 LIMIT 1")));
+    ASSERT_TRUE(query.next());
+    const QString owner = query.value(0).toString();
+    QStringList ids;
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = '%1'"
+                                          " ORDER BY Albummodified DESC, AlbumID").arg(owner)));
+    while (query.next())
+        ids << query.value(0).toString();
+
+    frmWebSlideShow *first = open(ids.at(0));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(enabled("btnPrevAlbum"));
+    EXPECT_TRUE(enabled("btnNextAlbum"));
+    EXPECT_EQ(first->nextAlbum(), ids.at(1));
+    QPointer<frmWebSlideShow> old(first);
+    first->goToAlbum(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return host->viewer() && host->viewer()->AlbumID() == ids.at(1) && host->viewer()->gridReady()
+            && sync->browsing.AlbumViewerReady;
+    }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }));
+    EXPECT_FALSE(sync->browsing.AlbumSwitchPending);
+    EXPECT_TRUE(enabled("btnPrevAlbum"));
+    EXPECT_EQ(host->viewer()->previousAlbum(), ids.at(0));
+    EXPECT_EQ(host->viewer()->nextAlbum(), ids.value(2));
+    // The tool tips name the owner.
+    const QString ownerName = sync->client->GetFBAccountName(owner, false);
+    EXPECT_EQ(host->viewer()->findChild<zqButton *>(QStringLiteral("btnNextAlbum"))->ToolTip(),
+              QStringLiteral("Show Next Album by ") + ownerName);
+}
+
+TEST_F(ViewerWindowTest, OnePhotoAlbum)
+{
+    const QList<AlbumPick> albums = albumsByCount();
+    const auto one = std::find_if(albums.begin(), albums.end(), [](const AlbumPick &a) { return a.photos == 1; });
+    ASSERT_NE(one, albums.end()) << "the data set has an album of one photo";
+    frmWebSlideShow *viewer = open(one->id);
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 1 of 1"));
+    EXPECT_FALSE(enabled("lblShowNext"));
+    EXPECT_FALSE(enabled("lblShowAll"));
+    EXPECT_FALSE(evaluate(view(), QStringLiteral("!!document.getElementById('ShowNext')")).toBool());
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")), 2);
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")), 7);
+    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" This One..."));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+    EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+    menu->hide();
+    // The preview opened from the grid: its steps go nowhere with one photo.
+    clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto img"));
+    auto *preview = dynamic_cast<StandInImagePreview *>(viewer->preview());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }));
+    EXPECT_FALSE(preview->findChild<QWidget *>(QStringLiteral("btnNext"))->isEnabled());
+    EXPECT_FALSE(preview->findChild<QWidget *>(QStringLiteral("btnPrev"))->isEnabled());
+    EXPECT_EQ(preview->imageUrl(), viewer->PhotoTable().at(0).src_big);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->pictureShown(); }, 20000));
+}
+
+TEST_F(ViewerWindowTest, ServiceMarkupStaysText)
+{
+    // The hostile album is the newest of all.
+    QSqlQuery query(AppDatabase());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumName FROM tblAlbums ORDER BY Albummodified DESC LIMIT 1")));
+    ASSERT_TRUE(query.next());
+    const QString albumId = query.value(0).toString();
+    const QString albumName = query.value(1).toString();
+    ASSERT_TRUE(albumName.contains(QStringLiteral("<script>")));
+
+    // An owner name with markup as well, as an opener may pass one.
+    const QString hostileOwner = QStringLiteral("<b>Eve</b><img src=x onerror=\"document.title='owned'\">");
+    sync->client->LoadAlbum(albumId, QString(), hostileOwner);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->viewer() && host->viewer()->gridReady() && sync->browsing.AlbumViewerReady; }, 60000));
+    frmWebSlideShow *viewer = host->viewer();
+    const auto hostile = std::find_if(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
+                                      [](const PhotoTableRow &row) { return row.caption.contains(QStringLiteral("<script>")); });
+    ASSERT_NE(hostile, viewer->PhotoTable().end());
+    const int index = int(hostile - viewer->PhotoTable().begin());
+
+    // No element of the service's markup exists in the page and no script of it ran.
+    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont script, #MainTableCont b, img[onerror]').length")), 0);
+    EXPECT_NE(evaluate(view(), QStringLiteral("document.title")).toString(), QStringLiteral("owned"));
+    // Titles and tool tips show it as written.
+    EXPECT_EQ(viewer->BuildAlbumTitle(), hostileOwner + QStringLiteral("'s Photos - ") + albumName);
+    EXPECT_EQ(viewer->findChild<QLabel *>(QStringLiteral("lblTitle"))->textFormat(), Qt::PlainText);
+    // The balloon draws its text as text (no markup is interpreted there).
+    EXPECT_EQ(viewer->findChild<zqButton *>(QStringLiteral("btnPrevAlbum"))->ToolTip(),
+              QStringLiteral("Show Previous Album by ") + hostileOwner);
+
+    // The photo opens in the preview with its caption and title exactly as stored.
+    clickElement(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto img')[%1]").arg(index));
+    auto *preview = dynamic_cast<StandInImagePreview *>(viewer->preview());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }));
+    EXPECT_EQ(viewer->currentPhoto(), index);
+    EXPECT_EQ(preview->captionText(), hostile->caption);
+    shelltest::screenshot(viewer, QStringLiteral("viewer_hostile"));
+    shelltest::screenshot(preview, QStringLiteral("viewer_hostile_preview"));
+    EXPECT_EQ(preview->titleText(), hostileOwner + QStringLiteral("'s Photos - ") + albumName);
+    // Stepping on from the preview wraps at the end and keeps texts as stored.
+    viewer->ShowNextInImagePreview();
+    EXPECT_EQ(viewer->currentPhoto(), (index + 1) % int(viewer->PhotoTable().size()));
+    EXPECT_EQ(preview->captionText(), viewer->PhotoTable().at(viewer->currentPhoto()).caption);
+}
+
+TEST_F(ViewerWindowTest, ClosingWhileRowsGoOntoThePage)
+{
+    const AlbumPick big = albumsByCount().value(0);
+    frmWebSlideShow *viewer = open(big.id);
+    ASSERT_TRUE(viewer);
+    QPointer<frmWebSlideShow> watched(viewer);
+    // The close comes while Show All waits on the page.
+    int closes = 0;
+    QTimer::singleShot(5, viewer, [&] {
+        ++closes;
+        host->closeViewer();
+    });
+    viewer->showAll();
+    ASSERT_EQ(closes, 1);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
+    EXPECT_EQ(host->viewer(), nullptr);
+    EXPECT_TRUE(sync->browsing.AlbumViewerReady);
+    // A later album opens as usual.
+    EXPECT_TRUE(open(big.id));
+}
+
+} // namespace
