@@ -9,9 +9,10 @@
 #include "base/programend.h"
 #include "base/resourcefolder.h"
 #include "browser/ctlfriendalbum.h"
-#include "browser/galleryactions.h"
+#include "browser/frmimagepreview.h"
 #include "browser/frmmainhost.h"
 #include "browser/frmsettings.h"
+#include "browser/galleryactions.h"
 #include "client/clsfacebook.h"
 #include "client/connectivityprobe.h"
 #include "client/serviceaccess.h"
@@ -25,11 +26,17 @@
 #include "shell/messagebox.h"
 #include "shell/shapedwindow.h"
 #include "store/connection.h"
-#include "viewer/standin_albumviewer.h"
+#include "viewer/albumviewerwindows.h"
+#include "viewer/frmwebslideshow.h"
+#include "viewer/publishingstate.h"
+#include "viewer/viewerexport.h"
+#include "viewer/viewerparts.h"
+#include "web/pageprint.h"
 #include "web/tokeninterceptor.h"
 #include "web/webprofile.h"
 
 #include <QApplication>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -69,7 +76,30 @@ int main(int argc, char *argv[])
     // The one profile every web view of the program uses, made on first use; the windows that
     // hold views are made after it, so they go before it.
     WebProfile webProfile;
-    StandInAlbumViewerHost albumViewer(&busy);
+    // The album viewer and what its menus run.
+    PublishingState publishing;
+    // Made with the main window's gallery, as the viewer's profile is: earlier they would start the
+    // browser engine before sign-in.
+    std::unique_ptr<frmImagePreview> imagePreview;
+    ViewerParts viewerParts;
+    viewerParts.state = &state;
+    viewerParts.browsing = &browsing;
+    viewerParts.connectivity = &connectivity;
+    viewerParts.messageBox = &messageBox;
+    viewerParts.busy = &busy;
+    viewerParts.internetPrompt = &internetPrompt;
+    viewerParts.reporter = &reporter;
+    viewerParts.createHtmlPage = [&](frmWebSlideShow &viewer, const QString &item) {
+        ExportViewerAlbum(viewer, item, {state, publishing, reporter, &internetPrompt, connectivity,
+                                         appClient.get()});
+    };
+    viewerParts.printPreview = [&reporter](frmWebSlideShow &viewer) {
+        QString error;
+        if (!PagePrint::ShowPrintPreview(viewer.view()->page(), &viewer, &error))
+            reporter.LogError({QStringLiteral("frmWebSlideShow"), QStringLiteral("frmWebSlideShow"),
+                               QStringLiteral("PrintPreview"), -1, error, QStringLiteral("Kivra")});
+    };
+    AlbumViewerWindows albumViewer(viewerParts);
     MainWindowParts mainParts;
     mainParts.state = &state;
     mainParts.browsing = &browsing;
@@ -92,6 +122,12 @@ int main(int argc, char *argv[])
         gallery.reporter = &reporter;
         gallery.busy = &busy;
         gallery.viewer = &albumViewer;
+        albumViewer.parts().mainWindow = parent;
+        albumViewer.parts().profile = webProfile.profile();
+        if (!imagePreview) {
+            imagePreview = std::make_unique<frmImagePreview>(state, webProfile.profile());
+            albumViewer.parts().preview = imagePreview.get();
+        }
         gallery.profile = webProfile.profile();
         GalleryActionParts actions;
         actions.state = &state;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class clsFacebook;
+class ErrorReporter;
+class InternetPrompt;
+class frmWebSlideShow;
+struct AppState;
+struct Connectivity;
+struct PublishingState;
+
+// What an export from the viewer works with; the program's wiring fills it.
+struct ViewerExportParts
+{
+    const AppState &state;
+    PublishingState &publishing;
+    ErrorReporter &reporter;
+    InternetPrompt *internetPrompt = nullptr;
+    const Connectivity &connectivity;
+    clsFacebook *client = nullptr; // the signed-in user, for the profile picture
+};
+
+// The viewer's "Create HTML Page" menu item `item`: the album's photos as the viewer holds them,
+// through the share dialog into pages. One share export per viewer window, kept while it lives (it
+// keeps the window's header alignment between exports).
+void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const ViewerExportParts &parts);
