@@ -16,7 +16,12 @@ namespace {
 class ShareExportHolder final : public QObject
 {
 public:
-    ShareExportHolder(std::unique_ptr<ShareExport> share, QObject *viewer) : QObject(viewer), m_share(std::move(share)) {}
+    static constexpr QLatin1StringView Name{"kivraShareExport"};
+
+    ShareExportHolder(std::unique_ptr<ShareExport> share, QObject *viewer) : QObject(viewer), m_share(std::move(share))
+    {
+        setObjectName(Name);
+    }
     ShareExport &share() { return *m_share; }
 
 private:
@@ -25,13 +30,21 @@ private:
 
 } // namespace
 
-void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const ViewerExportParts &parts)
+ShareExport &ViewerShareExport(QWidget &viewer, const ViewerExportParts &parts)
 {
-    auto *holder = viewer.findChild<ShareExportHolder *>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the holder has no meta-object of its own for findChild to tell it by.
+    auto *holder = dynamic_cast<ShareExportHolder *>(
+        viewer.findChild<QObject *>(ShareExportHolder::Name, Qt::FindDirectChildrenOnly));
     if (!holder)
         holder = new ShareExportHolder(std::make_unique<ShareExport>(parts.state, parts.publishing, &parts.reporter,
                                                                      parts.internetPrompt, &viewer),
                                        &viewer);
+    return holder->share();
+}
+
+void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const ViewerExportParts &parts)
+{
+    ShareExport &share = ViewerShareExport(viewer, parts);
     ExportAlbum album;
     album.albumTitle = viewer.BuildAlbumTitle(true);
     parts.publishing.DefaultHeaderLine1 = album.albumTitle;
@@ -42,6 +55,6 @@ void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const Viewe
         album.facebookId = parts.client->userId();
         album.pictureUrl = parts.client->GetAuthFBOnlineImgURL();
     }
-    holder->share().exportAlbum(album, Pages::ExportSetFromMenuItem(item, album.photos.size()),
+    share.exportAlbum(album, Pages::ExportSetFromMenuItem(item, album.photos.size()),
                                 parts.connectivity.InternetAvailable);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+class ShareExport;
 class clsFacebook;
 class ErrorReporter;
 class InternetPrompt;
@@ -20,6 +22,9 @@ struct ViewerExportParts
     const Connectivity &connectivity;
     clsFacebook *client = nullptr; // the signed-in user, for the profile picture
 };
+
+// The share export of a viewer window: made on first use, a child of the window from then on.
+ShareExport &ViewerShareExport(QWidget &viewer, const ViewerExportParts &parts);
 
 // The viewer's "Create HTML Page" menu item `item`: the album's photos as the viewer holds them,
 // through the share dialog into pages. One share export per viewer window, kept while it lives (it

@@ -2,11 +2,14 @@
 
 #include "base/appstate.h"
 #include "base/clock.h"
+#include "base/connectivity.h"
+#include "base/errorreport.h"
 #include "shell/messagebox.h"
 #include "viewer/frmhtmlheaderfooter.h"
 #include "viewer/frmshareslideshow.h"
 #include "viewer/publishingstate.h"
 #include "viewer/shareexport.h"
+#include "viewer/viewerexport.h"
 #include "zqbutton/zqbutton.h"
 
 #include <QCheckBox>
@@ -418,6 +421,22 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"Photo0\" alt=\"\"")));
     // The style sheet was missing: an empty one is made.
     EXPECT_TRUE(QFile::exists(state.ResourcesFolder + QStringLiteral("DizeZora.css")));
+}
+
+// A viewer window keeps one share export for its life, told apart from its other children.
+TEST(ViewerShareExport, OnePerViewerWindowAmongItsOtherChildren)
+{
+    AppState state;
+    PublishingState publishing;
+    ErrorReporter reporter(state, nullptr, nullptr);
+    Connectivity connectivity;
+    const ViewerExportParts parts{state, publishing, reporter, nullptr, connectivity, nullptr};
+    QWidget viewer, other;
+    new QWidget(&viewer);
+    new QObject(&viewer);
+    ShareExport &first = ViewerShareExport(viewer, parts);
+    EXPECT_EQ(&ViewerShareExport(viewer, parts), &first);
+    EXPECT_NE(&ViewerShareExport(other, parts), &first);
 }
 
 } // namespace
