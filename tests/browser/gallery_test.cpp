@@ -51,7 +51,8 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
     // The answer may come after a time-out: it reaches only shared state.
     auto answer = std::make_shared<std::pair<bool, QVariant>>();
     view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 10000)) << script.toStdString();
+    // Generous: under load the page may take seconds to answer while its pictures arrive.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
     return answer->second;
 }
 
@@ -121,7 +122,7 @@ protected:
         ASSERT_EQ(f->sync.events.value(0), QStringLiteral("Completed"));
         ASSERT_TRUE(SetStartupBool(false));
         ASSERT_TRUE(f->showActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->albums()->listingRuns(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->albums()->listingRuns(); }, 30000));
     }
     QWebEngineView *view() const { return f->albums()->view(); }
     QString label(const char *name) const { return f->child<QLabel>(QString::fromLatin1(name))->text(); }
@@ -144,9 +145,9 @@ protected:
             << selector.toStdString();
         ++m_clicks;
         if (dropped)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(view(), QStringLiteral("window.clicksDone")).toInt() >= m_clicks; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(view(), QStringLiteral("window.clicksDone")).toInt() >= m_clicks; }, 30000));
         else
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 30000));
     }
     QString hidden1() const { return evaluate(view(), QStringLiteral("document.getElementById('Hidden1').value")).toString(); }
 
@@ -178,7 +179,7 @@ TEST_F(GalleryTest, PagesNewestFirstThroughTiedTimesWithShowNextAndShowAll)
 
     // Show Next from the page's own link: the 51st album goes into Row_7 as its second cell.
     clickInPage(QStringLiteral("#ShowOlder"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->shownCount() == 100 && !f->albums()->listingRuns(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->shownCount() == 100 && !f->albums()->listingRuns(); }, 30000));
     EXPECT_EQ(cellIds(view()), order.ids.mid(0, 100));
     EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('Row_7').cells.length")).toInt(), 7);
     EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: 100"));
@@ -221,11 +222,11 @@ TEST_F(GalleryTest, TheSearchBoxFiltersByOwnerAndClearingShowsEverybody)
 
     QLineEdit *box = f->window->search()->searchText();
     box->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 30000));
     QTest::keyClicks(box, name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->window->search()->hasSelectedRow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->window->search()->hasSelectedRow(); }, 30000));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->owner() == owner && !f->albums()->listingRuns(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->owner() == owner && !f->albums()->listingRuns(); }, 30000));
     EXPECT_EQ(cellIds(view()), catalogueOrder(owner).ids.mid(0, 50));
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_owner_filter"));
 
@@ -254,7 +255,7 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
             if (w->objectName() == QLatin1String("timedPopup") && w->isVisible())
                 return true;
         return false;
-    }));
+    }, 30000));
     EXPECT_EQ(hidden1(), QStringLiteral("albu") + ids.first());
     f->sync.browsing.AlbumViewerReady = true;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -267,14 +268,14 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.log.contains(QStringLiteral("show")); }, 30000));
     EXPECT_EQ(viewer.log.first(), QStringLiteral("close"));
     EXPECT_TRUE(viewer.log.contains(QStringLiteral("prepare:") + ids.first()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }, 30000));
     EXPECT_TRUE(enabled("btnUpdate"));
     EXPECT_EQ(hidden1(), QString());
 
     // The actions picture opens the menu for its album; "Show on Facebook" opens its link.
     clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto img[src$=\"Actions.bmp\"]"));
     auto *menu = f->child<QMenu>(QStringLiteral("ctActionsDropMenu"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
     QStringList items;
     for (const QAction *action : menu->actions())
         items << action->text();
