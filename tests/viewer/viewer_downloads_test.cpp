@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -303,6 +304,40 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
     EXPECT_TRUE(log.contains(viewer->AlbumID())) << log.toStdString();
     EXPECT_FALSE(viewer->busy());
+}
+
+TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFiles)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(9));
+    ASSERT_TRUE(viewer);
+    const int total = int(viewer->PhotoTable().size());
+    const QString folder = testenv::makeDir(QStringLiteral("stopped"));
+    setDownloadOptions(folder, false);
+    const QString path = QUrl(viewer->PhotoTable().at(0).src_big).path();
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=700&path=") + path.left(path.lastIndexOf(u'/'))));
+
+    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    menu->hide();
+    viewer->runMenuItem(menu->objectName(), QStringLiteral(" All %1...").arg(total));
+    QWidget *frame = viewer->findChild<QWidget *>(QStringLiteral("fraProgress"));
+    ASSERT_TRUE(frame && frame->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys"))); // held while the run goes
+    frame->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000));
+
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_FALSE(frame->isVisible());
+    QList<int> rows;
+    for (int i = 0; i < total; ++i)
+        rows << i;
+    const QStringList all = savedNames(rows);
+    const QStringList saved = entries(folder);
+    EXPECT_LT(saved.size(), total);
+    for (const QString &name : saved) { // only whole photos: no lock, no temporary file
+        EXPECT_TRUE(all.contains(name)) << name.toStdString();
+        EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->busy(); }));
 }
 
 TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
