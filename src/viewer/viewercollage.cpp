@@ -1,0 +1,133 @@
+#include "viewer/viewercollage.h"
+
+#include "base/appstate.h"
+#include "base/filehelpers.h"
+#include "base/roles/usermessagebox.h"
+#include "base/unicodetextfile.h"
+#include "client/phototable.h"
+#include "pages/collagedata.h"
+#include "shell/folderpicker.h"
+#include "shell/frmmsgautoclose.h"
+#include "viewer/frmwebslideshow.h"
+#include "viewer/viewerprogress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+
+namespace {
+
+const QString kCollagePrompt = QStringLiteral("Select Location to Save the Collage of Photos.");
+
+void tell(const ViewerCollageParts &parts, const QString &text)
+{
+    if (parts.messageBox)
+        parts.messageBox->showMessage(text, 48, parts.state->AppTitle);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+// The photos of the clicked item, each numbered by its album position; a stop from the progress
+// frame ends the walk with what it has. False when the viewer went meanwhile.
+bool collectPhotos(frmWebSlideShow &viewer, bool selectedOnly, QList<Collage::Photo> *photos)
+{
+    QPointer<frmWebSlideShow> alive(&viewer);
+    const QList<PhotoTableRow> table = viewer.PhotoTable();
+    ViewerProgress *progress = viewer.findChild<ViewerProgress *>(QStringLiteral("fraProgress"));
+    bool stop = false;
+    QMetaObject::Connection cancel;
+    QMetaObject::Connection close;
+    if (progress) {
+        progress->meter()->setRange(0, std::max(0, int(table.size()) - 1));
+        progress->meter()->setValue(0);
+        progress->showCentred();
+        // Connected after the viewer's own handlers: the frame is hidden once the user confirmed.
+        const auto stopIfHidden = [&stop, progress] { stop = stop || !progress->isVisible(); };
+        cancel = QObject::connect(progress, &ViewerProgress::cancelClicked, stopIfHidden);
+        close = QObject::connect(progress, &ViewerProgress::closeClicked, stopIfHidden);
+    }
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const PhotoTableRow &row = table.at(i);
+        if (!selectedOnly || row.selected == QLatin1String("1"))
+            photos->append({int(i + 1), row.caption, row.src_big});
+        if (progress)
+            progress->meter()->setValue(std::min(int(i + 1), progress->meter()->maximum()));
+        QCoreApplication::processEvents();
+        if (!alive)
+            return false;
+        if (stop)
+            break;
+    }
+    if (progress) {
+        QObject::disconnect(cancel);
+        QObject::disconnect(close);
+        progress->hide();
+    }
+    return true;
+}
+
+void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const QString &item)
+{
+    if (viewer.busy())
+        return;
+    const bool all = item == QLatin1String(" All...");
+    if (!all && item != QLatin1String(" Selected..."))
+        return; // " Current..." has no photo outside the single-photo view this viewer lacks
+    const QString desktop = parts.desktopFolder ? parts.desktopFolder() : GetSpecialFolder(CSIDL_DESKTOPDIRECTORY);
+    QPointer<frmWebSlideShow> alive(&viewer);
+    QString folder = parts.pickFolder ? parts.pickFolder(&viewer, kCollagePrompt, desktop)
+                                      : BrowseForFolder(&viewer, kCollagePrompt, desktop);
+    if (folder.isEmpty() || !alive)
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!alive)
+        return;
+
+    viewer.SetControlsEnabled(false);
+    QList<Collage::Photo> photos;
+    if (!collectPhotos(viewer, !all, &photos))
+        return;
+    viewer.SetControlsEnabled(true);
+
+    const QString title = viewer.BuildAlbumTitle(true);
+    const QString dataFile = folder + QStringLiteral("data.xml");
+    QString error;
+    if (!WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos), &error)) {
+        tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2").arg(QDir::toNativeSeparators(dataFile), error));
+        return;
+    }
+    const QString program = parts.state->ResourcesFolder + QStringLiteral("gallery");
+    if (!QFile::exists(program)) {
+        tell(parts, QStringLiteral("The collage program %1 was not found.").arg(QDir::toNativeSeparators(program)));
+        return;
+    }
+    const QString copy = folder + Collage::ProgramCopyName(title);
+    if (!CopyFile(program, copy, &error)) {
+        tell(parts, QStringLiteral("The collage program could not be copied to %1.\n\n%2").arg(QDir::toNativeSeparators(copy), error));
+        return;
+    }
+    // The copy must stay runnable whatever the copy routine kept of the original's mode.
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner | QFileDevice::ExeUser
+                                    | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (parts.showDone)
+        parts.showDone();
+    else
+        DoneNoticeWindow(*parts.state).showDone();
+    const bool started = parts.startProgram ? parts.startProgram(copy, folder)
+                                            : QProcess::startDetached(copy, {}, folder);
+    if (!started)
+        tell(parts, QStringLiteral("The collage program %1 could not be started.").arg(QDir::toNativeSeparators(copy)));
+}
+
+} // namespace
+
+ViewerParts::Action MakeViewerCollage(const ViewerCollageParts &parts)
+{
+    return [parts](frmWebSlideShow &viewer, const QString &item) { MakeCollage(parts, viewer, item); };
+}

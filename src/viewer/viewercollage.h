@@ -1,0 +1,29 @@
+#pragma once
+
+#include "viewer/viewerdownloads.h"
+#include "viewer/viewerparts.h"
+
+#include <QString>
+
+#include <functional>
+
+class UserMessageBox;
+struct AppState;
+
+// What the viewer's collage works with; the program's wiring fills it.
+struct ViewerCollageParts
+{
+    const AppState *state = nullptr;
+    UserMessageBox *messageBox = nullptr;
+    ViewerFolderPicker pickFolder;  // BrowseForFolder when not set
+    std::function<void()> showDone; // the self-closing "Done!" window when not set
+    // Starts `program` detached in `workingFolder`; false when it could not be started.
+    // QProcess::startDetached when not set.
+    std::function<bool(const QString &program, const QString &workingFolder)> startProgram;
+    // The folder the dialog starts at (the user's desktop when not set).
+    std::function<QString()> desktopFolder;
+};
+
+// The viewer's "Share as Collage" menu: a folder, the exchange file data.xml for the chosen photos,
+// the collage program copied beside it under the album's title, then started there.
+ViewerParts::Action MakeViewerCollage(const ViewerCollageParts &parts);

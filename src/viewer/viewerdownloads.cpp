@@ -1,0 +1,209 @@
+#include "viewer/viewerdownloads.h"
+
+#include "base/appstate.h"
+#include "base/errorreport.h"
+#include "base/roles/folderpicker.h"
+#include "base/roles/usermessagebox.h"
+#include "client/albumdownloadrun.h"
+#include "client/phototable.h"
+#include "pages/exportpage.h"
+#include "shell/folderpicker.h"
+#include "shell/frmeditmsgautoclose.h"
+#include "shell/frmmsgautoclose.h"
+#include "store/downloadlocation.h"
+#include "viewer/frmwebslideshow.h"
+#include "viewer/viewerprogress.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace {
+
+// The options row's download rule asks through this, owned by the viewer.
+class PartsFolderPicker final : public FolderPicker
+{
+public:
+    PartsFolderPicker(const ViewerFolderPicker &pick, QWidget *owner) : m_pick(pick), m_owner(owner) {}
+    QString BrowseForFolder(const QString &prompt, const QString &startFolder) override
+    {
+        return m_pick ? m_pick(m_owner, prompt, startFolder) : ::BrowseForFolder(m_owner, prompt, startFolder);
+    }
+
+private:
+    const ViewerFolderPicker &m_pick;
+    QPointer<QWidget> m_owner;
+};
+
+// One download from one viewer: a child of the viewer, so a viewer closed mid-run takes the run,
+// its requests and its lock file with it.
+class ViewerDownloadRun final : public QObject
+{
+public:
+    static constexpr QLatin1StringView Name{"kivraViewerDownload"};
+
+    ViewerDownloadRun(frmWebSlideShow &viewer, const ViewerDownloadParts &parts, const QString &folder)
+        : QObject(&viewer), m_viewer(&viewer), m_parts(parts), m_folder(folder)
+    {
+        setObjectName(Name);
+    }
+    ~ViewerDownloadRun() override { delete m_run; }
+
+    void start(const QList<PhotoSource> &photos)
+    {
+        m_viewer->SetControlsEnabled(false);
+        m_progress = m_viewer->findChild<ViewerProgress *>(QStringLiteral("fraProgress"));
+        if (m_progress) {
+            QProgressBar *meter = m_progress->meter();
+            m_oldFormat = meter->format();
+            // The meter counts photos that ended, so it reaches its end with the last one.
+            meter->setRange(0, int(photos.size()));
+            meter->setValue(0);
+            m_progress->setTitle(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size()));
+            m_progress->showCentred();
+            // Connected after the viewer's own handlers: the frame is hidden once the user confirmed.
+            connect(m_progress, &ViewerProgress::cancelClicked, this, &ViewerDownloadRun::stopIfHidden);
+            connect(m_progress, &ViewerProgress::closeClicked, this, &ViewerDownloadRun::stopIfHidden);
+        }
+        m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state), nullptr);
+        connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
+        connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
+        QString error;
+        if (!m_run->start(photos, &error)) {
+            // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
+            end();
+            if (m_parts.messageBox)
+                m_parts.messageBox->showMessage(
+                    QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error), 48,
+                    m_parts.state->AppTitle);
+            else
+                log(QStringLiteral("The photos cannot be saved in %1: %2").arg(QDir::toNativeSeparators(m_folder), error));
+            deleteLater();
+        }
+    }
+
+private:
+    void stopIfHidden()
+    {
+        if (m_run && m_progress && !m_progress->isVisible())
+            m_run->cancel(); // the photos already written stay
+    }
+
+    void fileFinished(const QString &fileName, bool ok, const QString &reason)
+    {
+        if (m_progress) {
+            QProgressBar *meter = m_progress->meter();
+            meter->setFormat(Pages::ExportProgressName(fileName));
+            meter->setValue(std::min(meter->value() + 1, meter->maximum()));
+        }
+        if (!ok)
+            log(QStringLiteral("The photo %1 of album %2 was not saved in %3: %4")
+                    .arg(fileName, m_viewer ? m_viewer->AlbumID() : QString(), QDir::toNativeSeparators(m_folder), reason));
+    }
+
+    void runFinished(const DownloadCounts &counts)
+    {
+        end();
+        if (QFileInfo(m_folder).isDir() && counts.failed == 0) {
+            if (m_parts.showDone)
+                m_parts.showDone();
+            else
+                DoneNoticeWindow(*m_parts.state).showDone();
+        } else if (m_parts.showCompletedWithErrors) {
+            m_parts.showCompletedWithErrors();
+        } else {
+            frmEditMsgAutoClose notice(*m_parts.state);
+            notice.exec();
+        }
+        deleteLater();
+    }
+
+    void end()
+    {
+        if (m_progress) {
+            disconnect(m_progress, nullptr, this, nullptr);
+            m_progress->hide();
+            m_progress->meter()->setFormat(m_oldFormat);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_viewer)
+            m_viewer->SetControlsEnabled(true);
+        if (m_run) {
+            m_run->deleteLater(); // the lock file went when the run finished
+            m_run = nullptr;
+        }
+    }
+
+    void log(const QString &text) const
+    {
+        if (!m_parts.reporter) {
+            qWarning("%s", qPrintable(text));
+            return;
+        }
+        m_parts.reporter->LogError(ErrorDetails{QStringLiteral("frmWebSlideShow"), QStringLiteral("frmWebSlideShow"),
+                                                QStringLiteral("DownloadPhotos"), 0, text, QString()});
+    }
+
+    QPointer<frmWebSlideShow> m_viewer;
+    ViewerDownloadParts m_parts;
+    QString m_folder;
+    QPointer<ViewerProgress> m_progress;
+    QString m_oldFormat;
+    AlbumDownloadRun *m_run = nullptr;
+};
+
+void DownloadFromViewer(const ViewerDownloadParts &parts, frmWebSlideShow &viewer, const QString &item)
+{
+    // One run per viewer; the controls are off meanwhile.
+    if (viewer.busy() || viewer.findChild<QObject *>(ViewerDownloadRun::Name, Qt::FindDirectChildrenOnly))
+        return;
+    const QList<qsizetype> rows = ViewerDownloadRows(item, viewer.PhotoTable(), viewer.ShownPhotoTable().size());
+    if (rows.isEmpty())
+        return;
+    if (auto *progress = viewer.findChild<ViewerProgress *>(QStringLiteral("fraProgress")))
+        progress->setTitle(QStringLiteral("Downloading..."));
+    PartsFolderPicker picker(parts.pickFolder, &viewer);
+    QPointer<frmWebSlideShow> alive(&viewer);
+    const QString folder = ResolveDownloadLocation(*parts.state, *parts.reporter, parts.messageBox, picker);
+    if (folder.isEmpty() || !alive)
+        return;
+    QList<PhotoSource> photos;
+    photos.reserve(rows.size());
+    for (qsizetype row : rows) {
+        const PhotoTableRow &photo = viewer.PhotoTable().at(row);
+        photos.append({photo.src_big, photo.object_id});
+    }
+    (new ViewerDownloadRun(viewer, parts, folder))->start(photos);
+}
+
+} // namespace
+
+QList<qsizetype> ViewerDownloadRows(const QString &item, const QList<PhotoTableRow> &photos, qsizetype shownCount)
+{
+    QList<qsizetype> rows;
+    switch (Pages::ExportSetFromMenuItem(item, photos.size())) {
+    case Pages::ExportSet::All:
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            rows.append(i);
+        break;
+    case Pages::ExportSet::Selected:
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            if (photos.at(i).selected == QLatin1String("1"))
+                rows.append(i);
+        break;
+    case Pages::ExportSet::ThisPage:
+        for (qsizetype i = 0; i < std::min(shownCount, photos.size()); ++i)
+            rows.append(i);
+        break;
+    case Pages::ExportSet::None:
+        break;
+    }
+    return rows;
+}
+
+ViewerParts::Action MakeViewerDownloads(const ViewerDownloadParts &parts)
+{
+    return [parts](frmWebSlideShow &viewer, const QString &item) { DownloadFromViewer(parts, viewer, item); };
+}

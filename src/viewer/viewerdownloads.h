@@ -1,0 +1,39 @@
+#pragma once
+
+#include "viewer/viewerparts.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class ErrorReporter;
+class QWidget;
+class UserMessageBox;
+struct AppState;
+struct PhotoTableRow;
+
+// Shows the folder dialog: owner window, prompt, starting folder; the chosen folder ending with
+// "/", or "" when cancelled.
+using ViewerFolderPicker = std::function<QString(QWidget *owner, const QString &prompt, const QString &startFolder)>;
+
+// What the viewer's downloads work with; the program's wiring fills it.
+struct ViewerDownloadParts
+{
+    const AppState *state = nullptr;
+    ErrorReporter *reporter = nullptr;
+    UserMessageBox *messageBox = nullptr;
+    ViewerFolderPicker pickFolder;               // BrowseForFolder when not set
+    std::function<void()> showDone;              // the self-closing "Done!" window when not set
+    std::function<void()> showCompletedWithErrors; // the self-closing error notice when not set
+};
+
+// Indexes into `photos` of the rows a download-menu item names, in album order: every photo for
+// " All «n»...", " This One..." and " Both...", the ticked ones for " Selected...", the first
+// `shownCount` for " This Page..."; none for anything else.
+QList<qsizetype> ViewerDownloadRows(const QString &item, const QList<PhotoTableRow> &photos, qsizetype shownCount);
+
+// The viewer's "Download to Computer" menu: the download folder, then the chosen photos into it
+// behind the viewer's progress frame, with its stop. The closing message says whether every photo
+// arrived; each one that did not is named in the error log.
+ViewerParts::Action MakeViewerDownloads(const ViewerDownloadParts &parts);

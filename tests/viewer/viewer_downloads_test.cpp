@@ -1,0 +1,404 @@
+// The viewer's download and collage menus against the local service: every photo of a small album
+// into the download folder, two ticked photos (once complete, once with one the service refuses),
+// and a collage of ticked photos: its data.xml, the program's copy and its start.
+#include "sync_fixture.h"
+
+#include "base/errorreport.h"
+#include "base/roles/usermessagebox.h"
+#include "client/albumdownloadrun.h"
+#include "client/downloadqueue.h"
+#include "client/photofile.h"
+#include "pages/collagedata.h"
+#include "store/connection.h"
+#include "viewer/albumviewerwindows.h"
+#include "viewer/frmwebslideshow.h"
+#include "viewer/viewercollage.h"
+#include "viewer/viewerdownloads.h"
+#include "web/pagebridge.h"
+#include "web/programpage.h"
+#include "web/programview.h"
+#include "web/webprofile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QTest>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+class RecordingMessageBox final : public UserMessageBox
+{
+public:
+    int showMessage(const QString &text, int, const QString &) override
+    {
+        shown << text;
+        return 1;
+    }
+    QStringList shown;
+};
+
+QVariant evaluate(QWebEngineView *view, const QString &script)
+{
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
+    return answer->second;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void setDownloadOptions(const QString &folder, bool askEveryTime)
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("UPDATE tblOption SET DefaultFolderChar = ?, blnShowSaveDialog = ?"));
+    query.addBindValue(folder);
+    query.addBindValue(askEveryTime ? 1 : 0);
+    ASSERT_TRUE(query.exec());
+}
+
+// The smallest album of the catalogue with at least `photos` photos.
+QString albumWithAtLeast(int photos)
+{
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count >= ?"
+                                 " ORDER BY AlbumPhoto_Count, AlbumID LIMIT 1"));
+    query.addBindValue(photos);
+    EXPECT_TRUE(query.exec());
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QString escaped(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"))
+        .replace(u' ', QStringLiteral("&nbsp;"))
+        .replace(u'"', QStringLiteral("&quot;"))
+        .replace(u'\'', QStringLiteral("&apos;"));
+}
+
+class ViewerDownloadsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"),
+                                          QStringLiteral("12")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
+        s_service->clearFaults();
+        host = std::make_unique<AlbumViewerWindows>(ViewerParts{});
+        sync = std::make_unique<SyncFixture>(*s_service, SyncRoles{&messageBox, host.get()});
+        sync->state.requestTransferTimeoutMs = 10000;
+        profile = std::make_unique<WebProfile>();
+        ViewerParts &parts = host->parts();
+        parts.state = &sync->state;
+        parts.browsing = &sync->browsing;
+        parts.connectivity = &sync->connectivity;
+        parts.messageBox = &messageBox;
+        parts.reporter = &sync->reporter;
+        parts.profile = profile->profile();
+        parts.openUrl = [](const QUrl &) {};
+
+        ViewerDownloadParts downloads;
+        downloads.state = &sync->state;
+        downloads.reporter = &sync->reporter;
+        downloads.messageBox = &messageBox;
+        downloads.pickFolder = [this](QWidget *, const QString &prompt, const QString &) {
+            prompts << prompt;
+            return pickedFolder;
+        };
+        downloads.showDone = [this] { notices << QStringLiteral("done"); };
+        downloads.showCompletedWithErrors = [this] { notices << QStringLiteral("errors"); };
+        parts.downloadPhotos = MakeViewerDownloads(downloads);
+
+        ViewerCollageParts collage;
+        collage.state = &sync->state;
+        collage.messageBox = &messageBox;
+        collage.pickFolder = [this](QWidget *, const QString &prompt, const QString &start) {
+            prompts << prompt;
+            collageStart = start;
+            return pickedFolder;
+        };
+        collage.desktopFolder = [] { return QStringLiteral("/desk/top"); };
+        collage.showDone = [this] { notices << QStringLiteral("done"); };
+        collage.startProgram = [this](const QString &program, const QString &folder) {
+            started << program << folder;
+            return true;
+        };
+        parts.shareCollage = MakeViewerCollage(collage);
+
+        sync->client->GetAlbums();
+        ASSERT_TRUE(sync->waitForEvents(1, 60000));
+        ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
+    }
+    void TearDown() override
+    {
+        s_service->clearFaults();
+        host->closeViewer();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.reset();
+        sync.reset();
+        profile.reset();
+    }
+
+    frmWebSlideShow *open(const QString &albumId)
+    {
+        sync->browsing.AlbumViewerReady = false;
+        sync->client->LoadAlbum(albumId, QString(), QString());
+        const bool ready = QTest::qWaitFor([&] {
+            return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
+                && sync->browsing.AlbumViewerReady;
+        }, 60000);
+        EXPECT_TRUE(ready) << albumId.toStdString();
+        if (!ready)
+            return nullptr;
+        // The first set's pictures are on screen: a page torn down while they load can take the
+        // renderer down with it.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return evaluate(host->viewer()->view(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool();
+        }, 60000));
+        return host->viewer();
+    }
+    void tick(int index)
+    {
+        QWebEngineView *view = host->viewer()->view();
+        QSignalSpy reported(ProgramPageOf(view)->bridge(), &PageBridge::clicked);
+        ASSERT_TRUE(evaluate(view, QStringLiteral("(function(){var e=document.querySelector('#checkbox_%1'); if(!e) return false;"
+                                                  " setTimeout(function(){e.click();}, 0); return true;})()")
+                                       .arg(index))
+                        .toBool());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->viewer()->PhotoTable().at(index).selected == QLatin1String("1"); }));
+    }
+    // Runs a menu item as a click on it does and waits for the closing notice.
+    void run(const QString &button, const QString &item)
+    {
+        frmWebSlideShow *viewer = host->viewer();
+        QMenu *menu = viewer->openActionMenu(button);
+        menu->hide();
+        viewer->runMenuItem(menu->objectName(), item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() || !messageBox.shown.isEmpty(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+    // The names the photos at `rows` are saved under.
+    QStringList savedNames(const QList<int> &rows) const
+    {
+        QList<PhotoSource> sources;
+        for (int row : rows)
+            sources.append({host->viewer()->PhotoTable().at(row).src_big, host->viewer()->PhotoTable().at(row).object_id});
+        QStringList names;
+        for (const DownloadItem &item : PlanDownloads(sources))
+            names << item.fileName;
+        names.sort();
+        return names;
+    }
+    QString errorLog() const
+    {
+        return QString::fromUtf8(readFile(sync->state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
+    }
+
+    static inline testenv::Service *s_service = nullptr;
+    RecordingMessageBox messageBox;
+    QStringList notices;
+    QStringList prompts;
+    QStringList started;
+    QString collageStart;
+    QString pickedFolder;
+    std::unique_ptr<AlbumViewerWindows> host;
+    std::unique_ptr<SyncFixture> sync;
+    std::unique_ptr<WebProfile> profile;
+};
+
+TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(3));
+    ASSERT_TRUE(viewer);
+    const int total = int(viewer->PhotoTable().size());
+    const QString folder = testenv::makeDir(QStringLiteral("all"));
+    setDownloadOptions(folder, false);
+    QString titleDuringRun;
+    QObject::connect(viewer->ProgressBar(), &QProgressBar::valueChanged, viewer,
+                     [&] { titleDuringRun = viewer->ProgressStatus(); });
+
+    run(QStringLiteral("btnDownload"), QStringLiteral(" All %1...").arg(total));
+
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_TRUE(messageBox.shown.isEmpty()) << messageBox.shown.join(u'|').toStdString();
+    EXPECT_TRUE(prompts.isEmpty()); // the designated folder, no dialog
+    QList<int> rows;
+    for (int i = 0; i < total; ++i)
+        rows << i;
+    EXPECT_EQ(entries(folder), savedNames(rows)); // every photo, no 000.sys, nothing partial
+    for (const QString &name : entries(folder)) {
+        const QByteArray body = readFile(folder + u'/' + name);
+        EXPECT_TRUE(LooksLikeImage(body)) << name.toStdString();
+    }
+    EXPECT_EQ(titleDuringRun, QStringLiteral("Downloading %1 Photos. Please do be patient").arg(total));
+    EXPECT_FALSE(viewer->busy());
+    EXPECT_TRUE(viewer->findChild<QWidget *>(QStringLiteral("btnDownload"))->isEnabled());
+}
+
+TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(5));
+    ASSERT_TRUE(viewer);
+    tick(1);
+    tick(3);
+    const QString folder = testenv::makeDir(QStringLiteral("selected"));
+    setDownloadOptions(folder, true); // asks every time: the dialog's answer is used
+    pickedFolder = folder + u'/';
+
+    run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_EQ(prompts.value(0).left(36), QStringLiteral("Select Location to Download Photos t"));
+    EXPECT_EQ(entries(folder), savedNames({1, 3}));
+
+    // Again into an empty folder, with the second photo refused: the other arrives, the notice
+    // says it went wrong and the log names the refused one.
+    const QString second = testenv::makeDir(QStringLiteral("refused"));
+    pickedFolder = second + u'/';
+    notices.clear();
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=status&status=404&path=")
+                                    + QUrl(viewer->PhotoTable().at(3).src_big).path()));
+    run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    const QString refusedName = savedNames({3}).value(0);
+    QStringList expected = savedNames({1, 3});
+    expected.removeOne(refusedName);
+    EXPECT_EQ(entries(second), expected);
+    const QString log = errorLog();
+    EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
+    EXPECT_TRUE(log.contains(viewer->AlbumID())) << log.toStdString();
+    EXPECT_FALSE(viewer->busy());
+}
+
+TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFiles)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(9));
+    ASSERT_TRUE(viewer);
+    const int total = int(viewer->PhotoTable().size());
+    const QString folder = testenv::makeDir(QStringLiteral("stopped"));
+    setDownloadOptions(folder, false);
+    const QString path = QUrl(viewer->PhotoTable().at(0).src_big).path();
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=700&path=") + path.left(path.lastIndexOf(u'/'))));
+
+    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    menu->hide();
+    viewer->runMenuItem(menu->objectName(), QStringLiteral(" All %1...").arg(total));
+    QWidget *frame = viewer->findChild<QWidget *>(QStringLiteral("fraProgress"));
+    ASSERT_TRUE(frame && frame->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys"))); // held while the run goes
+    frame->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000));
+
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_FALSE(frame->isVisible());
+    QList<int> rows;
+    for (int i = 0; i < total; ++i)
+        rows << i;
+    const QStringList all = savedNames(rows);
+    const QStringList saved = entries(folder);
+    EXPECT_LT(saved.size(), total);
+    for (const QString &name : saved) { // only whole photos: no lock, no temporary file
+        EXPECT_TRUE(all.contains(name)) << name.toStdString();
+        EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->busy(); }));
+}
+
+TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(5));
+    ASSERT_TRUE(viewer);
+    tick(1);
+    tick(4);
+    const QString folder = testenv::makeDir(QStringLiteral("collage"));
+    pickedFolder = folder + u'/';
+    const QString program = sync->state.ResourcesFolder + QStringLiteral("gallery");
+    {
+        QFile fake(program);
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    run(QStringLiteral("btnGallery"), QStringLiteral(" Selected..."));
+
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_TRUE(messageBox.shown.isEmpty()) << messageBox.shown.join(u'|').toStdString();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Select Location to Save the Collage of Photos.")});
+    EXPECT_EQ(collageStart, QStringLiteral("/desk/top"));
+
+    const QString title = viewer->BuildAlbumTitle(true);
+    QString expected = QStringLiteral("<?xml version=\"1.0\" ?><album albumname='%1' photocount='2'>").arg(escaped(title));
+    for (int row : {1, 4}) {
+        const PhotoTableRow &photo = viewer->PhotoTable().at(row);
+        expected += QStringLiteral("<photo nos='%1' name='%2'>%3</photo>").arg(row + 1).arg(escaped(photo.caption), photo.src_big);
+    }
+    expected += QStringLiteral("</album>");
+    const QByteArray data = readFile(folder + QStringLiteral("/data.xml"));
+    ASSERT_TRUE(data.startsWith("\xFF\xFE"));
+    QStringDecoder utf16(QStringDecoder::Utf16LE);
+    EXPECT_EQ(QString(utf16(data.mid(2))), expected);
+
+    const QString copy = folder + u'/' + Collage::ProgramCopyName(title);
+    EXPECT_FALSE(Collage::ProgramCopyName(title).contains(u'/'));
+    EXPECT_EQ(readFile(copy), QByteArray("#!/bin/sh\n"));
+    EXPECT_TRUE(QFileInfo(copy).isExecutable());
+    EXPECT_EQ(started, (QStringList{copy, folder + u'/'}));
+    EXPECT_FALSE(viewer->busy());
+}
+
+TEST_F(ViewerDownloadsTest, CollageWithoutTheProgramSaysWhichFileIsMissing)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(3));
+    ASSERT_TRUE(viewer);
+    const QString folder = testenv::makeDir(QStringLiteral("noprogram"));
+    pickedFolder = folder + u'/';
+    QFile::remove(sync->state.ResourcesFolder + QStringLiteral("gallery"));
+
+    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+
+    ASSERT_EQ(messageBox.shown.size(), 1);
+    EXPECT_TRUE(messageBox.shown.at(0).contains(QDir::toNativeSeparators(sync->state.ResourcesFolder + QStringLiteral("gallery"))))
+        << messageBox.shown.at(0).toStdString();
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data.xml")));
+}
+
+} // namespace
