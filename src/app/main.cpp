@@ -29,6 +29,8 @@
 #include "viewer/albumviewerwindows.h"
 #include "viewer/frmwebslideshow.h"
 #include "viewer/publishingstate.h"
+#include "viewer/viewercollage.h"
+#include "viewer/viewerdownloads.h"
 #include "viewer/viewerexport.h"
 #include "viewer/viewerparts.h"
 #include "web/pageprint.h"
@@ -99,6 +101,15 @@ int main(int argc, char *argv[])
             reporter.LogError({QStringLiteral("frmWebSlideShow"), QStringLiteral("frmWebSlideShow"),
                                QStringLiteral("PrintPreview"), -1, error, QStringLiteral("Kivra")});
     };
+    ViewerDownloadParts viewerDownloads;
+    viewerDownloads.state = &state;
+    viewerDownloads.reporter = &reporter;
+    viewerDownloads.messageBox = &messageBox;
+    viewerParts.downloadPhotos = MakeViewerDownloads(viewerDownloads);
+    ViewerCollageParts viewerCollage;
+    viewerCollage.state = &state;
+    viewerCollage.messageBox = &messageBox;
+    viewerParts.shareCollage = MakeViewerCollage(viewerCollage);
     AlbumViewerWindows albumViewer(viewerParts);
     MainWindowParts mainParts;
     mainParts.state = &state;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 class ProgramPage;
@@ -89,6 +90,9 @@ public:
     void runMenuItem(const QString &menuName, const QString &item);
     // The stop request of a running set (the progress frame's Cancel, after "Are you sure?").
     void requestStop() { m_stopRequested = true; }
+    // Clears the stop request, saying whether there was one: a run of the menus that stopped
+    // must not leave it for the next set of rows.
+    bool takeStopRequest() { return std::exchange(m_stopRequested, false); }
 
     // ImagePreviewParent
     void ShowNextInImagePreview() override;

@@ -66,6 +66,7 @@ bool collectPhotos(frmWebSlideShow &viewer, bool selectedOnly, QList<Collage::Ph
         QObject::disconnect(close);
         progress->hide();
     }
+    viewer.takeStopRequest();
     return true;
 }
 

@@ -122,6 +122,8 @@ private:
 
     void end()
     {
+        if (m_viewer)
+            m_viewer->takeStopRequest();
         if (m_progress) {
             disconnect(m_progress, nullptr, this, nullptr);
             m_progress->hide();
