@@ -1,6 +1,7 @@
 #include "collagewindow.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
@@ -95,13 +96,16 @@ QImage CollageWindow::render() const
     const int count = qMax(1, int(m_pictures.size()));
     const int columns = qMax(1, int(std::ceil(std::sqrt(double(count)))));
     const int rows = (count + columns - 1) / columns;
-    QImage image(kGap + columns * (kTile + kGap), kTitleHeight + rows * (kTile + kGap) + kGap, QImage::Format_RGB32);
+    QFont title;
+    title.setPointSize(16);
+    title.setBold(true);
+    // Wide enough for the album's title too: a collage of few photos is narrower than its title.
+    const int titleWidth = QFontMetrics(title).horizontalAdvance(m_document.albumTitle) + 2 * kGap;
+    QImage image(qMax(kGap + columns * (kTile + kGap), titleWidth), kTitleHeight + rows * (kTile + kGap) + kGap,
+                 QImage::Format_RGB32);
     image.fill(QColor(250, 250, 250));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont title = painter.font();
-    title.setPointSize(16);
-    title.setBold(true);
     painter.setFont(title);
     painter.setPen(QColor(59, 89, 153));
     painter.drawText(QRect(kGap, 0, image.width() - 2 * kGap, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
