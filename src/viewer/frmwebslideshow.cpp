@@ -25,6 +25,7 @@
 #include "viewer/standin_imagepreview.h"
 #include "viewer/viewerprogress.h"
 #include "web/pagebridge.h"
+#include "web/pagewait.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 #include "zqbutton.h"
@@ -229,6 +230,10 @@ frmWebSlideShow::~frmWebSlideShow()
     // The page before the view's profile users go: the view owns it and goes with this window.
     if (m_ownPreview)
         m_ownPreview->closePreview();
+    // The view first, while every control is still there: a page going away answers its pending
+    // script calls, and their handlers touch the controls.
+    delete m_view;
+    m_view = nullptr;
 }
 
 zqButton *frmWebSlideShow::makeButton(QWidget *holder, const QString &name, const QString &caption, const QString &tip)
@@ -348,31 +353,11 @@ void frmWebSlideShow::toggleMaximised()
 
 bool frmWebSlideShow::callPage(const std::function<void(std::function<void(const QVariant &)>)> &call, QVariant *result)
 {
-    // The answer may come after a time-out or after this window is gone: it reaches shared state only.
-    struct Answer
-    {
-        bool came = false;
-        QVariant value;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    call([answer](const QVariant &value) {
-        answer->came = true;
-        answer->value = value;
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->came) {
-        QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
-        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    }
-    answer->loop = nullptr;
+    const std::optional<QVariant> answer = WaitForPageAnswer(
+        call, kPageLimitMs, m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, this);
     if (result)
-        *result = answer->value;
-    return answer->came;
+        *result = answer.value_or(QVariant());
+    return answer.has_value();
 }
 
 void frmWebSlideShow::preloadBasePage()
