@@ -1,14 +1,25 @@
 #pragma once
 
-// What the benchmarks share: medians, the local service started for a run, and a caller window
-// that draws nothing.
+// What the benchmarks share: medians, the local service started for a run, a data folder with the
+// signed-in sample user, waits on page calls, memory of a process tree, and a caller window that
+// draws nothing.
+#include "base/appstate.h"
 #include "base/roles/callerwindow.h"
+#include "store/connection.h"
+#include "store/provision.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +64,82 @@ inline bool startService(QProcess &service, const QStringList &arguments, QStrin
     *base = lines.at(0);
     *token = lines.at(1);
     return true;
+}
+
+inline const QString kSampleUid = QStringLiteral("100001234567890");
+
+// The program's folders under `folder`, every host at `base`.
+inline AppState benchState(const QString &folder, const QString &base)
+{
+    AppState state;
+    state.DataFolder = folder + u'/';
+    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
+    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
+    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
+    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
+    return state;
+}
+
+// A fresh database, open as the program's, holding the sample user signed in with `token`; false
+// (with a line on stderr) when it could not be made.
+inline bool createSignedInDatabase(const AppState &state, const QString &token)
+{
+    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
+    QDir().mkpath(state.OfflineFolder);
+    StoreError error;
+    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+        return false;
+    }
+    QSqlQuery query(AppDatabase());
+    query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                 " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
+    query.addBindValue(kSampleUid);
+    query.addBindValue(token);
+    return query.exec();
+}
+
+// Waits for a page helper's answer (`call` hands its callback to the helper).
+inline QVariant answerOf(const std::function<void(std::function<void(const QVariant &)>)> &call)
+{
+    QVariant answer;
+    bool came = false;
+    QEventLoop loop;
+    call([&](const QVariant &value) {
+        answer = value;
+        came = true;
+        loop.quit();
+    });
+    if (!came)
+        loop.exec();
+    return answer;
+}
+
+// Proportional set size in KiB of `pid` and every process below it.
+inline qint64 pssTreeKb(qint64 pid)
+{
+    qint64 total = 0;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (rollup.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // The parent id is the second field after the parenthesised name.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() == pid)
+            total += pssTreeKb(child);
+    }
+    return total;
 }
 
 // A caller window that draws nothing: a benchmark measures the client, not a widget.

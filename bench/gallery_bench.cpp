@@ -48,63 +48,6 @@
 
 namespace {
 
-const QString kUid = QStringLiteral("100001234567890");
-
-// Waits for a page call's answer.
-QVariant answerOf(const std::function<void(ProgramPage::Done)> &call)
-{
-    QVariant answer;
-    bool came = false;
-    QEventLoop loop;
-    call([&](const QVariant &value) {
-        answer = value;
-        came = true;
-        loop.quit();
-    });
-    if (!came)
-        loop.exec();
-    return answer;
-}
-
-// Proportional set size in KiB of `pid` and every process below it.
-qint64 pssTreeKb(qint64 pid)
-{
-    qint64 total = 0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // The parent id is the second field after the parenthesised name.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1).toLongLong() == pid)
-            total += pssTreeKb(child);
-    }
-    return total;
-}
-
-AppState benchState(const QString &folder, const QString &base)
-{
-    AppState state;
-    state.DataFolder = folder + u'/';
-    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
-    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
-    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
-    return state;
-}
-
 // The catalogue, stored by the client's own update, in a process of its own: the measured run
 // starts, as the program does, with the catalogue already stored.
 int fillCatalogue(const AppState &state)
@@ -138,7 +81,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--fill") == 0)
-        return fillCatalogue(benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
+        return fillCatalogue(bench::benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     QTemporaryDir folder;
@@ -147,24 +90,11 @@ int main(int argc, char **argv)
     if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
         return 1;
 
-    const AppState state = benchState(folder.path(), base);
-    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
-    QDir().mkpath(state.OfflineFolder);
+    const AppState state = bench::benchState(folder.path(), base);
+    if (!bench::createSignedInDatabase(state, token))
+        return 1;
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
-        return 1;
-    }
-    {
-        QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
-                                     " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
-        query.addBindValue(kUid);
-        query.addBindValue(token);
-        query.exec();
-    }
     SetStartupBool(false);
     if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder.path(), base}) != 0) {
         std::fprintf(stderr, "the catalogue update did not complete\n");
@@ -215,6 +145,7 @@ int main(int argc, char **argv)
     ProgramPage *page = ProgramPageOf(gallery->view());
     AlbumsTable table;
     QList<AlbumRow> rows;
+    StoreError error;
     table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, Pages::GalleryPageSize}, &rows, &error);
     QStringList cells;
     for (const AlbumRow &row : rows) {
@@ -228,10 +159,10 @@ int main(int argc, char **argv)
         gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
         listingMs.push_back(clock.nsecsElapsed() / 1e6);
 
-        answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
-        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
+        bench::answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
@@ -240,7 +171,7 @@ int main(int argc, char **argv)
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
-    const double pssMiB = (pssTreeKb(QCoreApplication::applicationPid()) - pssTreeKb(service.processId())) / 1024.0;
+    const double pssMiB = (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0;
 
     // Show All, with a 10 ms timer ticking.
     qint64 largestGapNs = 0;
@@ -260,7 +191,7 @@ int main(int argc, char **argv)
     largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
     ticker.stop();
     const int shown = gallery->listing()->shownCount();
-    const int inPage = answerOf([&](auto done) {
+    const int inPage = bench::answerOf([&](auto done) {
         page->runJavaScript(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"),
                             QWebEngineScript::ApplicationWorld, done);
     }).toInt();
@@ -270,7 +201,7 @@ int main(int argc, char **argv)
     {
         QList<AlbumRow> all;
         table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, -1}, &all, &error);
-        answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
         QStringList allCells;
         QHash<QString, QString> names;
@@ -283,7 +214,7 @@ int main(int argc, char **argv)
             allCells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, allCells, true));
-        answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
+        bench::answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
         showAllFloorMs = clock.nsecsElapsed() / 1e6;
     }
 

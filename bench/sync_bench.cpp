@@ -39,7 +39,7 @@
 
 namespace {
 
-const QString kUid = QStringLiteral("100001234567890");
+const QString kUid = bench::kSampleUid;
 
 long peakRssKb()
 {
@@ -217,24 +217,9 @@ int main(int argc, char **argv)
     if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
         return 1;
 
-    AppState state;
-    state.DataFolder = folder.path() + u'/';
-    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
-    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+    const AppState state = bench::benchState(folder.path(), base);
+    if (!bench::createSignedInDatabase(state, token))
         return 1;
-    }
-    {
-        QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
-                                     " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
-        query.addBindValue(kUid);
-        query.addBindValue(token);
-        query.exec();
-    }
 
     const long rssBefore = peakRssKb();
     std::vector<double> updateMs, floorMs;

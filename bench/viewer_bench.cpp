@@ -5,6 +5,8 @@
 // before it shows the viewer (its pause after posting overlaps the answers); the figures are given
 // with and without that pause. Then the proportional set size the open viewer adds (all processes).
 //   xvfb-run -a build/bench/viewer_bench [runs]
+#include "benchsupport.h"
+
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
@@ -43,29 +45,8 @@
 
 namespace {
 
-const QString kUid = QStringLiteral("100001234567890");
+const QString kUid = bench::kSampleUid;
 constexpr double kLoaderPauseMs = 1000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-QVariant answerOf(const std::function<void(ProgramPage::Done)> &call)
-{
-    QVariant answer;
-    bool came = false;
-    QEventLoop loop;
-    call([&](const QVariant &value) {
-        answer = value;
-        came = true;
-        loop.quit();
-    });
-    if (!came)
-        loop.exec();
-    return answer;
-}
 
 QByteArray get(QNetworkAccessManager &network, const QString &address)
 {
@@ -76,31 +57,6 @@ QByteArray get(QNetworkAccessManager &network, const QString &address)
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
-}
-
-qint64 pssTreeKb(qint64 pid)
-{
-    qint64 total = 0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1).toLongLong() == pid)
-            total += pssTreeKb(child);
-    }
-    return total;
 }
 
 // Album loading's viewer with the moment the grid's first set is on the page.
@@ -134,40 +90,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QStringLiteral(KIVRA_SERVICE_EXE), {QStringLiteral("--preset"), QStringLiteral("large")});
-    QStringList lines;
-    while (lines.size() < 2 && service.waitForReadyRead(120000))
-        while (service.canReadLine() && lines.size() < 2)
-            lines << QString::fromUtf8(service.readLine()).trimmed();
-    if (lines.size() < 2) {
-        std::fprintf(stderr, "kivra-service did not start\n");
+    QString base, token;
+    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
         return 1;
-    }
-    const QString base = lines.at(0), token = lines.at(1);
 
-    AppState state;
-    state.DataFolder = folder.path() + u'/';
-    state.ResourcesFolder = state.DataFolder + QStringLiteral("Resources/");
-    state.OfflineFolder = state.ResourcesFolder + QStringLiteral("Offline/");
-    state.DatabasePath = state.DataFolder + QStringLiteral("Data/KivraPhoto.db");
-    state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = base;
-    QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
-    QDir().mkpath(state.OfflineFolder);
-    QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), state.ResourcesFolder + QStringLiteral("DizeZora.css"));
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+    AppState state = bench::benchState(folder.path(), base);
+    if (!bench::createSignedInDatabase(state, token))
         return 1;
-    }
-    {
-        QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
-                                     " IsFriend, strAccessToken) VALUES (?, 'Ada Example', 'Ada Example', 'user', 0, ?)"));
-        query.addBindValue(kUid);
-        query.addBindValue(token);
-        query.exec();
-    }
+    QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), state.ResourcesFolder + QStringLiteral("DizeZora.css"));
 
     QNetworkAccessManager network;
     const Fql::Answer big = Fql::ReadAnswer(
@@ -219,7 +149,7 @@ int main(int argc, char **argv)
         loop.exec();
     };
     pause(1500);
-    const qint64 beforeKb = pssTreeKb(QCoreApplication::applicationPid());
+    const qint64 beforeKb = bench::pssTreeKb(QCoreApplication::applicationPid());
 
     std::vector<double> openMs, viewerMs, floorMs;
     qint64 openKb = 0;
@@ -238,25 +168,25 @@ int main(int argc, char **argv)
         viewerMs.push_back(host.rowsAtMs - host.shownAtMs);
         if (i == 0) {
             pause(3000);
-            openKb = pssTreeKb(QCoreApplication::applicationPid());
+            openKb = bench::pssTreeKb(QCoreApplication::applicationPid());
         }
         windows.closeViewer();
         pause(200);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        answerOf([&](auto done) { floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) { floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
         const PhotoTableRead read = ReadPhotoTable(QString::fromUtf8(get(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
         QList<Pages::ViewerCell> cells;
         for (const PhotoTableRow &row : read.rows)
             cells.append({row.src, false});
         const QString html = Pages::ViewerRowsHtml(cells, 0, Pages::ViewerRowsPerSet - 1);
-        answerOf([&](auto done) { floorPage->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true, done); });
+        bench::answerOf([&](auto done) { floorPage->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true, done); });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
         pause(300);
     }
 
-    const double open = median(openMs), floor = median(floorMs), viewer = median(viewerMs);
+    const double open = bench::median(openMs), floor = bench::median(floorMs), viewer = bench::median(viewerMs);
     std::printf("album of 1,000 photos (%s), median of %d runs\n", qPrintable(aid), runs);
     std::printf("  click to first set of rows:            %8.1f ms\n", open);
     std::printf("    of which album loading's pause:      %8.1f ms\n", kLoaderPauseMs);

@@ -8,7 +8,7 @@
 #include "shell/shellpictures.h"
 #include "shell/windowhelpers.h"
 #include "web/pageprint.h"
-#include "web/pagefile.h"
+#include "web/pagewait.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 
@@ -25,10 +25,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWebEngineView>
 
-#include <memory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPreview, "kivra.browser.preview")
@@ -71,28 +69,8 @@ QPixmap toolPicture(Picture kind)
 // Waits, painting, for a page call's answer; true when it came and was true.
 bool waitForPage(const std::function<void(ProgramPage::Done)> &call)
 {
-    // The answer may come after the time limit, when this frame is gone: it reaches only shared state.
-    struct Answer
-    {
-        bool came = false;
-        bool ok = false;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    call([answer](const QVariant &value) {
-        answer->came = true;
-        answer->ok = value.toBool();
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->came) {
-        QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    answer->loop = nullptr;
-    return answer->ok;
+    const std::optional<QVariant> answer = WaitForPageAnswer(call, kPageLimitMs, QEventLoop::AllEvents);
+    return answer && answer->toBool();
 }
 
 } // namespace

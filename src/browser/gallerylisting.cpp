@@ -4,18 +4,16 @@
 #include "base/filehelpers.h"
 #include "pages/gallerypage.h"
 #include "store/albumstable.h"
-#include "web/pagefile.h"
+#include "web/pagewait.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
-#include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include <memory>
 
 namespace {
 // A page that has not loaded or answered by then is taken as failed.
@@ -52,28 +50,9 @@ void GalleryListing::startOver(const QString &owner)
 
 bool GalleryListing::callPage(const std::function<void(std::function<void(const QVariant &)>)> &call)
 {
-    // The answer may come after a time-out, when this frame is gone: it reaches only shared state.
-    struct Answer
-    {
-        bool came = false;
-        QVariant value;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    call([answer](const QVariant &value) {
-        answer->came = true;
-        answer->value = value;
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->came) {
-        QTimer::singleShot(kPageLimitMs, &loop, &QEventLoop::quit);
-        loop.exec(m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    }
-    answer->loop = nullptr;
-    return answer->came && answer->value.toBool();
+    const std::optional<QVariant> answer = WaitForPageAnswer(
+        call, kPageLimitMs, m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return answer && answer->toBool();
 }
 
 bool GalleryListing::loadPage(const QString &html)

@@ -1,4 +1,4 @@
-#include "pagefile.h"
+#include "pagewait.h"
 
 #include "web/programpage.h"
 
@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &html, int limitMs,
                       QEventLoop::ProcessEventsFlags flags, QString *error)
@@ -36,4 +38,34 @@ bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &htm
     if (!loaded)
         *error = finished ? QStringLiteral("the page did not load") : QStringLiteral("the page did not load in time");
     return loaded;
+}
+
+std::optional<QVariant> WaitForPageAnswer(const std::function<void(std::function<void(const QVariant &)>)> &call,
+                                          int limitMs, QEventLoop::ProcessEventsFlags flags, const QObject *stopWith)
+{
+    struct Answer
+    {
+        bool came = false;
+        QVariant value;
+        QPointer<QEventLoop> loop;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    call([answer](const QVariant &value) {
+        answer->came = true;
+        answer->value = value;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    if (!answer->came) {
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        if (stopWith)
+            QObject::connect(stopWith, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec(flags);
+    }
+    answer->loop = nullptr;
+    if (!answer->came)
+        return std::nullopt;
+    return answer->value;
 }
