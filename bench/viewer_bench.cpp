@@ -1,9 +1,8 @@
 // The album viewer against the local service's `large` data set on 127.0.0.1: opening an album of
 // 1,000 photos, from the client's LoadAlbum (the album click) to the first set of rows in the
 // viewer's page, side by side with its floor: fetching and reading the same photo list and putting
-// the same rows on a loaded base page in one script call. Album loading itself waits 1,000 ms
-// before it shows the viewer (its pause after posting overlaps the answers); the figures are given
-// with and without that pause. Then the proportional set size the open viewer adds (all processes).
+// the same rows on a loaded base page in one script call. Then the proportional set size the open
+// viewer adds (all processes).
 //   xvfb-run -a build/bench/viewer_bench [runs]
 #include "benchsupport.h"
 
@@ -34,6 +33,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,7 +46,6 @@
 namespace {
 
 const QString kUid = bench::kSampleUid;
-constexpr double kLoaderPauseMs = 1000;
 
 QByteArray get(QNetworkAccessManager &network, const QString &address)
 {
@@ -189,13 +188,13 @@ int main(int argc, char **argv)
     const double open = bench::median(openMs), floor = bench::median(floorMs), viewer = bench::median(viewerMs);
     std::printf("album of 1,000 photos (%s), median of %d runs\n", qPrintable(aid), runs);
     std::printf("  click to first set of rows:            %8.1f ms\n", open);
-    std::printf("    of which album loading's pause:      %8.1f ms\n", kLoaderPauseMs);
     std::printf("    of which the viewer (shown to rows): %8.1f ms\n", viewer);
     std::printf("  floor (fetch + read + one script call): %7.1f ms\n", floor);
-    std::printf("  ratio with the pause:    %.2f\n", floor > 0 ? open / floor : 0);
-    std::printf("  ratio without the pause: %.2f (target 2)\n", floor > 0 ? (open - kLoaderPauseMs) / floor : 0);
-    std::printf("memory: PSS of all processes %lld MiB before, %lld MiB with the viewer open: +%lld MiB (target 80)\n",
-                beforeKb / 1024, openKb / 1024, (openKb - beforeKb) / 1024);
+    std::printf("  ratio: %.2f (target 2)\n", floor > 0 ? open / floor : 0);
+    // The viewer opens maximised: its pixel buffers grow with the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    std::printf("memory: PSS of all processes %lld MiB before, %lld MiB with the viewer open (maximised on %dx%d): +%lld MiB (target 80)\n",
+                beforeKb / 1024, openKb / 1024, screen.width(), screen.height(), (openKb - beforeKb) / 1024);
 
     floorView.reset();
     service.terminate();

@@ -7,7 +7,6 @@
 #include "base/roles/busyindicator.h"
 #include "base/roles/callerwindow.h"
 #include "base/roles/usermessagebox.h"
-#include "base/waitwithoutinput.h"
 #include "client/account.h"
 #include "client/callerslot.h"
 #include "client/catalogue.h"
@@ -15,13 +14,6 @@
 #include "store/responsetable.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-// The pauses of album loading: painting and answers go on, user input waits until the end.
-constexpr int kPauseMs = 1000;
-
-} // namespace
 
 AlbumLoader::AlbumLoader(const ServiceAccess &access, const FacebookAccount &account, const CallerSlot &caller,
                          const AlbumLoaderWindows &windows, BrowsingState &browsing, clsFacebook *client)
@@ -60,7 +52,8 @@ void AlbumLoader::LoadAlbum(const QString &albumId, const QString &photoId, cons
         closeBusy();
         return;
     }
-    WaitWithoutInput(kPauseMs);
+    if (m_windows.albumViewer)
+        m_windows.albumViewer->warmUpViewer();
 }
 
 void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint32, const QString &tag)
@@ -68,6 +61,8 @@ void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint
     QString error;
     if (handlePhotoList(body, tag, &error))
         return;
+    if (m_windows.albumViewer)
+        m_windows.albumViewer->releaseWarmViewer();
     if (m_windows.messageBox)
         m_windows.messageBox->showMessage(error, MsgStyle::OK, QString());
     else
@@ -113,6 +108,8 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         return true;
     }
 
+    if (viewer)
+        viewer->releaseWarmViewer();
     closeBusy();
     if (m_windows.messages)
         m_windows.messages->funcMessageDisplay(Msg::AlbumUnavailable, MsgStyle::Information, m_access.state.AppTitle);
@@ -135,7 +132,8 @@ void AlbumLoader::onAlbumDetailsResponse(const QString &body, const QString &, q
     if (AlbumViewerHost *viewer = m_windows.albumViewer)
         viewer->setViewerDetails(body, m_client);
     emit AlbumLoadComplete();
-    WaitWithoutInput(kPauseMs);
+    // No fixed pause before showing: the viewer waits for its own page, and the chain of answers
+    // already orders the steps; a sleep here only froze the window for a second.
     if (AlbumViewerHost *viewer = m_windows.albumViewer)
         viewer->showViewer();
     m_browsing.AlbumViewerReady = true;

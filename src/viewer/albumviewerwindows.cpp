@@ -6,6 +6,7 @@
 
 AlbumViewerWindows::~AlbumViewerWindows()
 {
+    delete m_warm;
     delete m_viewer;
 }
 
@@ -17,10 +18,24 @@ void AlbumViewerWindows::closeViewer()
     m_viewer = nullptr;
 }
 
+void AlbumViewerWindows::warmUpViewer()
+{
+    if (m_warm)
+        return;
+    m_warm = new frmWebSlideShow(m_parts);
+    m_warm->preloadBasePage();
+}
+
+void AlbumViewerWindows::releaseWarmViewer()
+{
+    delete m_warm;
+}
+
 void AlbumViewerWindows::prepareViewer(const AlbumViewerInput &input)
 {
     closeViewer();
-    auto *viewer = new frmWebSlideShow(m_parts);
+    frmWebSlideShow *viewer = m_warm ? m_warm.data() : new frmWebSlideShow(m_parts);
+    m_warm = nullptr;
     viewer->setAlbumID(input.AlbumID);
     viewer->setPhotoID(input.PhotoID);
     viewer->setOwnerName(input.OwnerName);

@@ -17,6 +17,8 @@ public:
     AlbumViewerWindows(const AlbumViewerWindows &) = delete;
     AlbumViewerWindows &operator=(const AlbumViewerWindows &) = delete;
 
+    void warmUpViewer() override;
+    void releaseWarmViewer() override;
     void closeViewer() override;
     void prepareViewer(const AlbumViewerInput &input) override;
     void setViewerDetails(const QString &albumXml, clsFacebook *client) override;
@@ -29,4 +31,6 @@ public:
 private:
     ViewerParts m_parts;
     QPointer<frmWebSlideShow> m_viewer;
+    // Made while a photo list is on its way, so its page is loaded by the time the list arrives.
+    QPointer<frmWebSlideShow> m_warm;
 };

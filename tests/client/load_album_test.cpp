@@ -13,7 +13,6 @@
 
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -33,8 +32,11 @@ public:
         detailsClient = client;
     }
     void showViewer() override { log << QStringLiteral("show"); }
+    void warmUpViewer() override { warmLog << QStringLiteral("warm"); }
+    void releaseWarmViewer() override { warmLog << QStringLiteral("release"); }
 
     QStringList log;
+    QStringList warmLog; // apart, so the order of the calls above reads the same with or without it
     clsFacebook *detailsClient = nullptr;
 };
 
@@ -123,19 +125,14 @@ TEST_F(LoadAlbum, AlbumWithPhotosOpensAFreshViewer)
 {
     SyncFixture::exec(QStringLiteral("INSERT INTO tblResponse (strResponseText) VALUES ('an older answer')"));
     f->browsing.AlbumSwitchPending = true;
-    // Timers keep running through the pauses: the window is never frozen.
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &timer, [&ticks] { ++ticks; });
-    timer.start(10);
-
     f->client->LoadAlbum(s_full, QStringLiteral("ignored"), QStringLiteral("Zoë D'Angelo"));
     ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
-    EXPECT_GT(ticks, 50);
     EXPECT_EQ(viewer.log, (QStringList{QStringLiteral("close"),
                                        QStringLiteral("prepare:%1||Zoë D'Angelo|%2").arg(s_full).arg(s_fullCount),
                                        QStringLiteral("details:") + s_fullName, QStringLiteral("show")}));
     EXPECT_EQ(viewer.detailsClient, f->client.get());
+    // The viewer could get ready while the photo list was on its way, and took what it made.
+    EXPECT_EQ(viewer.warmLog, QStringList{QStringLiteral("warm")});
     EXPECT_EQ(f->events, QStringList{QStringLiteral("LoadComplete")});
     EXPECT_FALSE(f->browsing.AlbumSwitchPending);
     EXPECT_EQ(busy.log, QStringList{QStringLiteral("busy:Busy")});
@@ -170,6 +167,7 @@ TEST_F(LoadAlbum, AlbumWithoutPhotosShowsMessage602)
         f->browsing.BrowserBusy = true;
         f->browsing.AlbumViewerReady = false;
         viewer.log.clear();
+        viewer.warmLog.clear();
         busy.log.clear();
         messages.log.clear();
 
@@ -180,6 +178,8 @@ TEST_F(LoadAlbum, AlbumWithoutPhotosShowsMessage602)
         EXPECT_EQ(f->caller.log, c.callerCalls);
         EXPECT_EQ(f->browsing.BrowserBusy, c.callerCalls.isEmpty());
         EXPECT_EQ(viewer.log, c.viewerCalls);
+        // Nothing will take a viewer made ready for this album.
+        EXPECT_EQ(viewer.warmLog, (QStringList{QStringLiteral("warm"), QStringLiteral("release")}));
         EXPECT_FALSE(f->browsing.AlbumSwitchPending);
         EXPECT_TRUE(f->events.isEmpty());
     }
@@ -224,7 +224,7 @@ TEST_F(LoadAlbum, FiftyMegabytePhotoListOpensTheViewer)
 
 TEST_F(LoadAlbum, OnlyTheSecondOfTwoQuickOpeningsOpensAViewer)
 {
-    // Both answers come after the first opening's pause, within the transfer timeout.
+    // Both answers come late, within the transfer timeout.
     f->state.requestTransferTimeoutMs = 5000;
     setFqlFault(*f, QStringLiteral("kind=delay&ms=1500&count=2"));
     f->client->LoadAlbum(s_empty, QString(), QStringLiteral("first"));
