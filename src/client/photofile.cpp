@@ -49,10 +49,17 @@ bool PhotoFile::open(QString *error)
 
 bool PhotoFile::write(const char *data, qint64 size, QString *error)
 {
-    if (m_file.write(data, size) == size)
-        return true;
-    *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-    return false;
+    // A write that fills the disk stores what fits and reports no error; only the next one says
+    // why (no space left), so the rest is written until it is done or fails.
+    for (qint64 written = 0; written < size;) {
+        const qint64 n = m_file.write(data + written, size - written);
+        if (n <= 0) {
+            *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
+            return false;
+        }
+        written += n;
+    }
+    return true;
 }
 
 bool PhotoFile::commit(const QString &fileName, QString *error)

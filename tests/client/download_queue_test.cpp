@@ -1,8 +1,8 @@
 // The download queue against the local service: whole albums, same-named files, and the faults a
 // photo host shows (cut bodies, error pages served as 200, 5xx and 429 with Retry-After, 404,
 // stalls and trickles), each ending with complete photos only.
+#include "download_fixture.h"
 #include "network_idle.h"
-#include "request_service.h"
 #include "sync_fixture.h"
 
 #include "client/catalogue.h"
@@ -11,125 +11,15 @@
 #include "client/photofile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
 
-#include <memory>
-
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-struct Ended
-{
-    int index = 0;
-    QString name;
-    bool ok = false;
-    QString reason;
-};
-
-struct RunResult
-{
-    QList<Ended> files;
-    DownloadCounts counts;
-    bool finished = false;
-    qint64 elapsedMs = 0;
-};
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QStringList entries(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-class DownloadQueueTest : public ServiceTest
-{
-protected:
-    void SetUp() override
-    {
-        ServiceTest::SetUp();
-        limits.transferTimeoutMs = 1000;
-        limits.baseDeadlineMs = 4000;
-        limits.firstBackoffMs = 100;
-    }
-
-    // The photos of the first album with at least `count` photos.
-    QList<PhotoSource> albumPhotos(int count)
-    {
-        QString aid;
-        for (const Fql::Record &r : ask(Catalogue::AllAlbumsQuery(kSampleUid), u"album")) {
-            if (r.text(u"photo_count").toInt() >= count) {
-                aid = r.text(u"aid");
-                break;
-            }
-        }
-        QList<PhotoSource> photos;
-        for (const Fql::Record &r : ask(Catalogue::PhotoListQuery(aid), u"photo"))
-            photos.append({r.text(u"src_big"), r.text(u"object_id")});
-        return photos;
-    }
-
-    QList<Fql::Record> ask(const QString &query, QStringView table)
-    {
-        const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("GET"),
-                                                         Fql::QueryAddress(service.base(), query, service.token()));
-        return Fql::ReadAnswer(a.text(), table).records;
-    }
-
-    QByteArray served(const QString &address)
-    {
-        const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("GET"), address);
-        EXPECT_EQ(a.status, 200);
-        return a.body;
-    }
-
-    RunResult run(const QString &folder, const QList<DownloadItem> &items,
-                  const std::function<void(DownloadQueue &, const Ended &)> &onFile = {})
-    {
-        RunResult result;
-        DownloadQueue queue(folder, limits, nullptr);
-        QObject::connect(&queue, &DownloadQueue::fileFinished, &queue,
-                         [&](int index, const QString &name, bool ok, const QString &reason) {
-            result.files.append({index, name, ok, reason});
-            if (onFile)
-                onFile(queue, result.files.constLast());
-        });
-        QObject::connect(&queue, &DownloadQueue::finished, &queue, [&](const DownloadCounts &counts) {
-            result.counts = counts;
-            result.finished = true;
-        });
-        QElapsedTimer clock;
-        clock.start();
-        queue.start(items);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.finished; }, 120000));
-        result.elapsedMs = clock.elapsed();
-        return result;
-    }
-
-    QString photoPath(const QString &address) const { return QUrl(address).path(); }
-
-    DownloadLimits limits;
-};
 
 TEST_F(DownloadQueueTest, WholeAlbumArrivesByteForByte)
 {
@@ -386,37 +276,11 @@ TEST_F(DownloadQueueTest, FolderRemovedOrReadOnlyMidRunFailsTheRest)
     }
 }
 
-TEST_F(DownloadQueueTest, FullDiskKeepsTheOlderFileAndLeavesNoPart)
-{
-    const QList<DownloadItem> items = PlanDownloads(albumPhotos(3).first(3));
-    const QString folder = testenv::makeDir(QStringLiteral("full"));
-    writeFile(folder + u'/' + items.at(0).fileName, "the older file");
-    // A file size limit stands in for a full disk: writes beyond it fail as they would there.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 8 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RunResult r = run(folder, items);
-    setrlimit(RLIMIT_FSIZE, &before);
-    ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.counts.failed, 3);
-    for (const Ended &e : r.files)
-        EXPECT_TRUE(e.reason.startsWith(QStringLiteral("Could not write the photo"))) << e.reason.toStdString();
-    EXPECT_EQ(entries(folder), QStringList{items.at(0).fileName});
-    EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), "the older file");
-}
-
 // The child of KilledRunLeavesNoPhotoHalfWritten: downloads the addresses it is given until the
 // parent kills it.
 TEST(DownloadChild, DISABLED_RunUntilKilled)
 {
-    QList<DownloadItem> items;
-    const QStringList addresses = qEnvironmentVariable("KIVRA_CHILD_ADDRESSES").split(u'\n');
-    const QStringList names = qEnvironmentVariable("KIVRA_CHILD_NAMES").split(u'\n');
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        items.append({addresses.at(i), names.at(i)});
+    const QList<DownloadItem> items = itemsFromEnvironment();
     DownloadLimits limits;
     DownloadQueue queue(qEnvironmentVariable("KIVRA_CHILD_FOLDER"), limits, nullptr);
     bool finished = false;
@@ -430,16 +294,12 @@ TEST_F(DownloadQueueTest, KilledRunLeavesNoPhotoHalfWritten)
     const QList<DownloadItem> items = PlanDownloads(albumPhotos(6).first(6));
     fault(QStringLiteral("kind=trickle&ms=10&skip=2&path=/hphotos-ak-snc6"));
     const QString folder = testenv::makeDir(QStringLiteral("killed"));
-    QStringList addresses;
     QStringList names;
-    for (const DownloadItem &item : items) {
-        addresses << item.address;
+    for (const DownloadItem &item : items)
         names << item.fileName;
-    }
     testenv::Running child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KIVRA_CHILD_ADDRESSES"), addresses.join(u'\n'));
-    env.insert(QStringLiteral("KIVRA_CHILD_NAMES"), names.join(u'\n'));
+    putItems(&env, items);
     env.insert(QStringLiteral("KIVRA_CHILD_FOLDER"), folder);
     child.process.setProcessEnvironment(env);
     child.process.start(QCoreApplication::applicationFilePath(),
