@@ -7,11 +7,13 @@
 #include "pages/exportpage.h"
 #include "testenv.h"
 
+#include <QFile>
 #include <QImage>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -225,6 +227,33 @@ TEST_F(ExportPageBrowserTest, PhotosSwitchAtBothEndsAndTheSlideshowRunsAndStops)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), QStringLiteral("Second"));
 
     EXPECT_TRUE(m_tab->errors.isEmpty()) << m_tab->errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ExportPageBrowserTest, WithTheInstalledStyleSheetThePhotoSitsBesideTheThumbnailsInTheWindow)
+{
+    QFile sheet(QStringLiteral(KIVRA_SOURCE_DIR "/resources/DizeZora.css"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    QWebEngineView view;
+    view.setPage(m_tab.get());
+    view.resize(1000, 700);
+    view.show();
+    const QList<ExportPhoto> photos = {photo(0, QStringLiteral("First")), photo(1, QStringLiteral("Second")),
+                                       photo(2, QStringLiteral("Third"))};
+    for (const ExportLayout layout : {ExportLayout::Viewer, ExportLayout::Quick}) {
+        ExportOptions o = options(layout, QStringLiteral("Ann's Photos - Sea"));
+        o.css = QString::fromLatin1(sheet.readAll());
+        sheet.seek(0);
+        open(o, photos, QStringLiteral("styled.html"));
+        // Left edge of the shown photo, right edge of the thumbnail column, top of the photo.
+        const QVariantList box = js(QStringLiteral(
+            "var l = document.getElementById('leftcolumn').getBoundingClientRect();"
+            " var r = document.querySelector('#rightcolumn > img').getBoundingClientRect();"
+            " [r.left, l.right, r.top, window.innerHeight]")).toList();
+        ASSERT_EQ(box.size(), 4);
+        EXPECT_GE(box[0].toDouble(), box[1].toDouble()) << "the photo is not beside the thumbnails";
+        EXPECT_LT(box[2].toDouble(), box[3].toDouble()) << "the photo is below the window";
+    }
+    view.setPage(nullptr);
 }
 
 TEST_F(ExportPageBrowserTest, OnePhotoOffersNeitherPreviousNorNext)
