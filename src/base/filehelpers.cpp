@@ -33,6 +33,17 @@ bool ShellDelete(const QString &path, bool toRecycleBin)
     return QFile::remove(path);
 }
 
+bool WriteAll(QIODevice &device, const char *data, qint64 size)
+{
+    for (qint64 written = 0; written < size;) {
+        const qint64 n = device.write(data + written, size - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
 bool CopyFile(const QString &source, const QString &target, QString *error)
 {
     QFile in(source);
@@ -50,7 +61,7 @@ bool CopyFile(const QString &source, const QString &target, QString *error)
     char buffer[65536];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0 || (n > 0 && out.write(buffer, n) != n)) {
+        if (n < 0 || (n > 0 && !WriteAll(out, buffer, n))) {
             if (error)
                 *error = n < 0 ? in.errorString() : out.errorString();
             return false;

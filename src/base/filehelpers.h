@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // Platform folder identifiers the program asks for.
 enum SpecialFolder : int {
     CSIDL_COMMON_APPDATA = 35,    // XDG data folder (GenericDataLocation)
@@ -18,6 +20,10 @@ bool ShellDelete(const QString &path, bool toRecycleBin);
 // Copies, replacing an existing target. The target is replaced in one step, so a failed copy
 // leaves the old one intact.
 bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
+// Writes all `size` bytes. A write that fills the disk stores what fits and reports no error; only
+// the next one says why ("No space left on device"), so the rest is written until it is done or
+// fails. False on failure, with the reason in the device's errorString().
+bool WriteAll(QIODevice &device, const char *data, qint64 size);
 // Creates or truncates `testFile` (a folder + "test.wrt"), then deletes it. True when that worked.
 bool IsFolderWritable(const QString &testFile);
 // The folder for one of the SpecialFolder identifiers, without trailing "/"; Documents and Desktop

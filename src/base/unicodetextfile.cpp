@@ -1,5 +1,7 @@
 #include "unicodetextfile.h"
 
+#include "filehelpers.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -23,15 +25,15 @@ bool WriteUnicodeTextFile(const QString &path, const QString &content, QString *
         return fail(path, file.errorString(), error);
 
     static const char bom[] = {'\xFF', '\xFE'};
-    bool written = file.write(bom, sizeof bom) == qint64(sizeof bom);
+    bool written = WriteAll(file, bom, sizeof bom);
     if (written) {
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
             const qint64 bytes = qint64(content.size()) * 2;
-            written = file.write(reinterpret_cast<const char *>(content.utf16()), bytes) == bytes;
+            written = WriteAll(file, reinterpret_cast<const char *>(content.utf16()), bytes);
         } else {
             QByteArray little(content.size() * 2, Qt::Uninitialized);
             qToLittleEndian<char16_t>(content.utf16(), content.size(), little.data());
-            written = file.write(little) == little.size();
+            written = WriteAll(file, little.constData(), little.size());
         }
     }
     if (!written) {

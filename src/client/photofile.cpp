@@ -1,5 +1,7 @@
 #include "client/photofile.h"
 
+#include "base/filehelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -49,17 +51,10 @@ bool PhotoFile::open(QString *error)
 
 bool PhotoFile::write(const char *data, qint64 size, QString *error)
 {
-    // A write that fills the disk stores what fits and reports no error; only the next one says
-    // why (no space left), so the rest is written until it is done or fails.
-    for (qint64 written = 0; written < size;) {
-        const qint64 n = m_file.write(data + written, size - written);
-        if (n <= 0) {
-            *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-            return false;
-        }
-        written += n;
-    }
-    return true;
+    if (WriteAll(m_file, data, size))
+        return true;
+    *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
+    return false;
 }
 
 bool PhotoFile::commit(const QString &fileName, QString *error)

@@ -3,15 +3,16 @@
 #include "base/unicodetextfile.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdio>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -80,29 +81,42 @@ TEST(UnicodeTextFile, NoPermissionKeepsTheOldFile)
     EXPECT_EQ(readAll(path), QByteArray("old page"));
 }
 
-// A full disk, made for this process alone by a file size limit (binds the super-user too).
-TEST(UnicodeTextFile, WriteCutShortKeepsTheOldFile)
+// The child of the next test, on its small disk: an old page that fits, then one that does not.
+// Prints what happened for the parent to check.
+TEST(UnicodeTextFileChild, DISABLED_WriteOnASmallDisk)
 {
-    const QString dir = testenv::makeDir(QStringLiteral("full"));
+    const QString dir = qEnvironmentVariable("KIVRA_SMALL_DISK");
+    ASSERT_FALSE(dir.isEmpty());
     const QString path = dir + QStringLiteral("/page.html");
     writeBytes(path, "old page");
-
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = WriteUnicodeTextFile(path, QString(100000, QLatin1Char('x')), &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const bool written = WriteUnicodeTextFile(path, QString(200000, QLatin1Char('x')), &error);
+    std::printf("written=%d\nerror=%s\nold=%s\nfiles=%s\n", int(written), qPrintable(error), readAll(path).constData(),
+                qPrintable(QDir(dir).entryList(QDir::Files | QDir::Hidden).join(u',')));
+}
 
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(error.contains(path)) << error.toStdString();
-    EXPECT_EQ(readAll(path), QByteArray("old page"));
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")})
-        << "no temporary file is left behind";
+// A real full disk: a 64 KiB tmpfs of its own for a child run of this binary.
+TEST(UnicodeTextFile, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    if (const QString why = testenv::smallDiskUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString mountPoint = testenv::makeDir(QStringLiteral("disk"));
+    testenv::Running child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KIVRA_SMALL_DISK"), mountPoint);
+    child.process.setProcessEnvironment(env);
+    child.process.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args = testenv::onSmallDisk(65536, mountPoint,
+                                            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                                             QStringLiteral("--gtest_filter=UnicodeTextFileChild.*")});
+    child.process.start(args.takeFirst(), args);
+    ASSERT_TRUE(child.process.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.process.readAll());
+    ASSERT_EQ(child.process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("written=0\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("/page.html could not be written: No space left on device"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("old=old page\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("files=page.html\n"))) << output.toStdString() << "no temporary file is left behind";
 }
 
 } // namespace

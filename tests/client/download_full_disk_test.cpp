@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -19,9 +18,6 @@ namespace {
 
 const QString kFiller = QStringLiteral("filler");
 const QString kNoSpace = QStringLiteral("No space left on device");
-
-// Mounts a tmpfs of "$1" bytes on "$2" and runs the rest of the command line there.
-const QString kMountAndRun = QStringLiteral("mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && shift 2 && exec \"$@\"");
 
 bool copyFiles(const QString &from, const QString &to)
 {
@@ -32,31 +28,6 @@ bool copyFiles(const QString &from, const QString &to)
             return false;
     }
     return true;
-}
-
-QString unshareProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("unshare"));
-}
-
-// Why no small disk of its own can be had here; empty when it can.
-QString smallDiskUnavailable()
-{
-    static const QString why = [] {
-        const QString unshare = unshareProgram();
-        if (unshare.isEmpty())
-            return QStringLiteral("unshare(1) is not installed");
-        QProcess probe;
-        probe.setProcessChannelMode(QProcess::MergedChannels);
-        probe.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), kMountAndRun,
-                              QStringLiteral("sh"), QStringLiteral("64k"), testenv::makeDir(QStringLiteral("probe")),
-                              QStringLiteral("true")});
-        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            return QStringLiteral("no tmpfs in a user and mount namespace here: ")
-                + QString::fromLocal8Bit(probe.readAll()).trimmed();
-        return QString();
-    }();
-    return why;
 }
 
 qint64 pages(qint64 bytes)
@@ -97,11 +68,10 @@ protected:
             env.insert(QStringLiteral("KIVRA_CHILD_FILL"), QStringLiteral("1"));
         child.process.setProcessEnvironment(env);
         child.process.setProcessChannelMode(QProcess::MergedChannels);
-        child.process.start(unshareProgram(),
-                            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), kMountAndRun,
-                             QStringLiteral("sh"), QString::number(diskBytes), mountPoint,
-                             QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-                             QStringLiteral("--gtest_filter=DownloadChild.DISABLED_RunOnASmallDisk")});
+        QStringList args = testenv::onSmallDisk(diskBytes, mountPoint,
+                                                {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                 QStringLiteral("--gtest_filter=DownloadChild.DISABLED_RunOnASmallDisk")});
+        child.process.start(args.takeFirst(), args);
         ASSERT_TRUE(child.process.waitForFinished(120000));
         const std::string output = child.process.readAll().toStdString();
         ASSERT_EQ(child.process.exitStatus(), QProcess::NormalExit) << output;
@@ -155,7 +125,7 @@ TEST(DownloadChild, DISABLED_RunOnASmallDisk)
 
 TEST_F(FullDiskTest, PhotoThatDoesNotFitFailsKeepsTheOlderFileAndLeavesNoPart)
 {
-    if (const QString why = smallDiskUnavailable(); !why.isEmpty())
+    if (const QString why = testenv::smallDiskUnavailable(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QList<PhotoSource> big = albumPhotos(3);
     const QList<PhotoSource> small = albumPhotos(3, u"src");

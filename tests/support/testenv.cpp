@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -117,6 +119,30 @@ bool Service::control(const QString &pathAndQuery, QString *answer)
 {
     const QByteArray verb = pathAndQuery.startsWith(QLatin1String("stats")) ? "GET" : "POST";
     return controlRequest(m_base, verb, pathAndQuery, answer, &m_error);
+}
+
+QStringList onSmallDisk(qint64 bytes, const QString &mountPoint, const QStringList &command)
+{
+    static const QString mountAndRun = QStringLiteral("mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && shift 2 && exec \"$@\"");
+    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")), QStringLiteral("-rm"), QStringLiteral("sh"),
+                       QStringLiteral("-c"), mountAndRun, QStringLiteral("sh"), QString::number(bytes), mountPoint}
+        + command;
+}
+
+QString smallDiskUnavailable()
+{
+    static const QString why = [] {
+        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+            return QStringLiteral("unshare(1) is not installed");
+        QStringList args = onSmallDisk(65536, makeDir(QStringLiteral("small-disk-probe")), {QStringLiteral("true")});
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(args.takeFirst(), args);
+        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("no tmpfs in a user and mount namespace here: ") + QString::fromLocal8Bit(probe.readAll()).trimmed();
+        return QString();
+    }();
+    return why;
 }
 
 } // namespace testenv

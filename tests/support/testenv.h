@@ -60,4 +60,11 @@ struct Running
     }
 };
 
+// A small disk of its own for a child process: a tmpfs of `bytes` mounted on `mountPoint` in a user
+// and mount namespace (no root needed), where `command` (program first) then runs. Start it with
+// QProcess::start(args.takeFirst(), args). smallDiskUnavailable() says why none can be had here
+// (empty when one can): tests skip with that reason rather than pass.
+QStringList onSmallDisk(qint64 bytes, const QString &mountPoint, const QStringList &command);
+QString smallDiskUnavailable();
+
 } // namespace testenv
