@@ -1,8 +1,11 @@
 // An album downloaded from the local service on 127.0.0.1 into an empty folder, side by side:
 // Kivra's download queue against curl fetching the same address list one after another over one
-// connection (or, without curl, a plain sequential QNetworkAccessManager loop as the floor).
-// Prints the median wall time of each, their ratio and the peak resident memory.
-//   build/bench/download_bench [photos=200] [runs=3] [in flight=4]
+// connection (or, without curl, a plain sequential QNetworkAccessManager loop as the floor). The
+// service closes every connection after its answer, so both connect once per photo; curl never
+// has more than one connection open.
+// Prints the median wall time of each with its spread, their ratio, the CPU time of each side and
+// of the service, and the peak resident memory.
+//   build/bench/download_bench [photos=500] [runs=5] [in flight=the queue's own] [KiB a photo=100]
 #include "client/catalogue.h"
 #include "client/downloadqueue.h"
 #include "client/fql.h"
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +56,18 @@ double cpuMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// User + system time of another running process, from /proc (clock ticks).
+double processCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // utime and stime are the 12th and 13th fields after the parenthesised name.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
 qint64 folderBytes(const QString &folder, int *files)
@@ -113,7 +129,9 @@ double curlRun(const QString &curl, const QList<DownloadItem> &items, const QStr
     process.start(curl, {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--fail"),
                          QStringLiteral("--config"), config.fileName()});
     process.waitForStarted();
-    while (!process.waitForFinished(2))
+    // VmHWM is a high-water mark: a sample now and then finds the peak, without taking the CPU
+    // from curl and the service that a tight poll would.
+    while (!process.waitForFinished(25))
         curlPeakKb = std::max(curlPeakKb, childPeakKb(process.processId()));
     *ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return clock.nsecsElapsed() / 1e6;
@@ -136,9 +154,10 @@ double loopRun(const QList<DownloadItem> &items, const QString &folder, bool *ok
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int photos = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int photos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     inFlight = argc > 3 ? std::max(1, atoi(argv[3])) : DownloadLimits().parallel;
+    const int photoKib = argc > 4 ? std::max(1, atoi(argv[4])) : 100;
 
     QTemporaryDir work;
     QProcess service;
@@ -147,7 +166,8 @@ int main(int argc, char *argv[])
                   {QStringLiteral("--friends"), QStringLiteral("3"), QStringLiteral("--pages"), QStringLiteral("1"),
                    QStringLiteral("--albums"), QStringLiteral("3"), QStringLiteral("--max-photos"), QStringLiteral("3"),
                    QStringLiteral("--big-albums"), QStringLiteral("1"), QStringLiteral("--big-album-photos"),
-                   QString::number(photos), QStringLiteral("--cache-dir"), work.filePath(QStringLiteral("cache"))},
+                   QString::number(photos), QStringLiteral("--photo-kib"), QString::number(photoKib),
+                   QStringLiteral("--cache-dir"), work.filePath(QStringLiteral("cache"))},
                   &base, &token))
         return 1;
 
@@ -176,17 +196,21 @@ int main(int argc, char *argv[])
     std::vector<double> other;
     double kivraCpu = 0;
     double otherCpu = 0;
+    double kivraServiceCpu = 0;
+    double otherServiceCpu = 0;
     for (int run = 0; run < runs; ++run) {
         for (int side = 0; side < 2; ++side) {
             const bool kivraFirst = run % 2 == 0;
             const QString folder = work.filePath(QStringLiteral("run%1-%2").arg(run).arg(side));
             QDir().mkpath(folder);
             int files = 0;
+            const double serviceCpu = processCpuMs(service.processId());
             if ((side == 0) == kivraFirst) {
                 DownloadCounts counts;
                 const double cpu = cpuMs(RUSAGE_SELF);
                 kivra.push_back(queueRun(items, folder, &counts));
                 kivraCpu += cpuMs(RUSAGE_SELF) - cpu;
+                kivraServiceCpu += processCpuMs(service.processId()) - serviceCpu;
                 if (counts.saved != photos || folderBytes(folder, &files) != bytes) {
                     std::fprintf(stderr, "Kivra saved %d of %d photos\n", counts.saved, photos);
                     return 1;
@@ -196,6 +220,7 @@ int main(int argc, char *argv[])
                 const double cpu = cpuMs(curl.isEmpty() ? RUSAGE_SELF : RUSAGE_CHILDREN);
                 other.push_back(curl.isEmpty() ? loopRun(items, folder, &ok) : curlRun(curl, items, folder, &ok));
                 otherCpu += cpuMs(curl.isEmpty() ? RUSAGE_SELF : RUSAGE_CHILDREN) - cpu;
+                otherServiceCpu += processCpuMs(service.processId()) - serviceCpu;
                 if (!ok || folderBytes(folder, &files) != bytes) {
                     std::fprintf(stderr, "the comparison run failed\n");
                     return 1;
@@ -208,10 +233,15 @@ int main(int argc, char *argv[])
     const double o = bench::median(other);
     std::printf("album: %d photos, %.1f KiB each on average, %.1f MiB in all; %d runs, medians\n", photos,
                 bytes / 1024.0 / photos, bytes / 1048576.0, runs);
-    std::printf("kivra download queue (%d in flight): %9.1f ms\n", inFlight, k);
-    std::printf("%-35s %9.1f ms\n", curl.isEmpty() ? "sequential QNetworkAccessManager:" : "curl, one connection, sequential:", o);
+    const auto [kMin, kMax] = std::minmax_element(kivra.begin(), kivra.end());
+    const auto [oMin, oMax] = std::minmax_element(other.begin(), other.end());
+    std::printf("kivra download queue (%d in flight): %9.1f ms (%.1f to %.1f)\n", inFlight, k, *kMin, *kMax);
+    std::printf("%-35s %9.1f ms (%.1f to %.1f)\n",
+                curl.isEmpty() ? "sequential QNetworkAccessManager:" : "curl, one connection, sequential:", o, *oMin, *oMax);
     std::printf("CPU time per run (user + system): kivra %.1f ms, %s %.1f ms\n", kivraCpu / runs,
                 curl.isEmpty() ? "loop" : "curl", otherCpu / runs);
+    std::printf("the service's CPU time per run: %.1f ms serving kivra, %.1f ms serving %s\n", kivraServiceCpu / runs,
+                otherServiceCpu / runs, curl.isEmpty() ? "the loop" : "curl");
     std::printf("ratio kivra / %s: %.2f\n", curl.isEmpty() ? "loop" : "curl", k / o);
     std::printf("peak RSS: kivra process %ld KiB (%ld KiB before the timed runs), curl %ld KiB\n",
                 peakRssKb(RUSAGE_SELF), rssBefore, curlPeakKb);

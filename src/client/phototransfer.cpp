@@ -84,8 +84,10 @@ PhotoTransfer::PhotoTransfer(const QString &folder, const QString &address, cons
     : QObject(parent), m_address(address), m_fileName(fileName), m_limits(limits), m_file(folder)
 {
     m_deadline.setSingleShot(true);
+    m_idle.setSingleShot(true);
     m_backoff.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &PhotoTransfer::onDeadline);
+    connect(&m_idle, &QTimer::timeout, this, &PhotoTransfer::onIdle);
     connect(&m_backoff, &QTimer::timeout, this, &PhotoTransfer::attempt);
 }
 
@@ -96,8 +98,6 @@ PhotoTransfer::~PhotoTransfer()
 
 void PhotoTransfer::start()
 {
-    m_clock.start();
-    m_deadline.start(int(qMin<qint64>(allowedMs(), INT_MAX)));
     attempt();
 }
 
@@ -105,6 +105,7 @@ void PhotoTransfer::drop()
 {
     m_finished = true;
     m_deadline.stop();
+    m_idle.stop();
     m_backoff.stop();
     releaseReply();
     m_file.discard();
@@ -135,11 +136,14 @@ void PhotoTransfer::attempt()
         finish(false, error);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_limits.transferTimeoutMs);
-    m_reply = networkManager().get(request);
+    // No transfer timeout of the manager's own: its clock would also run while the request waits
+    // in its queue. onIdle() counts from the request's first sign of life instead.
+    m_reply = networkManager().get(QNetworkRequest(url));
     m_reply->setReadBufferSize(kReadBuffer);
+    connect(m_reply, &QNetworkReply::socketStartedConnecting, this, &PhotoTransfer::onActivity);
+    connect(m_reply, &QNetworkReply::requestSent, this, &PhotoTransfer::onActivity);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        onActivity();
         const qint64 announced = announcedLength(m_reply);
         if (announced > m_limits.maxBytes)
             cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
@@ -150,11 +154,43 @@ void PhotoTransfer::attempt()
     connect(m_reply, &QNetworkReply::finished, this, &PhotoTransfer::onFinished);
 }
 
+void PhotoTransfer::onActivity()
+{
+    if (m_finished || !m_reply)
+        return;
+    m_lastActivity.start();
+    if (!m_idle.isActive())
+        m_idle.start(m_limits.transferTimeoutMs);
+    startClock();
+}
+
+void PhotoTransfer::startClock()
+{
+    if (m_clock.isValid())
+        return;
+    m_clock.start();
+    m_deadline.start(int(qMin<qint64>(allowedMs(), INT_MAX)));
+}
+
+void PhotoTransfer::onIdle()
+{
+    if (m_finished || !m_reply || m_reply->isFinished())
+        return;
+    // Restarted only here, not on every chunk: the chunks just note the time.
+    const qint64 quiet = m_lastActivity.elapsed();
+    if (quiet < m_limits.transferTimeoutMs) {
+        m_idle.start(int(m_limits.transferTimeoutMs - quiet));
+        return;
+    }
+    cut(QStringLiteral("No data arrived for %1 s").arg(m_limits.transferTimeoutMs / 1000.0), Retry::No);
+}
+
 void PhotoTransfer::onReadyRead()
 {
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    onActivity();
     const int status = httpStatus(reply);
     if (status < 200 || status > 299) {
         reply->skip(reply->bytesAvailable()); // an error page or a redirect's body: not wanted
@@ -199,10 +235,6 @@ void PhotoTransfer::onFinished()
     }
     const QNetworkReply::NetworkError error = reply->error();
     const int status = httpStatus(reply);
-    if (error == QNetworkReply::OperationCanceledError) {
-        attemptFailed(QStringLiteral("No data arrived for %1 s").arg(m_limits.transferTimeoutMs / 1000.0), Retry::No, -1);
-        return;
-    }
     if (status == 0 || (transportError(error) && !(status >= 200 && status <= 299))) {
         attemptFailed(transportReason(error), transientTransport(error) ? Retry::Yes : Retry::No, -1);
         return;
@@ -244,6 +276,7 @@ void PhotoTransfer::attemptFailed(const QString &reason, Retry retry, qint64 ret
     m_file.discard();
     if (m_finished)
         return;
+    startClock(); // when it failed before any sign of life
     const QString tried = m_attempts > 1 ? QStringLiteral(" (after %1 attempts)").arg(m_attempts) : QString();
     if (retry == Retry::No || m_attempts >= m_limits.maxAttempts) {
         finish(false, reason + tried);
@@ -281,6 +314,7 @@ void PhotoTransfer::finish(bool ok, const QString &reason)
         return;
     m_finished = true;
     m_deadline.stop();
+    m_idle.stop();
     m_backoff.stop();
     releaseReply();
     if (!ok)
@@ -294,6 +328,7 @@ void PhotoTransfer::releaseReply()
         return;
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
+    m_idle.stop();
     disconnect(reply, nullptr, this, nullptr);
     if (!reply->isFinished())
         reply->abort();

@@ -13,7 +13,9 @@ class QNetworkReply;
 
 // One photo fetched into its folder: streamed to a temporary file, retried after transient
 // failures within its deadline, and committed under its name only when complete and a picture.
-// Reasons never repeat the address, which may carry a token.
+// Reasons never repeat the address, which may carry a token. Its clocks start when its request
+// goes on the wire: the network access manager keeps requests beyond its connections per host
+// waiting in its own queue, and that wait is neither silence nor the photo's time.
 class PhotoTransfer final : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,11 @@ private:
     enum class Retry { No, Yes };
 
     void attempt();
+    // A sign of life of the running attempt: connecting, request sent, headers or data.
+    void onActivity();
+    void onIdle();
+    // The photo's time starts: at its first sign of life, or its first failure.
+    void startClock();
     void onReadyRead();
     void onFinished();
     void onDeadline();
@@ -50,8 +57,10 @@ private:
     DownloadLimits m_limits;
     PhotoFile m_file;
     QPointer<QNetworkReply> m_reply;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_clock;      // since the first attempt went on the wire
+    QElapsedTimer m_lastActivity;
     QTimer m_deadline;
+    QTimer m_idle;
     QTimer m_backoff;
     int m_attempts = 0;
     qint64 m_received = 0;

@@ -1,7 +1,8 @@
 // The generated data set: same seed, same bytes; the edge content is there; nothing a query says
-// can change it.
+// can change it; photos served at a chosen size are still the same pictures.
 
 #include "httpfetch.h"
+#include "imagemaker.h"
 #include "servicedatabase.h"
 #include "testenv.h"
 
@@ -115,6 +116,69 @@ TEST(ServiceData, HostileContentIsInTheNewestAlbum)
     EXPECT_TRUE(xmlTexts(photos, QStringLiteral("caption")).value(0).contains(QStringLiteral("<script>")));
     // The long name still reaches its picture.
     EXPECT_FALSE(QImage::fromData(fetch(QUrl(srcs.at(3))).body, "JPG").isNull());
+}
+
+TEST(ServiceData, PhotoKibServesFullSizePhotosAtThatSizeAsTheSamePictures)
+{
+    testenv::Service plain({QStringLiteral("--no-cache")});
+    testenv::Service padded({QStringLiteral("--photo-kib"), QStringLiteral("100"), QStringLiteral("--no-cache")});
+    testenv::Service tiny({QStringLiteral("--photo-kib"), QStringLiteral("1"), QStringLiteral("--no-cache")});
+    ASSERT_TRUE(plain.isRunning() && padded.isRunning() && tiny.isRunning());
+    const auto sources = [&](const testenv::Service &service, const QString &field) {
+        const QByteArray photos = fetch(fqlUrl(service.base(), QStringLiteral("SELECT %1 FROM photo WHERE aid IN (SELECT "
+            "aid FROM album WHERE owner IN (SELECT target_id FROM connection WHERE source_id=%2))").arg(field, kMe),
+                                                service.token())).body;
+        return xmlTexts(photos, field).mid(0, 4);
+    };
+    const auto picture = [](const testenv::Service &service, QString src, const testenv::Service &from) {
+        return fetch(QUrl(src.replace(from.base(), service.base()))).body;
+    };
+    const QStringList bigs = sources(plain, QStringLiteral("src_big"));
+    const QStringList smalls = sources(plain, QStringLiteral("src"));
+    ASSERT_EQ(bigs.size(), 4);
+    ASSERT_EQ(smalls.size(), 4);
+    for (const QString &src : bigs) {
+        SCOPED_TRACE(src.toStdString());
+        const QByteArray drawn = picture(plain, src, plain);
+        const QByteArray big = picture(padded, src, plain);
+        ASSERT_GT(drawn.size(), 1024);
+        ASSERT_LT(drawn.size(), 100 * 1024);
+        EXPECT_EQ(big.size(), 100 * 1024);
+        const QImage image = QImage::fromData(big, "JPG");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image, QImage::fromData(drawn, "JPG"));
+        // Asked for less than the picture needs, it is served as drawn.
+        EXPECT_EQ(picture(tiny, src, plain), drawn);
+    }
+    // Thumbnails keep their size.
+    for (const QString &src : smalls)
+        EXPECT_EQ(picture(padded, src, plain), picture(plain, src, plain)) << src.toStdString();
+}
+
+TEST(ServiceData, PaddedJpegIsExactlyTheAskedSizeAndTheSamePicture)
+{
+    QImage source(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 4, y * 5, (x + y) * 2));
+    const QByteArray jpeg = encodeJpeg(source);
+    const QImage decoded = QImage::fromData(jpeg, "JPG");
+    ASSERT_FALSE(decoded.isNull());
+    const qint64 n = jpeg.size();
+    // Around the smallest comment segment (4 bytes) and the largest (65537 bytes).
+    const struct
+    {
+        qint64 asked;
+        qint64 expected;
+    } cases[] = {{n - 100, n}, {n, n}, {n + 3, n}, {n + 4, n + 4}, {n + 5, n + 5}, {n + 65537, n + 65537},
+                 {n + 65538, n + 65538}, {n + 65541, n + 65541}, {n + 1000000, n + 1000000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked - n);
+        const QByteArray padded = padJpeg(jpeg, c.asked);
+        EXPECT_EQ(padded.size(), c.expected);
+        EXPECT_EQ(QImage::fromData(padded, "JPG"), decoded);
+    }
+    EXPECT_EQ(padJpeg("not a picture", 10000), QByteArray("not a picture"));
 }
 
 TEST(ServiceData, TheQueryConnectionCannotWrite)

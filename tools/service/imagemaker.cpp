@@ -104,7 +104,35 @@ QByteArray encodeJpeg(const QImage &image)
     return bytes;
 }
 
-ImageMaker::ImageMaker(const QString &cacheDir, const QByteArray &fingerprint)
+QByteArray padJpeg(const QByteArray &jpeg, qint64 bytes)
+{
+    constexpr qint64 kSegmentMax = 4 + 65533; // marker, length field, the most a length allows
+    const qint64 padding = bytes - jpeg.size();
+    if (padding < 4 || !jpeg.startsWith("\xFF\xD8"))
+        return jpeg;
+    // After the JFIF header when there is one: readers expect it right after the start marker.
+    qsizetype at = 2;
+    if (jpeg.size() >= 6 && jpeg.at(2) == '\xFF' && jpeg.at(3) == '\xE0')
+        at = qMin<qsizetype>(jpeg.size(), 4 + ((uchar(jpeg.at(4)) << 8) | uchar(jpeg.at(5))));
+    // Even segments, each between 4 and kSegmentMax bytes, that add up to the padding exactly.
+    const qint64 count = (padding + kSegmentMax - 1) / kSegmentMax;
+    QByteArray out;
+    out.reserve(bytes);
+    out.append(jpeg.constData(), at);
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 size = padding / count + (i < padding % count ? 1 : 0);
+        const qint64 length = size - 2;
+        out.append("\xFF\xFE", 2);
+        out.append(char(length >> 8));
+        out.append(char(length & 0xFF));
+        out.append(qsizetype(size - 4), ' ');
+    }
+    out.append(jpeg.constData() + at, jpeg.size() - at);
+    return out;
+}
+
+ImageMaker::ImageMaker(const QString &cacheDir, const QByteArray &fingerprint, qint64 bigPhotoBytes)
+    : m_bigPhotoBytes(bigPhotoBytes), m_memory(128 * 1024)
 {
     initResources();
     if (!cacheDir.isEmpty())
@@ -122,37 +150,43 @@ bool ImageMaker::isProfileLetter(char letter)
 }
 
 template<typename Render>
-QByteArray ImageMaker::cached(const QString &key, Render render)
+QByteArray ImageMaker::cached(const QString &key, qint64 padTo, Render render)
 {
+    if (const QByteArray *kept = m_memory.object(key))
+        return *kept;
     const QString path = m_dir.isEmpty() ? QString() : m_dir + QLatin1Char('/') + key;
+    QByteArray bytes;
     if (!path.isEmpty()) {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (!bytes.isEmpty())
-                return bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    if (bytes.isEmpty()) {
+        bytes = encodeJpeg(render());
+        if (!path.isEmpty()) {
+            QSaveFile file(path);
+            if (!QDir().mkpath(m_dir) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+                || !file.commit())
+                ++m_cacheFailures;
         }
     }
-    const QByteArray bytes = encodeJpeg(render());
-    if (!path.isEmpty()) {
-        QSaveFile file(path);
-        if (!QDir().mkpath(m_dir) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit())
-            ++m_cacheFailures;
-    }
+    // The disk holds the pictures as drawn, whatever size they are served at.
+    bytes = padJpeg(bytes, padTo);
+    m_memory.insert(key, new QByteArray(bytes), int(bytes.size() / 1024 + 1));
     return bytes;
 }
 
 QByteArray ImageMaker::photo(qint64 objectId, char letter, const PhotoFacts &facts)
 {
     const QSize size = photoSize(facts, letter);
-    return cached(QStringLiteral("p%1_%2.jpg").arg(objectId).arg(QLatin1Char(letter)),
+    const bool big = letter == 'n' || letter == 'o';
+    return cached(QStringLiteral("p%1_%2.jpg").arg(objectId).arg(QLatin1Char(letter)), big ? m_bigPhotoBytes : 0,
                   [&] { return drawPhoto(facts, size.width(), size.height()); });
 }
 
 QByteArray ImageMaker::profile(qint64 id, char letter, const QString &label)
 {
-    return cached(QStringLiteral("u%1_%2.jpg").arg(id).arg(QLatin1Char(letter)),
+    return cached(QStringLiteral("u%1_%2.jpg").arg(id).arg(QLatin1Char(letter)), 0,
                   [&] { return drawProfile(id, label, profileSize(letter)); });
 }
 

@@ -24,7 +24,7 @@ bool Service::rebuild(const DataSetConfig &config, QString *error)
     if (!m_database.build(config, m_base, error))
         return false;
     m_config = config;
-    m_images = std::make_unique<ImageMaker>(m_settings.cacheDir, config.fingerprint());
+    m_images = std::make_unique<ImageMaker>(m_settings.cacheDir, config.fingerprint(), qint64(m_settings.photoKib) * 1024);
     return true;
 }
 

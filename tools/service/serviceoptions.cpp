@@ -18,6 +18,7 @@ const char kDescription[] =
     "Presets: small (30 friends, 10 pages, 150 albums; the demo) and large (2,000 friends, 500 pages,\n"
     "10,000 albums, ten albums of 1,000 photos). Size flags override the preset.\n"
     "--tied-modified n makes albums in runs of n that share one modification time.\n"
+    "--photo-kib n serves every full-size photo as a JPEG of n KiB (comment segments pad it).\n"
     "\n"
     "Faults (--fault or POST /_control/fault?kind=...&path=...): delay, stall, trickle, 500, empty,\n"
     "truncate, notxml, error, dropfield, pad, close, status. Settings: path=<path> (it and below; default all),\n"
@@ -82,11 +83,12 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     const QCommandLineOption cancelFailure(QStringLiteral("cancel-to-failure"), QStringLiteral("Cancel in the dialog ends at /login_failure.html."));
     const QCommandLineOption errorStatus(QStringLiteral("fql-error-status"), QStringLiteral("HTTP status of error_response answers: 200 (default) or 400."), QStringLiteral("status"));
     const QCommandLineOption cacheDir(QStringLiteral("cache-dir"), QStringLiteral("Picture cache (default $XDG_CACHE_HOME/kivra-service)."), QStringLiteral("path"));
+    const QCommandLineOption photoKib(QStringLiteral("photo-kib"), QStringLiteral("Pad every full-size photo (src_big) to a JPEG of n KiB; one drawn larger stays as drawn (default: as drawn, about 36 KiB)."), QStringLiteral("n"));
     const QCommandLineOption noCache(QStringLiteral("no-cache"), QStringLiteral("Keep no picture cache on disk."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
     const QCommandLineOption exitWhenReady(QStringLiteral("exit-when-ready"), QStringLiteral("Exit once ready (after the two lines): times the start-up."));
     parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, tied, hostile,
-                       fault, port, endpoints, appId, token, authorized, cancelFailure, errorStatus, cacheDir, noCache, verbose, exitWhenReady});
+                       fault, port, endpoints, appId, token, authorized, cancelFailure, errorStatus, cacheDir, photoKib, noCache, verbose, exitWhenReady});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return ParseResult::Error;
@@ -117,7 +119,8 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
         && readNumber(parser, bigPhotos, 1, 99999, &out.config.bigAlbumPhotos, message)
         && readNumber(parser, tied, 0, 1000000, &out.config.tiedModified, message)
         && readNumber(parser, port, 0, 65535, &portValue, message)
-        && readNumber(parser, errorStatus, 200, 400, &statusValue, message);
+        && readNumber(parser, errorStatus, 200, 400, &statusValue, message)
+        && readNumber(parser, photoKib, 1, 65536, &out.settings.photoKib, message);
     if (!numbersOk)
         return ParseResult::Error;
     if (statusValue != 200 && statusValue != 400) {
