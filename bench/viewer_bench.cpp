@@ -63,6 +63,8 @@ class TimedViewerHost final : public AlbumViewerHost
 {
 public:
     TimedViewerHost(AlbumViewerWindows &inner, QElapsedTimer &clock) : m_inner(inner), m_clock(clock) {}
+    void warmUpViewer() override { m_inner.warmUpViewer(); }
+    void releaseWarmViewer() override { m_inner.releaseWarmViewer(); }
     void closeViewer() override { m_inner.closeViewer(); }
     void prepareViewer(const AlbumViewerInput &input) override { m_inner.prepareViewer(input); }
     void setViewerDetails(const QString &albumXml, clsFacebook *client) override { m_inner.setViewerDetails(albumXml, client); }

@@ -42,6 +42,8 @@ public:
     void prepareViewer(const AlbumViewerInput &input) override { log << QStringLiteral("prepare:") + input.AlbumID; }
     void setViewerDetails(const QString &, clsFacebook *) override { log << QStringLiteral("details"); }
     void showViewer() override { log << QStringLiteral("show"); }
+    void warmUpViewer() override {}
+    void releaseWarmViewer() override {}
     QStringList log;
 };
 

@@ -22,8 +22,8 @@ public:
 
     // The album's photo list is on its way: a viewer may start making its window and page ready
     // meanwhile, for the next prepareViewer to take. releaseWarmViewer drops one nobody will take.
-    virtual void warmUpViewer() {}
-    virtual void releaseWarmViewer() {}
+    virtual void warmUpViewer() = 0;
+    virtual void releaseWarmViewer() = 0;
     // Closes the open viewer, if any.
     virtual void closeViewer() = 0;
     // Makes a fresh viewer, not yet shown, for this album.
