@@ -1,8 +1,8 @@
 #pragma once
 
 // What the benchmarks share: medians, the local service started for a run, a data folder with the
-// signed-in sample user, waits on page calls, memory of a process tree, and a caller window that
-// draws nothing.
+// signed-in sample user, plain fetches, waits on page calls, memory of a process or a process tree,
+// and a caller window that draws nothing.
 #include "base/appstate.h"
 #include "base/roles/callerwindow.h"
 #include "store/connection.h"
@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QProcess>
 #include <QSqlQuery>
@@ -20,6 +22,8 @@
 #include <QVariant>
 
 #include <functional>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +101,38 @@ inline bool createSignedInDatabase(const AppState &state, const QString &token)
     query.addBindValue(kSampleUid);
     query.addBindValue(token);
     return query.exec();
+}
+
+// The service with `arguments` and a data folder in `folder` signed in to it: `state` gets the
+// folders and hosts, `base` and `token` what the service printed. False (with a line on stderr)
+// when either could not be had.
+inline bool startSignedIn(QProcess &service, const QStringList &arguments, const QString &folder, AppState *state,
+                          QString *base, QString *token)
+{
+    if (!startService(service, arguments, base, token))
+        return false;
+    *state = benchState(folder, *base);
+    return createSignedInDatabase(*state, *token);
+}
+
+// The body of a GET, waited for.
+inline QByteArray fetch(QNetworkAccessManager &network, const QString &address)
+{
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+// Peak resident set size in KiB of this process (RUSAGE_SELF) or of its ended children.
+inline long peakRssKb(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
 }
 
 // Waits for a page helper's answer (`call` hands its callback to the helper).

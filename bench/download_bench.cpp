@@ -33,24 +33,6 @@
 
 namespace {
 
-long peakRssKb(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
-QByteArray fetch(const QString &address)
-{
-    QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(address)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
-
 double cpuMs(int who)
 {
     rusage usage{};
@@ -144,7 +126,7 @@ double loopRun(const QList<DownloadItem> &items, const QString &folder, bool *ok
     *ok = true;
     for (const DownloadItem &item : items) {
         QFile out(folder + u'/' + item.fileName);
-        *ok = out.open(QIODevice::WriteOnly) && out.write(fetch(item.address)) > 0 && *ok;
+        *ok = out.open(QIODevice::WriteOnly) && out.write(bench::fetch(networkManager(), item.address)) > 0 && *ok;
     }
     return clock.nsecsElapsed() / 1e6;
 }
@@ -172,12 +154,12 @@ int main(int argc, char *argv[])
         return 1;
 
     QString aid;
-    const QByteArray albums = fetch(Fql::QueryAddress(base, Catalogue::AllAlbumsQuery(QStringLiteral("100001234567890")), token));
+    const QByteArray albums = bench::fetch(networkManager(), Fql::QueryAddress(base, Catalogue::AllAlbumsQuery(QStringLiteral("100001234567890")), token));
     for (const Fql::Record &r : Fql::ReadAnswer(albums, u"album").records)
         if (r.text(u"photo_count").toInt() == photos)
             aid = r.text(u"aid");
     QList<PhotoSource> sources;
-    const QByteArray list = fetch(Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token));
+    const QByteArray list = bench::fetch(networkManager(), Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token));
     for (const Fql::Record &r : Fql::ReadAnswer(list, u"photo").records)
         sources.append({r.text(u"src_big"), r.text(u"object_id")});
     const QList<DownloadItem> items = PlanDownloads(sources);
@@ -188,10 +170,10 @@ int main(int argc, char *argv[])
     // Once through, so that every picture is drawn and cached before anything is timed.
     qint64 bytes = 0;
     for (const DownloadItem &item : items)
-        bytes += fetch(item.address).size();
+        bytes += bench::fetch(networkManager(), item.address).size();
 
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    const long rssBefore = peakRssKb(RUSAGE_SELF);
+    const long rssBefore = bench::peakRssKb();
     std::vector<double> kivra;
     std::vector<double> other;
     double kivraCpu = 0;
@@ -244,7 +226,7 @@ int main(int argc, char *argv[])
                 otherServiceCpu / runs, curl.isEmpty() ? "the loop" : "curl");
     std::printf("ratio kivra / %s: %.2f\n", curl.isEmpty() ? "loop" : "curl", k / o);
     std::printf("peak RSS: kivra process %ld KiB (%ld KiB before the timed runs), curl %ld KiB\n",
-                peakRssKb(RUSAGE_SELF), rssBefore, curlPeakKb);
+                bench::peakRssKb(), rssBefore, curlPeakKb);
     std::fflush(stdout);
     service.terminate();
     service.waitForFinished(10000);

@@ -87,11 +87,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     QProcess service;
     QString base, token;
-    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
-        return 1;
-
-    const AppState state = bench::benchState(folder.path(), base);
-    if (!bench::createSignedInDatabase(state, token))
+    AppState state;
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
         return 1;
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));

@@ -41,13 +41,6 @@ namespace {
 
 const QString kUid = bench::kSampleUid;
 
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 bool exec(const QString &sql)
 {
     QSqlQuery query(AppDatabase());
@@ -61,17 +54,6 @@ bool exec(const QString &sql)
 void resetProfiles()
 {
     exec(QStringLiteral("DELETE FROM tblFacebook WHERE strAccessToken = ''"));
-}
-
-QByteArray fetch(const QString &address)
-{
-    QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(address)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
 }
 
 // Each `record` element's direct children named in `names`, handed to `row` as values in that
@@ -130,7 +112,7 @@ double floorRun(const AppState &state, const QString &token, qsizetype *rows)
         "INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
         " VALUES (?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) DO NOTHING"));
     *rows = 0;
-    const QByteArray albums = fetch(Fql::QueryAddress(state.endpoints.fql, Catalogue::AllAlbumsQuery(kUid), token));
+    const QByteArray albums = bench::fetch(networkManager(), Fql::QueryAddress(state.endpoints.fql, Catalogue::AllAlbumsQuery(kUid), token));
     const QList<QStringView> albumFields{u"aid", u"owner", u"name", u"created", u"object_id", u"modified",
                                          u"photo_count", u"link"};
     *rows += readRecords(albums, u"album", albumFields, [&](const QList<QString> &f) {
@@ -146,7 +128,7 @@ double floorRun(const AppState &state, const QString &token, qsizetype *rows)
         album.exec();
     });
     for (const bool pages : {false, true}) {
-        const QByteArray body = fetch(Fql::QueryAddress(
+        const QByteArray body = bench::fetch(networkManager(), Fql::QueryAddress(
             state.endpoints.fql, pages ? Catalogue::PagesQuery(kUid) : Catalogue::FriendsQuery(kUid), token));
         const QList<QStringView> fields{pages ? u"page_id" : u"uid", u"name"};
         *rows += readRecords(body, pages ? u"page" : u"user", fields, [&](const QList<QString> &f) {
@@ -214,14 +196,11 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     QProcess service;
     QString base, token;
-    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
+    AppState state;
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
         return 1;
 
-    const AppState state = bench::benchState(folder.path(), base);
-    if (!bench::createSignedInDatabase(state, token))
-        return 1;
-
-    const long rssBefore = peakRssKb();
+    const long rssBefore = bench::peakRssKb();
     std::vector<double> updateMs, floorMs;
     double largestGap = 0;
     long peakAfterUpdate = 0;
@@ -244,7 +223,7 @@ int main(int argc, char **argv)
             updateMs.push_back(run.ms);
             largestGap = std::max(largestGap, run.largestGapMs);
             if (i == 0)
-                peakAfterUpdate = peakRssKb();
+                peakAfterUpdate = bench::peakRssKb();
             resetProfiles();
             floorMs.push_back(floorRun(state, token, &floorRows));
         }
@@ -263,7 +242,7 @@ int main(int argc, char **argv)
     std::printf("ratio update / floor: %.2f (target <= 1.5)\n", update / floor);
     std::printf("largest gap between 10 ms timer ticks during the updates: %.1f ms (target < 50)\n", largestGap);
     std::printf("peak resident memory: %.1f MiB before, %.1f MiB after the first update, %.1f MiB at the end\n",
-                rssBefore / 1024.0, peakAfterUpdate / 1024.0, peakRssKb() / 1024.0);
+                rssBefore / 1024.0, peakAfterUpdate / 1024.0, bench::peakRssKb() / 1024.0);
     std::printf("stored: %d albums, %d rows of tblFacebook\n", count.value(0).toInt(), count.value(1).toInt());
 
     count = QSqlQuery();

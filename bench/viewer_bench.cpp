@@ -47,17 +47,6 @@ namespace {
 
 const QString kUid = bench::kSampleUid;
 
-QByteArray get(QNetworkAccessManager &network, const QString &address)
-{
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
-
 // Album loading's viewer with the moment the grid's first set is on the page.
 class TimedViewerHost final : public AlbumViewerHost
 {
@@ -92,17 +81,14 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     QProcess service;
     QString base, token;
-    if (!bench::startService(service, {QStringLiteral("--preset"), QStringLiteral("large")}, &base, &token))
-        return 1;
-
-    AppState state = bench::benchState(folder.path(), base);
-    if (!bench::createSignedInDatabase(state, token))
+    AppState state;
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
         return 1;
     QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), state.ResourcesFolder + QStringLiteral("DizeZora.css"));
 
     QNetworkAccessManager network;
     const Fql::Answer big = Fql::ReadAnswer(
-        get(network, Fql::QueryAddress(base, QStringLiteral("SELECT aid, size FROM album WHERE size >= 1000"), token)), u"album");
+        bench::fetch(network, Fql::QueryAddress(base, QStringLiteral("SELECT aid, size FROM album WHERE size >= 1000"), token)), u"album");
     if (big.records.isEmpty()) {
         std::fprintf(stderr, "no album of 1,000 photos\n");
         return 1;
@@ -177,7 +163,7 @@ int main(int argc, char **argv)
 
         bench::answerOf([&](auto done) { floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
         clock.start();
-        const PhotoTableRead read = ReadPhotoTable(QString::fromUtf8(get(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
+        const PhotoTableRead read = ReadPhotoTable(QString::fromUtf8(bench::fetch(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
         QList<Pages::ViewerCell> cells;
         for (const PhotoTableRow &row : read.rows)
             cells.append({row.src, false});

@@ -55,29 +55,20 @@ void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &ga
     }
     m_gallery = &gallery;
     m_albumId = albumId;
-    if (m_parts.busy)
-        m_parts.busy->showBusy(QStringLiteral("Busy"));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!GalleryActions::AskPhotoList(m_parts, XMLLoadAlbumDownload, albumId, this,
-                                      [this](const QString &body) { photoListAnswered(body); })) {
+                                      [this](const QString &body) { photoListAnswered(body); }, gallery))
         m_gallery = nullptr;
-        GalleryActions::AlbumUnavailable(m_parts, gallery);
-    }
 }
 
 void GalleryAlbumDownload::photoListAnswered(const QString &body)
 {
     XMLLoadAlbumDownload.reset(nullptr);
     GalleryHost &gallery = *m_gallery;
-    const QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
+    const QList<Fql::Record> photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
     if (photos.isEmpty()) {
         m_gallery = nullptr;
-        GalleryActions::AlbumUnavailable(m_parts, gallery);
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (m_parts.busy)
-        m_parts.busy->closeBusy();
 
     m_panel = new UpdateProgressPanel(gallery.galleryWidget());
     m_panel->setObjectName(QStringLiteral("fraDownloadProgress"));

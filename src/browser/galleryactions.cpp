@@ -11,11 +11,16 @@
 #include "client/fql.h"
 #include "client/serviceaccess.h"
 
+#include <QCoreApplication>
+
 namespace GalleryActions {
 
 bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const QString &albumId, QObject *receiver,
-                  std::function<void(const QString &body)> answered)
+                  std::function<void(const QString &body)> answered, GalleryHost &gallery)
 {
+    if (parts.busy)
+        parts.busy->showBusy(QStringLiteral("Busy"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     clsFacebook *client = parts.client ? parts.client() : nullptr;
     auto *request = new clsFBCallback(*parts.access, receiver);
     request->setCurrentOperation(clsFBCallback::AlbumPhotos);
@@ -31,7 +36,21 @@ bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const Q
         return true;
     qWarning("The photo list could not be asked for: %s", qUtf8Printable(error));
     slot.reset(nullptr);
+    AlbumUnavailable(parts, gallery);
     return false;
+}
+
+QList<Fql::Record> PhotosOfAnswer(const GalleryActionParts &parts, const QString &body, GalleryHost &gallery)
+{
+    const QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
+    if (photos.isEmpty()) {
+        AlbumUnavailable(parts, gallery);
+        return photos;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (parts.busy)
+        parts.busy->closeBusy();
+    return photos;
 }
 
 void AlbumUnavailable(const GalleryActionParts &parts, GalleryHost &gallery)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "client/fql.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -48,10 +51,14 @@ GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts);
 GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts);
 
 namespace GalleryActions {
-// Sends the album's photo-list request (operation 8) into `slot`; `answered` gets the body. False
-// when nothing could be sent (the reason is then logged).
+// Shows the busy window and sends the album's photo-list request (operation 8) into `slot`;
+// `answered` gets the body. False when nothing could be sent: the reason is logged and the album
+// reported unavailable.
 bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const QString &albumId, QObject *receiver,
-                  std::function<void(const QString &body)> answered);
+                  std::function<void(const QString &body)> answered, GalleryHost &gallery);
+// The photo records of a photo-list answer, the busy window closed. Empty when there are none: the
+// album is then reported unavailable.
+QList<Fql::Record> PhotosOfAnswer(const GalleryActionParts &parts, const QString &body, GalleryHost &gallery);
 // The album has no photo to work on: message 602, and the gallery takes input again.
 void AlbumUnavailable(const GalleryActionParts &parts, GalleryHost &gallery);
 void ShowDone(const GalleryActionParts &parts);

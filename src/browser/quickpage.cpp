@@ -73,14 +73,9 @@ void GalleryQuickPage::ExportHTMLAlbum(const QString &albumId, GalleryHost &gall
     }
     m_gallery = &gallery;
     m_albumId = albumId;
-    if (m_parts.busy)
-        m_parts.busy->showBusy(QStringLiteral("Busy"));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!GalleryActions::AskPhotoList(m_parts, XMLLoadAlbum, albumId, this,
-                                      [this](const QString &body) { photoListAnswered(body); })) {
+                                      [this](const QString &body) { photoListAnswered(body); }, gallery))
         m_gallery = nullptr;
-        GalleryActions::AlbumUnavailable(m_parts, gallery);
-    }
 }
 
 void GalleryQuickPage::photoListAnswered(const QString &body)
@@ -90,15 +85,11 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
     const QString desktop = m_parts.desktopFolder ? m_parts.desktopFolder()
                                                   : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     m_pagePath = QDir(desktop).absoluteFilePath(Pages::QuickPageFileName(QDateTime::currentDateTime()));
-    const QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
+    const QList<Fql::Record> photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
     if (photos.isEmpty()) {
         m_gallery = nullptr;
-        GalleryActions::AlbumUnavailable(m_parts, gallery);
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (m_parts.busy)
-        m_parts.busy->closeBusy();
     m_panel = new UpdateProgressPanel(gallery.galleryWidget());
     m_panel->setObjectName(QStringLiteral("fraQuickPageProgress"));
     m_cancelRequested = false;

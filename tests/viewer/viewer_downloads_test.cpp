@@ -1,7 +1,7 @@
 // The viewer's download and collage menus against the local service: every photo of a small album
 // into the download folder, two ticked photos (once complete, once with one the service refuses),
 // and a collage of ticked photos: its data.xml, the program's copy and its start.
-#include "sync_fixture.h"
+#include "viewer_fixture.h"
 
 #include "base/errorreport.h"
 #include "base/roles/usermessagebox.h"
@@ -38,25 +38,6 @@
 #include <memory>
 
 namespace {
-
-class RecordingMessageBox final : public UserMessageBox
-{
-public:
-    int showMessage(const QString &text, int, const QString &) override
-    {
-        shown << text;
-        return 1;
-    }
-    QStringList shown;
-};
-
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
-    return answer->second;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -101,7 +82,7 @@ QString escaped(QString text)
         .replace(u'\'', QStringLiteral("&apos;"));
 }
 
-class ViewerDownloadsTest : public ::testing::Test
+class ViewerDownloadsTest : public ViewerFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -109,29 +90,13 @@ protected:
         s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"),
                                           QStringLiteral("12")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
-        s_service->clearFaults();
-        host = std::make_unique<AlbumViewerWindows>(ViewerParts{});
-        sync = std::make_unique<SyncFixture>(*s_service, SyncRoles{&messageBox, host.get()});
-        sync->state.requestTransferTimeoutMs = 10000;
-        profile = std::make_unique<WebProfile>();
+        ViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ViewerParts &parts = host->parts();
-        parts.state = &sync->state;
-        parts.browsing = &sync->browsing;
-        parts.connectivity = &sync->connectivity;
-        parts.messageBox = &messageBox;
-        parts.reporter = &sync->reporter;
-        parts.profile = profile->profile();
-        parts.openUrl = [](const QUrl &) {};
-
         ViewerDownloadParts downloads;
         downloads.state = &sync->state;
         downloads.reporter = &sync->reporter;
@@ -159,39 +124,6 @@ protected:
             return true;
         };
         parts.shareCollage = MakeViewerCollage(collage);
-
-        sync->client->GetAlbums();
-        ASSERT_TRUE(sync->waitForEvents(1, 60000));
-        ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
-    }
-    void TearDown() override
-    {
-        s_service->clearFaults();
-        host->closeViewer();
-        QTest::qWait(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.reset();
-        sync.reset();
-        profile.reset();
-    }
-
-    frmWebSlideShow *open(const QString &albumId)
-    {
-        sync->browsing.AlbumViewerReady = false;
-        sync->client->LoadAlbum(albumId, QString(), QString());
-        const bool ready = QTest::qWaitFor([&] {
-            return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
-                && sync->browsing.AlbumViewerReady;
-        }, 60000);
-        EXPECT_TRUE(ready) << albumId.toStdString();
-        if (!ready)
-            return nullptr;
-        // The first set's pictures are on screen: a page torn down while they load can take the
-        // renderer down with it.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return evaluate(host->viewer()->view(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool();
-        }, 60000));
-        return host->viewer();
     }
     void tick(int index)
     {
@@ -231,16 +163,11 @@ protected:
         return QString::fromUtf8(readFile(sync->state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
     }
 
-    static inline testenv::Service *s_service = nullptr;
-    RecordingMessageBox messageBox;
     QStringList notices;
     QStringList prompts;
     QStringList started;
     QString collageStart;
     QString pickedFolder;
-    std::unique_ptr<AlbumViewerWindows> host;
-    std::unique_ptr<SyncFixture> sync;
-    std::unique_ptr<WebProfile> profile;
 };
 
 TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)

@@ -2,7 +2,7 @@
 // of rows, ticking, paging and Show All, the owner's next album, the menus, a one-photo album,
 // service markup shown as text in the grid, the titles, the tool tips and the preview, and a viewer
 // closed while its rows are still going onto the page.
-#include "sync_fixture.h"
+#include "viewer_fixture.h"
 #include "../gui/shell_support.h"
 
 #include "base/browsingstate.h"
@@ -32,26 +32,6 @@
 
 namespace {
 
-class RecordingMessageBox final : public UserMessageBox
-{
-public:
-    int showMessage(const QString &text, int, const QString &) override
-    {
-        shown << text;
-        return 1;
-    }
-    QStringList shown;
-};
-
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    view->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = {true, value}; });
-    // A busy machine's renderer can take seconds while it puts the first pictures on screen.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
-    return answer->second;
-}
-
 // Album ids of the catalogue by their photo count, most photos first.
 struct AlbumPick
 {
@@ -70,67 +50,22 @@ QList<AlbumPick> albumsByCount()
     return out;
 }
 
-class ViewerWindowTest : public ::testing::Test
+class ViewerWindowTest : public ViewerFixture
 {
 protected:
     static void SetUpTestSuite()
     {
         s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_service;
-        s_service = nullptr;
-    }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
-        host = std::make_unique<AlbumViewerWindows>(ViewerParts{});
-        sync = std::make_unique<SyncFixture>(*s_service, SyncRoles{&messageBox, host.get()});
-        sync->state.requestTransferTimeoutMs = 10000;
+        ViewerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), sync->state.ResourcesFolder + QStringLiteral("DizeZora.css"));
-        profile = std::make_unique<WebProfile>();
-        ViewerParts &parts = host->parts();
-        parts.state = &sync->state;
-        parts.browsing = &sync->browsing;
-        parts.connectivity = &sync->connectivity;
-        parts.messageBox = &messageBox;
-        parts.reporter = &sync->reporter;
-        parts.profile = profile->profile();
-        parts.openUrl = [this](const QUrl &url) { opened << url; };
-        sync->client->GetAlbums();
-        ASSERT_TRUE(sync->waitForEvents(1, 60000));
-        ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
-    }
-    void TearDown() override
-    {
-        host->closeViewer();
-        QTest::qWait(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.reset();
-        sync.reset();
-        profile.reset();
     }
 
-    // Opens the album as the gallery does and waits for its first set of rows.
-    frmWebSlideShow *open(const QString &albumId)
-    {
-        sync->browsing.AlbumViewerReady = false;
-        sync->client->LoadAlbum(albumId, QString(), QString());
-        const bool ready = QTest::qWaitFor([&] {
-            return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
-                && sync->browsing.AlbumViewerReady;
-        }, 60000);
-        EXPECT_TRUE(ready) << albumId.toStdString();
-        if (!ready)
-            return nullptr;
-        // The pictures of the first set have been fetched and drawn: the page answers promptly again.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return evaluate(view(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool();
-        }, 60000));
-        return host->viewer();
-    }
     QWebEngineView *view() const { return host->viewer()->view(); }
     QString label(const char *name) const { return host->viewer()->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
     bool enabled(const char *name) const { return host->viewer()->findChild<QWidget *>(QString::fromLatin1(name))->isEnabled(); }
@@ -149,12 +84,6 @@ protected:
     }
     void clickInPage(const QString &selector) { clickElement(QStringLiteral("document.querySelector(\"%1\")").arg(selector)); }
 
-    static inline testenv::Service *s_service = nullptr;
-    RecordingMessageBox messageBox;
-    QList<QUrl> opened;
-    std::unique_ptr<AlbumViewerWindows> host;
-    std::unique_ptr<SyncFixture> sync;
-    std::unique_ptr<WebProfile> profile;
 };
 
 TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
