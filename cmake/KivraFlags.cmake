@@ -14,3 +14,12 @@ option(KIVRA_WERROR "Treat compiler warnings in Kivra's own code as errors" OFF)
 if(KIVRA_WERROR)
     target_compile_options(kivra_flags INTERFACE -Werror)
 endif()
+
+# A build with the address and undefined-behaviour sanitizers, for the tests that need no display
+# (scripts/sanitize.sh). Any finding stops the test that met it.
+option(KIVRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(KIVRA_SANITIZE)
+    target_compile_options(kivra_flags INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(kivra_flags INTERFACE -fsanitize=address,undefined)
+endif()
