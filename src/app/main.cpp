@@ -191,6 +191,7 @@ int main(int argc, char *argv[])
         code = 0;
         break;
     case StartupResult::BadSettings:
+    case StartupResult::DataFolderUnwritable:
     case StartupResult::Failed:
         code = 1;
         break;
