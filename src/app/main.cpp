@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     BusyWindowHost busy([&resourceWindow] { return resourceWindow ? resourceWindow->busyFrames() : QList<QPixmap>(); });
     ServiceAccess access{state, connectivity, &busy, nullptr};
     GraphConnectivityProbe probe(access);
-    InternetPromptWindow internetPrompt(connectivity, probe);
+    InternetPromptWindow internetPrompt(connectivity, probe, &reporter);
     access.internetPrompt = &internetPrompt;
     const QString shareDir = InstalledResourcesFolder(QCoreApplication::applicationDirPath());
     SplashHost splash(state, connectivity, shareDir);
@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
     resourceWindow->setSignOutCommand([&mainWindow] { mainWindow.signOut(); });
 
-    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); });
+    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); }, &reporter);
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;
@@ -191,6 +191,7 @@ int main(int argc, char *argv[])
         code = 0;
         break;
     case StartupResult::BadSettings:
+    case StartupResult::DataFolderUnwritable:
     case StartupResult::Failed:
         code = 1;
         break;

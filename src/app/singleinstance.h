@@ -16,8 +16,9 @@ public:
     ~SingleInstance();
     bool tryAcquire();
     // Locks `dataFolder` (created, private to the user, when missing). False while another copy
-    // holds it, or when it cannot be locked.
-    bool tryAcquireData(const QString &dataFolder);
+    // holds it, or when the folder cannot be created or written: then `unwritable` gets the reason
+    // (left empty when another copy holds the lock).
+    bool tryAcquireData(const QString &dataFolder, QString *unwritable = nullptr);
     void release();
     // The runtime folder's lock: XDG_RUNTIME_DIR, or a folder of this user's own made 0700.
     static QString defaultLockPath();

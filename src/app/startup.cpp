@@ -18,6 +18,7 @@
 #include "store/provision.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -46,8 +47,15 @@ StartupResult Main(AppState &state, StartupParts &parts)
     ComputeApplicationPaths(state);
     // A copy started from another session of this user has a runtime folder of its own; the data
     // folder's lock stops it all the same.
-    if (!parts.instance->tryAcquireData(state.DataFolder))
-        return alreadyOpen();
+    QString unwritable;
+    if (!parts.instance->tryAcquireData(state.DataFolder, &unwritable)) {
+        if (unwritable.isEmpty())
+            return alreadyOpen();
+        parts.messageBox->showMessage(QStringLiteral("Kivra cannot write to its data folder %1\n\n%2\n\nKivra will close.")
+                                          .arg(QDir::toNativeSeparators(state.DataFolder), unwritable),
+                                      MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
+        return StartupResult::DataFolderUnwritable;
+    }
     QString settingsError;
     if (!Endpoints::load(state.ResourcesFolder + QStringLiteral("endpoints.ini"), &state.endpoints, &settingsError)) {
         parts.messageBox->showMessage(settingsError + QStringLiteral("\n\nKivra will close."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // What the run knows of its connection to the service: set by every connectivity check, read
@@ -7,6 +9,9 @@
 struct Connectivity
 {
     bool InternetAvailable = true;
+    // Why the last check's secure connection was refused (the host and the certificate's fault);
+    // empty when it met no such refusal.
+    QString refusedCertificate;
 };
 
 // Sends the connectivity request (Graph "/me" without a token) and calls `answered` once with

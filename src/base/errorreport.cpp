@@ -27,6 +27,39 @@ QString HideAccessTokens(QString text)
 
 namespace {
 
+// `text` with every control character (C0, DEL, C1, and the Unicode line and paragraph separators)
+// written as an escape: "\\r", "\\n", "\\t", else "\\xHH" or "\\uHHHH". A value put into a log
+// record then stays on its line, and no terminal escape code reaches the file.
+QString EscapeControlCharacters(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+        if (!control) {
+            out += c;
+        } else if (u == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (u == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (u == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (u < 0x100) {
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
+// A value of the record: on one line, without a token.
+QString field(const QString &value)
+{
+    return EscapeControlCharacters(HideAccessTokens(value));
+}
+
 const QString kRule = QString(50, QLatin1Char('-'));
 
 struct AppendResult
@@ -100,23 +133,23 @@ QString BuildErrorReport(const ErrorDetails &error, const QString &logFile, cons
     lines << kRule;
     lines << QStringLiteral("User Name: GUEST");
     lines << QStringLiteral("Product: Kivra %1.%2").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR);
-    lines << QStringLiteral("Destination File: ") + logFile;
+    lines << QStringLiteral("Destination File: ") + field(logFile);
     lines << kRule;
     if (facts.hasOsVersion) {
         lines << QStringLiteral("Major Version: %1").arg(facts.majorVersion);
         lines << QStringLiteral("Minor Version: %1").arg(facts.minorVersion);
         lines << QStringLiteral("Build: %1").arg(facts.build);
     }
-    lines << QStringLiteral("CPU: ") + facts.cpuName << QString();
+    lines << QStringLiteral("CPU: ") + field(facts.cpuName) << QString();
     lines << QStringLiteral("Total RAM: ") + FormatMemorySize(facts.totalRam);
     lines << QStringLiteral("Available RAM: ") + FormatMemorySize(facts.availableRam) << QString();
-    lines << QStringLiteral("Option: ") + error.area;
-    lines << QStringLiteral("Module: ") + error.module;
-    lines << QStringLiteral("Procedure: ") + error.procedure;
+    lines << QStringLiteral("Option: ") + field(error.area);
+    lines << QStringLiteral("Module: ") + field(error.module);
+    lines << QStringLiteral("Procedure: ") + field(error.procedure);
     lines << QStringLiteral("Time: ") + locale.toString(now, QLocale::ShortFormat);
     lines << QStringLiteral("Error No: %1").arg(error.number);
-    lines << QStringLiteral("Description: ") + HideAccessTokens(error.description);
-    lines << QStringLiteral("Source: ") + HideAccessTokens(error.source);
+    lines << QStringLiteral("Description: ") + field(error.description);
+    lines << QStringLiteral("Source: ") + field(error.source);
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -144,7 +177,7 @@ bool ErrorReporter::appendToLog(const ErrorDetails &error, QString *report, QStr
         return true;
     // The report would otherwise be lost: it still goes to the standard error stream.
     std::fputs(report->toLocal8Bit().constData(), stderr);
-    *failure = QStringLiteral("%1  %2").arg(written.number).arg(written.description);
+    *failure = QStringLiteral("%1  %2").arg(written.number).arg(EscapeControlCharacters(written.description));
     return false;
 }
 

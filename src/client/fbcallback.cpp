@@ -71,6 +71,7 @@ void clsFBCallback::OnReadyStateChange()
     if (m_currentOperation == Connectivity) {
         // The service answers 400 to "/me" without a token; anything else is no usable connection.
         m_access.connectivity.InternetAvailable = answer.status == 400;
+        m_access.connectivity.refusedCertificate = answer.refusedCertificate;
     }
     Q_EMIT Response(answer.text(), m_method, m_currentOperation, m_tag);
 }

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslError>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -16,6 +17,20 @@ namespace {
 const char kCutReason[] = "kivraCutReason";
 const char kTimedOut[] = "kivraTimedOut";
 const char kMaxBytes[] = "kivraMaxBytes";
+const char kRefusedCertificate[] = "kivraRefusedCertificate";
+
+void noteCertificateErrors(QNetworkReply *reply, const QList<QSslError> &errors)
+{
+    QStringList reasons;
+    for (const QSslError &error : errors) {
+        if (!reasons.contains(error.errorString()))
+            reasons << error.errorString();
+    }
+    const QString text = QStringLiteral("The certificate of %1 was refused: %2")
+                             .arg(reply->url().host(), reasons.join(QStringLiteral("; ")));
+    reply->setProperty(kRefusedCertificate, text);
+    qWarning("%s", qUtf8Printable(text));
+}
 
 QString tooLarge(qint64 max)
 {
@@ -61,8 +76,11 @@ QNetworkAccessManager &networkManager()
 {
     static QPointer<QNetworkAccessManager> manager;
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Noted only: not ignoring the errors makes the request fail.
+        QObject::connect(manager, &QNetworkAccessManager::sslErrors, manager, &noteCertificateErrors);
+    }
     return *manager;
 }
 
@@ -138,7 +156,10 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
         }
         answer.body.clear();
     }
-    if (!cutReason.isEmpty()) {
+    answer.refusedCertificate = RefusedCertificate(reply);
+    if (!answer.refusedCertificate.isEmpty()) {
+        answer.errorText = answer.refusedCertificate;
+    } else if (!cutReason.isEmpty()) {
         answer.errorText = cutReason;
     } else if (error == QNetworkReply::OperationCanceledError) {
         answer.timedOut = true;
@@ -149,6 +170,17 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
     if (answer.errorText.isEmpty())
         answer.errorText = QStringLiteral("The transfer failed");
     return answer;
+}
+
+QString RefusedCertificate(const QNetworkReply *reply)
+{
+    const QString noted = reply->property(kRefusedCertificate).toString();
+    if (!noted.isEmpty())
+        return noted;
+    // A handshake that failed before any certificate error was raised (no common protocol, say).
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+        return QStringLiteral("The certificate of %1 was refused: %2").arg(reply->url().host(), reply->errorString());
+    return {};
 }
 
 QString HttpAnswer::text() const

@@ -39,12 +39,21 @@ struct HttpAnswer
     QString errorText;
 
     bool timedOut = false; // the transfer failed because a time limit cut it off
+    // The transfer failed because the server's certificate was refused (also in errorText):
+    // "The certificate of <host> was refused: <why>".
+    QString refusedCertificate;
     bool transferFailed() const { return !errorText.isEmpty(); }
     // The body as text: by the charset of Content-Type, UTF-8 when none or unknown.
     QString text() const;
 };
 
 HttpAnswer takeAnswer(QNetworkReply *reply);
+
+// Why the secure connection of `reply` was refused: its host and the TLS errors' own texts
+// ("The certificate of <host> was refused: <why>"); empty when it was not. Certificates are checked
+// with Qt's defaults, and a refusal is never overridden. The manager of networkManager() also
+// writes each refusal to the program's warning output as it happens.
+QString RefusedCertificate(const QNetworkReply *reply);
 
 // Parses a request address; false (with a reason that never repeats the query, which may hold a
 // token) unless it is an absolute http(s) address.

@@ -87,12 +87,12 @@ bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString 
 
 QString LoginSuccessAddress(const Endpoints &endpoints)
 {
-    return overHttp(endpoints.web) + QStringLiteral("/connect/login_success.html");
+    return endpoints.web + QStringLiteral("/connect/login_success.html");
 }
 
 QString LoginFailureAddress(const Endpoints &endpoints)
 {
-    return overHttp(endpoints.web) + QStringLiteral("/login_failure.html");
+    return endpoints.web + QStringLiteral("/login_failure.html");
 }
 
 QString OAuthDialogAddress(const Endpoints &endpoints, const QString &applicationId)
@@ -118,10 +118,12 @@ bool IsSignInEndAddress(const QString &address, const QString &successAddress,
         if (base.isEmpty())
             continue;
         candidates << base;
-        QString secure = base;
-        const qsizetype at = secure.indexOf(QLatin1String("http"), 0, Qt::CaseInsensitive);
-        if (at >= 0 && !secure.mid(at, 5).startsWith(QLatin1String("https"), Qt::CaseInsensitive))
-            candidates << secure.replace(at, 4, QStringLiteral("https"));
+        // The same address over the other of http and https.
+        QString other = base;
+        if (other.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
+            candidates << other.replace(0, 5, QStringLiteral("http"));
+        else if (other.startsWith(QLatin1String("http:"), Qt::CaseInsensitive))
+            candidates << other.replace(0, 4, QStringLiteral("https"));
     }
     for (const QString &candidate : std::as_const(candidates)) {
         if (address.startsWith(candidate, Qt::CaseInsensitive))
@@ -136,8 +138,11 @@ bool TokenFromEndAddress(const QString &address, const QString &successAddress, 
     const QUrl success(successAddress, QUrl::StrictMode);
     if (!url.isValid() || !success.isValid() || !url.hasFragment())
         return false;
+    // Over the success address's own scheme, or upgraded from http to https; never down to http.
     const QString scheme = url.scheme().toLower();
-    if ((scheme != u"http" && scheme != u"https") || url.host().compare(success.host(), Qt::CaseInsensitive) != 0
+    const QString expected = success.scheme().toLower();
+    const bool schemeFits = scheme == expected || (expected == u"http" && scheme == u"https");
+    if (!schemeFits || url.host().compare(success.host(), Qt::CaseInsensitive) != 0
         || url.port(-1) != success.port(-1) || url.path() != success.path() || !url.userInfo().isEmpty())
         return false;
 

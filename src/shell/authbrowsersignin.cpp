@@ -15,7 +15,7 @@ QString AuthBrowserSignIn::showModal(const QString &dialogAddress, const QString
         return {};
     }
     m_shown = true;
-    frmAuthBrowser window(m_connectivity, m_internetPrompt, profile);
+    frmAuthBrowser window(m_connectivity, m_internetPrompt, profile, nullptr, m_reporter);
     window.setSuccessURL(successAddress);
     window.setFailedURL(failedAddress);
     window.navigate(dialogAddress);

@@ -3,10 +3,10 @@
 #include "authpage.h"
 
 #include "base/connectivity.h"
+#include "base/errorreport.h"
 #include "base/programend.h"
 #include "base/roles/internetprompt.h"
 #include "base/waitwithoutinput.h"
-#include "client/signinaddress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -26,9 +26,9 @@ constexpr int kBlankLoadLimitMs = 10000;
 } // namespace
 
 frmAuthBrowser::frmAuthBrowser(const Connectivity &connectivity, InternetPrompt *internetPrompt,
-                               QWebEngineProfile *profile, QWidget *parent)
+                               QWebEngineProfile *profile, QWidget *parent, const ErrorReporter *reporter)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_connectivity(connectivity),
-      m_internetPrompt(internetPrompt)
+      m_internetPrompt(internetPrompt), m_reporter(reporter)
 {
     setObjectName(QStringLiteral("frmAuthBrowser"));
     setWindowTitle(QStringLiteral("Grant Access to Tessaro"));
@@ -42,7 +42,8 @@ frmAuthBrowser::frmAuthBrowser(const Connectivity &connectivity, InternetPrompt 
     AuthBrowser = new QWebEngineView(this);
     AuthBrowser->setObjectName(QStringLiteral("AuthBrowser"));
     // The page is the view's child: it goes with the window, long before the shared profile.
-    AuthBrowser->setPage(new AuthPage(profile, AuthBrowser));
+    m_page = new AuthPage(profile, AuthBrowser);
+    AuthBrowser->setPage(m_page);
     AuthBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     AuthBrowser->setAcceptDrops(false);
     layout->addWidget(AuthBrowser, 1);
@@ -55,6 +56,8 @@ frmAuthBrowser::frmAuthBrowser(const Connectivity &connectivity, InternetPrompt 
     WaitWithoutInput(AuthBrowser, &QWebEngineView::loadFinished, kBlankLoadLimitMs);
 
     connect(AuthBrowser, &QWebEngineView::loadFinished, this, &frmAuthBrowser::onLoadFinished);
+    connect(m_page, &AuthPage::endAddressReached, this, &frmAuthBrowser::onEndAddress);
+    connect(m_page, &AuthPage::certificateRefused, this, &frmAuthBrowser::onCertificateRefused);
     if (QGuiApplication::overrideCursor())
         QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
 }
@@ -81,7 +84,7 @@ void frmAuthBrowser::buildBanner()
     productFont.setBold(true);
     product->setFont(productFont);
 
-    auto *lblWait = new QLabel(
+    lblWait = new QLabel(
         QStringLiteral("Kivra is establishing a connection with Facebook. Depending on your Internet "
                        "connection, this may take a while. Please do be patient. "),
         banner);
@@ -117,6 +120,18 @@ void frmAuthBrowser::buildBanner()
     static_cast<QVBoxLayout *>(layout())->addWidget(banner);
 }
 
+void frmAuthBrowser::setSuccessURL(const QString &address)
+{
+    m_successUrl = address;
+    m_page->setEndAddresses(m_successUrl, m_failedUrl);
+}
+
+void frmAuthBrowser::setFailedURL(const QString &address)
+{
+    m_failedUrl = address;
+    m_page->setEndAddresses(m_successUrl, m_failedUrl);
+}
+
 void frmAuthBrowser::navigate(const QString &address)
 {
     AuthBrowser->load(QUrl(address));
@@ -147,11 +162,22 @@ void frmAuthBrowser::onLoadFinished(bool ok)
 {
     if (!ok && !m_connectivity.InternetAvailable && m_internetPrompt)
         m_internetPrompt->showModal();
+}
+
+void frmAuthBrowser::onCertificateRefused(const QString &text)
+{
+    lblWait->setText(text + QStringLiteral("\nKivra does not sign in over a connection it cannot trust."));
+    if (m_reporter)
+        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("frmAuthBrowser"), QStringLiteral("Navigate"), -1,
+                              text, QStringLiteral("Kivra")});
+}
+
+void frmAuthBrowser::onEndAddress(const QString &address)
+{
     if (m_closing)
         return;
-    if (!IsSignInEndAddress(AuthBrowser->url().toString(), m_successUrl, m_failedUrl))
-        return;
     m_closing = true;
+    m_resultUrl = address;
     QPointer<frmAuthBrowser> self(this);
     WaitWithoutInput(kClosePauseMs);
     if (self)
@@ -160,7 +186,8 @@ void frmAuthBrowser::onLoadFinished(bool ok)
 
 void frmAuthBrowser::done(int result)
 {
-    m_resultUrl = AuthBrowser->url().toString();
+    if (m_resultUrl.isEmpty())
+        m_resultUrl = AuthBrowser->url().toString();
     QCoreApplication::processEvents();
     QDialog::done(result);
 }

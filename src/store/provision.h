@@ -10,8 +10,11 @@ struct AppState;
 // `shareDir` into ResourcesFolder that is not there already (an endpoints.ini placed beforehand is
 // kept), creates the Offline and HTMLText folders, and creates "Data/" holding a new database (four
 // tables, the one options row). "Data/" appears only once complete, so an interrupted first start
-// is simply done again. When "Data/" exists nothing is touched: a missing database there is the
-// caller's fatal error. `created` tells whether provisioning ran.
+// is simply done again. When "Data/" exists, only the resources are brought up to the installed
+// ones: a copy still as it was installed is replaced when the installed content changed (an update),
+// a resource new to the installation is copied, and a file the user changed or deleted is kept as
+// it is (the content hash of each copy is recorded in ResourcesFolder when it is copied). A missing
+// database there is the caller's fatal error. `created` tells whether the database was made.
 bool ProvisionDataFolder(const AppState &state, const QString &shareDir, StoreError *error,
                          bool *created = nullptr);
 

@@ -16,9 +16,15 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -337,6 +343,70 @@ TEST(Startup, AMissingDatabaseInAnExistingDataFolderIsFatal)
     EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Procedure: setConnection")));
     EXPECT_EQ(f.errors.logAtShow, QLatin1Char('"') + f.errors.reports[0] + QStringLiteral("\"\r\n"));
     EXPECT_FALSE(f.j.entries.contains(QStringLiteral("resources")));
+}
+
+
+// A command run with `folder` mounted read-only over itself, in a user and mount namespace: the
+// permission bits of a folder do not stop root, a read-only mount does.
+QStringList onReadOnlyFolder(const QString &folder, const QStringList &command)
+{
+    static const QString mountAndRun = QStringLiteral(
+        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"");
+    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")), QStringLiteral("-rm"), QStringLiteral("sh"),
+                       QStringLiteral("-c"), mountAndRun, QStringLiteral("sh"), folder}
+        + command;
+}
+
+// A data folder that cannot be written says so, naming the folder and the reason, and is not taken
+// for a running copy. Main runs in a child with the folder (or the one it would be made in) mounted
+// read-only.
+TEST(Startup, AReadOnlyDataFolderIsNotTakenForARunningCopy)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        GTEST_SKIP() << "unshare(1) is not installed";
+    const QString morvane = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane");
+    const struct {
+        const char *name;
+        QString readOnly;
+    } cases[] = {
+        {"the data folder exists", morvane + QStringLiteral("/KivraPhoto")},
+        {"the data folder cannot be made", morvane},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(morvane).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.readOnly));
+        testenv::Running child;
+        child.process.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args = onReadOnlyFolder(c.readOnly, {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                         QStringLiteral("--gtest_filter=StartupChild.DISABLED_OnAReadOnlyDataFolder")});
+        child.process.start(args.takeFirst(), args);
+        ASSERT_TRUE(child.process.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.process.readAll());
+        if (output.contains(QLatin1String("mount:")) || output.contains(QLatin1String("unshare:")))
+            GTEST_SKIP() << "no read-only mount in a user and mount namespace here: " << output.toStdString();
+        EXPECT_EQ(child.process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.process.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+    QDir(morvane).removeRecursively();
+}
+
+// The child of the test above, with its data folder read-only.
+TEST(StartupChild, DISABLED_OnAReadOnlyDataFolder)
+{
+    StartupFixture f;
+    const QString dataFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/");
+    EXPECT_EQ(Main(f.state, f.parts), StartupResult::DataFolderUnwritable);
+    ASSERT_EQ(f.boxes.shown.size(), 1);
+    const QString text = f.boxes.shown[0].text;
+    EXPECT_NE(text, QStringLiteral("Kivra is already open."));
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot write to its data folder"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(dataFolder)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EROFS)))) << text.toStdString();
+    EXPECT_EQ(f.boxes.shown[0].style, 16);
+    EXPECT_TRUE(f.j.entries.isEmpty());
+    EXPECT_FALSE(AppDatabase().isOpen());
 }
 
 } // namespace

@@ -147,4 +147,40 @@ TEST(ReportError, ALogThatIsASymbolicLinkIsNotFollowed)
     EXPECT_EQ(f.boxes.shown.size(), 1); // the log could not be written: said so, as for any unwritable log
 }
 
+// A download folder named with line breaks and terminal escape codes, written into the log through a
+// failure's description, procedure and source: each value stays on its own line and no raw control
+// character reaches the file, so the record cannot pass for two.
+TEST(ReportError, ControlCharactersCannotForgeARecord)
+{
+    StoreFixture f;
+    Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
+    const QString folder = QStringLiteral("/home/u/Photos\r\nDescription: FORGED ENTRY\x1b[2K\x1b[31m\u2028\u0085\x7f/");
+    ASSERT_TRUE(f.reporter.LogError({QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                     QStringLiteral("Download\nProcedure: forged"), 75,
+                                     QStringLiteral("The folder %1 could not be created.").arg(folder),
+                                     QStringLiteral("Kivra\r\n\"\r\n\"-----------------Error Occured")}));
+    Clock::setNow({});
+    QFile log(f.state.DataFolder + QStringLiteral("log/Kivra-5-3-2012.err"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || byte == '\r' || byte == '\n') << "raw control byte " << int(byte);
+        EXPECT_NE(byte, 0x7f);
+    }
+    const QString content = QString::fromLocal8Bit(bytes);
+    EXPECT_FALSE(content.contains(QChar(0x2028)));
+    EXPECT_FALSE(content.contains(QChar(0x85)));
+    EXPECT_FALSE(content.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))))
+        << "a line break that is not a record line's CR LF";
+    const QStringList lines = content.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\"?-+Error Occured"))).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\"?Description: "))).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Procedure: "))).size(), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Description: The folder /home/u/Photos\\r\\nDescription: FORGED ENTRY\\x1b[2K\\x1b[31m\\u2028\\x85\\x7f/ "
+        "could not be created.")))
+        << content.toStdString();
+}
+
 } // namespace

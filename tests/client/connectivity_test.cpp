@@ -1,7 +1,9 @@
 #include "base/appstate.h"
 #include "base/connectivity.h"
 #include "client/connectivityprobe.h"
+#include "client/httpcall.h"
 #include "client/serviceaccess.h"
+#include "selfsignedserver.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -74,6 +76,39 @@ TEST(ConnectivityCheck, NoServerOrNoAnswerEndsAsNotConnected)
     state.requestDeadlineMs = 300;
     ConnectivityCheck(connectivity, probe);
     EXPECT_FALSE(connectivity.InternetAvailable);
+}
+
+
+// A service behind a certificate nobody trusts: the check fails closed and says whose certificate
+// was refused and why; a request says the same in its failure text.
+TEST(ConnectivityCheck, ARefusedCertificateSaysWhoseAndWhy)
+{
+    testenv::SelfSignedServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    AppState state;
+    Connectivity connectivity;
+    state.endpoints.graph = server.base();
+    const ServiceAccess access{state, connectivity};
+    GraphConnectivityProbe probe(access);
+    ConnectivityCheck(connectivity, probe);
+    EXPECT_FALSE(connectivity.InternetAvailable);
+    EXPECT_EQ(server.requests(), 0);
+    const QString refused = connectivity.refusedCertificate;
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: "))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("self-signed"))) << refused.toStdString();
+
+    const HttpAnswer answer = SyncHttpRequest(state).call(QStringLiteral("GET"), server.base() + QStringLiteral("/me"));
+    EXPECT_TRUE(answer.transferFailed());
+    EXPECT_EQ(answer.refusedCertificate, refused);
+    EXPECT_EQ(answer.errorText, refused);
+    EXPECT_EQ(server.requests(), 0);
+
+    // A service that answers again clears it.
+    TinyServer plain("400 Bad Request");
+    state.endpoints.graph = plain.base();
+    ConnectivityCheck(connectivity, probe);
+    EXPECT_TRUE(connectivity.InternetAvailable);
+    EXPECT_TRUE(connectivity.refusedCertificate.isEmpty());
 }
 
 } // namespace

@@ -57,11 +57,19 @@ TEST(SignInAddress, DialogAndEndAddresses)
     EXPECT_EQ(DefaultSilhouetteAddress(endpoints),
               QStringLiteral("http://static.example:8443/rsrc.php/z5HB7/hash/ecyu2wwn.gif"));
 
-    // The real service: the dialog over HTTPS, the end addresses over plain HTTP.
+    // A web host over https: the end addresses, and so the token's redirect, stay on https.
+    Endpoints secure = endpoints;
+    secure.web = QStringLiteral("https://127.0.0.1:4443");
+    EXPECT_EQ(LoginSuccessAddress(secure), QStringLiteral("https://127.0.0.1:4443/connect/login_success.html"));
+    EXPECT_EQ(LoginFailureAddress(secure), QStringLiteral("https://127.0.0.1:4443/login_failure.html"));
+    EXPECT_TRUE(OAuthDialogAddress(secure, QStringLiteral("42")).startsWith(QStringLiteral(
+        "https://127.0.0.1:4443/dialog/oauth?client_id=42&redirect_uri=https://127.0.0.1:4443/connect/login_success.html&")));
+
+    // The real service: dialog and end addresses over HTTPS.
     const Endpoints real;
     EXPECT_TRUE(OAuthDialogAddress(real, QStringLiteral("1")).startsWith(
-        QStringLiteral("https://www.facebook.com/dialog/oauth?client_id=1&redirect_uri=http://www.facebook.com/")));
-    EXPECT_EQ(LoginFailureAddress(real), QStringLiteral("http://www.facebook.com/login_failure.html"));
+        QStringLiteral("https://www.facebook.com/dialog/oauth?client_id=1&redirect_uri=https://www.facebook.com/")));
+    EXPECT_EQ(LoginFailureAddress(real), QStringLiteral("https://www.facebook.com/login_failure.html"));
 }
 
 TEST(SignInAddress, EndOfSignInIsRecognised)
@@ -87,6 +95,17 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsSignInEndAddress(QString::fromLatin1(c.address), success, failed), c.ends);
     }
+    // Over an https web host, the same addresses over plain http end the window too (it stops there
+    // rather than let a page on that address run).
+    const QString secureSuccess = QStringLiteral("https://web.test/connect/login_success.html");
+    const QString secureFailed = QStringLiteral("https://web.test/login_failure.html");
+    for (const char *address : {"https://web.test/connect/login_success.html#access_token=T",
+                                "http://web.test/connect/login_success.html#access_token=T",
+                                "HTTP://web.test/login_failure.html"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(IsSignInEndAddress(QString::fromLatin1(address), secureSuccess, secureFailed));
+    }
+    EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("https://web.test/dialog/oauth"), secureSuccess, secureFailed));
     // Without a success address nothing ends the window; an empty failure address matches nothing.
     EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("http://web.test/login_failure.html"), QString(), failed));
     EXPECT_FALSE(IsSignInEndAddress(QStringLiteral("about:blank"), success, QString()));
@@ -148,5 +167,23 @@ TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
         QString token = QStringLiteral("previous");
         EXPECT_EQ(TokenFromEndAddress(QString::fromLatin1(c.address), success, &token), c.found);
         EXPECT_EQ(token, c.token);
+    }
+
+    // An https web host: the token only over https, never from the same address over plain http.
+    const QString secure = QStringLiteral("https://web.test:8443/connect/login_success.html");
+    const struct {
+        const char *name;
+        const char *address;
+        bool found;
+    } secureCases[] = {
+        {"over https", "https://web.test:8443/connect/login_success.html#access_token=abc", true},
+        {"over plain http, same host and port", "http://web.test:8443/connect/login_success.html#access_token=abc", false},
+        {"over https, another port", "https://web.test:443/connect/login_success.html#access_token=abc", false},
+    };
+    for (const auto &c : secureCases) {
+        SCOPED_TRACE(c.name);
+        QString token = QStringLiteral("previous");
+        EXPECT_EQ(TokenFromEndAddress(QString::fromLatin1(c.address), secure, &token), c.found);
+        EXPECT_EQ(token, c.found ? QStringLiteral("abc") : QStringLiteral("previous"));
     }
 }

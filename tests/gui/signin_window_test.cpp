@@ -9,6 +9,9 @@
 #include "client/clsfacebook.h"
 #include "client/signinaddress.h"
 #include "base/roles/internetprompt.h"
+#include "client/connectivityprobe.h"
+#include "shell/frminternetconnection.h"
+#include "selfsignedserver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace {
@@ -56,6 +60,14 @@ bool showsAPage(QWidget *view)
                 return true;
     return false;
 }
+
+// Every address the page engine asks for (runs on the GUI thread).
+class RequestLog final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override { paths << info.requestUrl().path(); }
+    QStringList paths;
+};
 
 int liveWebViews()
 {
@@ -119,10 +131,18 @@ TEST_F(SignInWindowTest, AllowStoresTheUserWithAToken)
     AuthBrowserSignIn launcher(f.connectivity, nullptr, profile);
     f.signInWindow = &launcher;
     clsFacebook client(f.access, f.windows(), f.browsing);
+    RequestLog requests;
+    profile->setUrlRequestInterceptor(&requests);
     pressWhenShown(QStringLiteral("allow"), QStringLiteral("/tmp/kivra-signin-window.png"));
     ASSERT_TRUE(client.CreateFacebookAccount());
+    profile->setUrlRequestInterceptor(nullptr);
     EXPECT_EQ(f.programEnds, 0);
     EXPECT_FALSE(client.AccessToken().isEmpty());
+    // The token came from the address the dialog sent the browser to; the page there was never
+    // asked for, so no script of it could read the address.
+    EXPECT_TRUE(requests.paths.contains(QStringLiteral("/dialog/oauth/confirm"))) << requests.paths.join(u' ').toStdString();
+    EXPECT_FALSE(requests.paths.contains(QStringLiteral("/connect/login_success.html")))
+        << requests.paths.join(u' ').toStdString();
     // A second showing answers the first one's end address without opening a window.
     const QString endAddress = launcher.showModal(QString(), QString(), QString());
     EXPECT_TRUE(endAddress.startsWith(LoginSuccessAddress(f.state.endpoints) + QStringLiteral("#access_token=")));
@@ -263,4 +283,45 @@ TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetProm
     ASSERT_TRUE(loaded.wait(15000));
     EXPECT_EQ(prompt.shown, 1);
     EXPECT_TRUE(window.isVisible());
+}
+
+// A sign-in dialog and a service behind a certificate nobody trusts: the window and the Internet
+// prompt say whose certificate was refused and why, the log has it, and no request got through.
+TEST_F(SignInWindowTest, ARefusedCertificateIsSaidAndLogged)
+{
+    SignInFixture f;
+    testenv::SelfSignedServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    frmAuthBrowser window(f.connectivity, nullptr, profile, nullptr, &f.reporter);
+    window.setSuccessURL(server.base() + QStringLiteral("/connect/login_success.html"));
+    window.setFailedURL(server.base() + QStringLiteral("/login_failure.html"));
+    window.show();
+    QSignalSpy loaded(window.authBrowser(), &QWebEngineView::loadFinished);
+    window.navigate(server.base() + QStringLiteral("/dialog/oauth"));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_FALSE(loaded.takeFirst().at(0).toBool());
+    auto *banner = window.findChild<QLabel *>(QStringLiteral("lblWait"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->text().contains(QLatin1String("refused")); }, 5000))
+        << banner->text().toStdString();
+    EXPECT_TRUE(banner->text().startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: "))) << banner->text().toStdString();
+    EXPECT_TRUE(f.errorLog().contains(QStringLiteral("Description: The certificate of 127.0.0.1 was refused: ")))
+        << f.errorLog().toStdString();
+    EXPECT_EQ(server.requests(), 0);
+    window.close();
+
+    // The connectivity check against the same host: the prompt says it instead of the general text.
+    f.state.endpoints.graph = server.base();
+    GraphConnectivityProbe probe(f.access);
+    ConnectivityCheck(f.connectivity, probe);
+    ASSERT_FALSE(f.connectivity.InternetAvailable);
+    frmInternetConnection prompt(f.connectivity, probe, &f.reporter);
+    QStringList texts;
+    for (QLabel *label : prompt.findChildren<QLabel *>())
+        texts << label->text();
+    const QString said = texts.filter(QStringLiteral("The certificate of 127.0.0.1 was refused: ")).join(QString());
+    EXPECT_TRUE(said.contains(QStringLiteral("self-signed"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(f.errorLog().count(QStringLiteral("Description: The certificate of 127.0.0.1 was refused: ")), 2)
+        << f.errorLog().toStdString();
+    EXPECT_EQ(server.requests(), 0);
 }

@@ -86,6 +86,124 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
     EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")));
 }
 
+// The style sheet as the first installed versions copied it: an untouched copy of an earlier version
+// in a data folder from before copies were recorded.
+const char kEarlierInstalledSheet[] = R"css(/* The album gallery's look: white page, blue link texts, cells with a thin frame. */
+body {
+    margin: 4px;
+    background: #ffffff;
+    font-family: "Segoe UI", "DejaVu Sans", Arial, sans-serif;
+    font-size: 12px;
+    color: #333333;
+}
+.style1 {
+    border-collapse: separate;
+    table-layout: fixed;
+}
+.MainTr td {
+    width: 14%;
+}
+.AlbumPhoto {
+    border: 1px solid #d6dce9;
+    background: #f7f8fb;
+    text-align: center;
+    vertical-align: top;
+    word-wrap: break-word;
+    overflow-wrap: anywhere;
+}
+.AlbumPhoto a {
+    color: #3b5999;
+    cursor: pointer;
+}
+.AlbumPhoto img {
+    max-width: 100%;
+    cursor: pointer;
+}
+.AlbumPhoto a img {
+    min-height: 60px;
+    min-width: 60px;
+    border: 1px solid #c4cde0;
+    background: #e9edf4;
+}
+.ZQLinkBlue {
+    display: block;
+    color: #3b5999;
+    font-weight: bold;
+    cursor: pointer;
+}
+.ZQLinkBlueHover {
+    display: block;
+    color: #6d84b4;
+    font-weight: bold;
+    text-decoration: underline;
+    cursor: pointer;
+}
+)css";
+
+// An update of the installation reaches an existing data folder: copies still as installed are
+// replaced, new resources are copied, and what the user changed, deleted or placed is kept.
+TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
+{
+    StoreFixture f;
+    QDir().mkpath(f.state.ResourcesFolder);
+    QFile ini(f.state.ResourcesFolder + QStringLiteral("endpoints.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[endpoints]\ngraph=http://127.0.0.1:1\n");
+    ini.close();
+    StoreError error;
+    bool created = false;
+    ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({{QStringLiteral("DizeZora.css"), "old sheet"},
+                                                        {QStringLiteral("splash.png"), "old splash"},
+                                                        {QStringLiteral("Actions.bmp"), "old actions"},
+                                                        {QStringLiteral("gallery"), "old program"}}),
+                                    &error, &created))
+        << error.description.toStdString();
+    ASSERT_TRUE(created);
+    QFile::setPermissions(f.state.ResourcesFolder + QStringLiteral("gallery"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The user's own changes: a splash of theirs, the actions picture deleted.
+    {
+        QFile splash(f.state.ResourcesFolder + QStringLiteral("splash.png"));
+        ASSERT_TRUE(splash.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        splash.write("my splash");
+    }
+    ASSERT_TRUE(QFile::remove(f.state.ResourcesFolder + QStringLiteral("Actions.bmp")));
+
+    const QString update = shareWith({{QStringLiteral("DizeZora.css"), "new sheet"},
+                                      {QStringLiteral("splash.png"), "new splash"},
+                                      {QStringLiteral("Actions.bmp"), "new actions"},
+                                      {QStringLiteral("gallery"), "new program"},
+                                      {QStringLiteral("pics/new.png"), "new picture"},
+                                      {QStringLiteral("endpoints.ini"), "installed"}});
+    QFile::setPermissions(update + QStringLiteral("gallery"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start after the update" : "the next start");
+        ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
+        EXPECT_FALSE(created);
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), "new sheet");
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("gallery")), "new program");
+        EXPECT_TRUE(QFileInfo(f.state.ResourcesFolder + QStringLiteral("gallery")).isExecutable());
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("pics/new.png")), "new picture");
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("splash.png")), "my splash");
+        EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("Actions.bmp")));
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")), "[endpoints]\ngraph=http://127.0.0.1:1\n");
+        EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("DizeZora.css.new")));
+    }
+
+    // A data folder from before copies were recorded: an earlier installed sheet is replaced, a
+    // sheet of the user's own is kept.
+    for (const bool usersOwn : {false, true}) {
+        SCOPED_TRACE(usersOwn ? "the user's own sheet" : "an earlier installed sheet");
+        QFile::remove(f.state.ResourcesFolder + QStringLiteral(".installed-resources"));
+        QFile sheet(f.state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray before = usersOwn ? QByteArray(kEarlierInstalledSheet) + "/* mine */\n" : QByteArray(kEarlierInstalledSheet);
+        sheet.write(before);
+        sheet.close();
+        ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), usersOwn ? before : QByteArray("new sheet"));
+    }
+}
+
 TEST(Provisioning, NewDatabaseHasTheSchemaAndOneOptionsRow)
 {
     Provisioned f;
