@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -17,6 +19,23 @@ QString readResource(const QString &path)
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+// Settings the browser engine reads once, when it starts with the first profile.
+void prepareEngine()
+{
+    // The program's pages (thumbnails, text, tables) draw in software: with GPU drawing, every
+    // window holds several full-size GL buffers in the program's own process (measured with the
+    // viewer maximised on 1920x1080: about 45 MiB more per window). A backend chosen in the
+    // environment wins.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The program's own pages are all local files, one site: they share one renderer process
+    // instead of one each (about 20 MiB per further window). Pages of other sites keep theirs.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site")) {
+        flags += flags.isEmpty() ? "--process-per-site" : " --process-per-site";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
 }
 } // namespace
 
@@ -38,6 +57,7 @@ QWebEngineProfile *WebProfile::profile()
 {
     if (m_profile)
         return m_profile.get();
+    prepareEngine();
     m_profile = std::make_unique<QWebEngineProfile>(); // no storage name: off the record
     const QString source = injectedScript();
     if (source.isEmpty())
