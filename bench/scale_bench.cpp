@@ -9,6 +9,7 @@
 // - opening the biggest album in the viewer, from the click to its first rows;
 // - the database's size, this process's peak resident memory and the proportional set size of
 //   every process of the program (not the service) at the end.
+// The machine's load shows in the wall times: run it on a quiet machine, or several times.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/scale_bench [runs] [albums at 10x]
 // One size alone: scale_bench --one <albums, 0 for the preset's>.
 #include "benchsupport.h"
@@ -108,6 +109,15 @@ private:
     AlbumViewerWindows &m_inner;
 };
 
+// This process's processor time (user and system) so far: it grows with the work, not with the
+// machine's load.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 void pause(int ms)
 {
     QEventLoop loop;
@@ -178,10 +188,12 @@ int runOne(int albumsOption)
         const auto c2 = QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
         TickGap gap;
         gap.start();
+        const double cpuBefore = cpuMs();
         clock.start();
         client.GetAlbums();
         loop.exec();
         figure("update_ms", clock.nsecsElapsed() / 1e6);
+        figure("update_cpu_ms", cpuMs() - cpuBefore);
         figure("update_gap_ms", gap.stopMs());
         QObject::disconnect(c1);
         QObject::disconnect(c2);
@@ -196,10 +208,10 @@ int runOne(int albumsOption)
         figure("albums", count.value(0).toDouble());
         figure("profiles", count.value(1).toDouble());
     }
-    qint64 databaseBytes = QFileInfo(state.DatabasePath).size();
-    for (const char *suffix : {"-wal", "-journal"})
-        databaseBytes += QFileInfo(state.DatabasePath + QLatin1String(suffix)).size();
-    figure("database_mib", databaseBytes / 1048576.0);
+    // The write-ahead log as the update leaves it, then the file with the log written back.
+    figure("database_wal_mib", QFileInfo(state.DatabasePath + QStringLiteral("-wal")).size() / 1048576.0);
+    QSqlQuery(AppDatabase()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    figure("database_mib", QFileInfo(state.DatabasePath).size() / 1048576.0);
 
     // The main window with its gallery.
     MainWindowParts parts;
@@ -329,6 +341,7 @@ struct Row
 const Row kRows[] = {
     {"albums", "albums in the catalogue", ""},
     {"update_ms", "catalogue update", "ms"},
+    {"update_cpu_ms", "  of it processor time in this process", "ms"},
     {"update_gap_ms", "  largest timer gap in the update", "ms"},
     {"window_load_ms", "main window's load (skeleton + first page)", "ms"},
     {"first_page_ms", "first page (new listing of 50)", "ms"},
@@ -340,7 +353,8 @@ const Row kRows[] = {
     {"search_ms", "suggestion list", "ms"},
     {"biggest_album_photos", "biggest album: photos", ""},
     {"open_album_ms", "biggest album: click to first rows", "ms"},
-    {"database_mib", "database size", "MiB"},
+    {"database_mib", "database file (log written back)", "MiB"},
+    {"database_wal_mib", "  its write-ahead log after the update", "MiB"},
     {"peak_rss_mib", "peak resident memory (this process)", "MiB"},
     {"pss_all_mib", "PSS, all processes, at the end", "MiB"},
 };

@@ -20,7 +20,10 @@ QString readResource(const QString &path)
     }
     return QString::fromUtf8(file.readAll());
 }
-// Settings the browser engine reads once, when it starts with the first profile.
+
+// Settings the browser engine reads once, when it starts with the first profile. Each window keeps
+// its own renderer process: with one shared renderer the viewer's page waited behind the gallery's
+// (measured: the viewer opened in 7 to 17 s instead of 2 s after Show All), for about 20 MiB saved.
 void prepareEngine()
 {
     // The program's pages (thumbnails, text, tables) draw in software: with GPU drawing, every
@@ -29,13 +32,6 @@ void prepareEngine()
     // environment wins.
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // The program's own pages are all local files, one site: they share one renderer process
-    // instead of one each (about 20 MiB per further window). Pages of other sites keep theirs.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site")) {
-        flags += flags.isEmpty() ? "--process-per-site" : " --process-per-site";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
 }
 } // namespace
 
