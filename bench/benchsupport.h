@@ -151,7 +151,8 @@ inline QVariant answerOf(const std::function<void(std::function<void(const QVari
     return answer;
 }
 
-// Proportional set size in KiB of `pid` and every process below it.
+// Proportional set size in KiB of `pid` and every process below it. With KIVRA_BENCH_PSS_DETAIL
+// set, each process's share goes to stderr as well.
 inline qint64 pssTreeKb(qint64 pid)
 {
     qint64 total = 0;
@@ -160,6 +161,14 @@ inline qint64 pssTreeKb(qint64 pid)
         for (const QByteArray &line : rollup.readAll().split('\n'))
             if (line.startsWith("Pss:"))
                 total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    if (qEnvironmentVariableIsSet("KIVRA_BENCH_PSS_DETAIL")) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        command.open(QIODevice::ReadOnly);
+        QByteArray text = command.readAll().replace('\0', ' ');
+        const qsizetype type = text.indexOf("--type=");
+        text = type >= 0 ? text.mid(type, text.indexOf(' ', type) - type) : text.left(60);
+        std::fprintf(stderr, "  pss %7lld KiB  pid %lld  %s\n", total, pid, text.constData());
     }
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;

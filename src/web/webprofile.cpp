@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -17,6 +19,19 @@ QString readResource(const QString &path)
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// Settings the browser engine reads once, when it starts with the first profile. Each window keeps
+// its own renderer process: with one shared renderer the viewer's page waited behind the gallery's
+// (measured: the viewer opened in 7 to 17 s instead of 2 s after Show All), for about 20 MiB saved.
+void prepareEngine()
+{
+    // The program's pages (thumbnails, text, tables) draw in software: with GPU drawing, every
+    // window holds several full-size GL buffers in the program's own process (measured with the
+    // viewer maximised on 1920x1080: about 45 MiB more per window). A backend chosen in the
+    // environment wins.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 } // namespace
 
@@ -38,6 +53,7 @@ QWebEngineProfile *WebProfile::profile()
 {
     if (m_profile)
         return m_profile.get();
+    prepareEngine();
     m_profile = std::make_unique<QWebEngineProfile>(); // no storage name: off the record
     const QString source = injectedScript();
     if (source.isEmpty())
