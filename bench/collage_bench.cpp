@@ -2,7 +2,8 @@
 // window on screen fetching the same photos: how soon the first photos show after they arrive, the
 // longest time the window did not answer, the save, and memory; then the program itself
 // (`gallery --save`) from start to saved picture.
-//   xvfb-run -a build/bench/collage_bench [photos=10000] [photo-kib, default as drawn]
+//   xvfb-run -a build/bench/collage_bench [photos=10000] [photo-kib, 0 = as drawn] [gallery program]
+// (another build's `gallery` as the third argument times that one from start to saved picture).
 // Targets: first photos within 1 s of their arrival; window answering throughout (longest stall
 // printed); fetch + save within 2x the floor's fetch; peak memory at most about 1 GB.
 #include "benchsupport.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QStringList serviceArgs{QStringLiteral("--big-albums"), QStringLiteral("1"), QStringLiteral("--big-album-photos"),
                             QString::number(count)};
-    if (argc > 2)
+    if (argc > 2 && atoi(argv[2]) > 0)
         serviceArgs << QStringLiteral("--photo-kib") << QString::fromLocal8Bit(argv[2]);
     QProcess service;
     QString base;
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
     const double floorMs = fetchAll(addresses, 12, &bytes);
     std::printf("photos: %d, %.1f MiB in all\n", int(addresses.size()), bytes / 1048576.0);
     std::printf("floor: fetching every photo: %.0f ms\n", floorMs);
+    std::fflush(stdout);
 
     // The window on screen.
     CollageDocument document;
@@ -171,7 +173,11 @@ int main(int argc, char **argv)
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer clock;
     clock.start();
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kivra/gallery"),
+    const QString gallery = argc > 3 ? QString::fromLocal8Bit(argv[3])
+                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kivra/gallery");
+    std::printf("program: %s\n", qPrintable(gallery));
+    std::fflush(stdout);
+    program.start(gallery,
                   {QStringLiteral("--data"), data, QStringLiteral("--save"), folder.filePath(QStringLiteral("program.png"))});
     program.waitForFinished(-1);
     const double programMs = clock.nsecsElapsed() / 1e6;
