@@ -10,6 +10,11 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // Larger than this (about 256 MB as one picture) is written as PNG only.
@@ -82,26 +87,67 @@ bool SaveCollage(const CollageLayout &layout, const QList<QByteArray> &stored, c
     } else {
         PngStream png(&file, size.width(), size.height());
         // One row of tiles a band: each tile is decoded once, and a band of the widest collage is
-        // some tens of MB.
+        // some tens of MB. The bands are drawn on a thread of their own while the last one is
+        // compressed, a couple ahead at most.
         const int bandHeight = CollageLayout::kTile + CollageLayout::kGap;
-        QImage band(size.width(), bandHeight, QImage::Format_RGB32);
-        for (int top = 0; top < size.height(); top += bandHeight) {
-            const int rows = qMin(bandHeight, size.height() - top);
-            {
-                QPainter painter(&band);
-                painter.translate(0, -top);
-                layout.paint(painter, QRect(0, top, size.width(), rows), picture);
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<QImage> drawn;
+        bool allDrawn = false;
+        bool stop = false;
+        std::thread drawing([&] {
+            for (int top = 0; top < size.height(); top += bandHeight) {
+                const int rows = qMin(bandHeight, size.height() - top);
+                QImage band(size.width(), rows, QImage::Format_RGB32);
+                {
+                    QPainter painter(&band);
+                    painter.translate(0, -top);
+                    layout.paint(painter, QRect(0, top, size.width(), rows), picture);
+                }
+                pictures.forgetAbove(top + rows);
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return drawn.size() < 2 || stop; });
+                if (stop)
+                    return;
+                drawn.push_back(std::move(band));
+                changed.notify_all();
             }
-            pictures.forgetAbove(top + rows);
-            if (!png.write(rows == bandHeight ? band : band.copy(0, 0, size.width(), rows))) {
+            const std::lock_guard<std::mutex> held(lock);
+            allDrawn = true;
+            changed.notify_all();
+        });
+        const auto halt = [&] {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                stop = true;
+                changed.notify_all();
+            }
+            drawing.join();
+        };
+        for (int written = 0;;) {
+            QImage band;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return !drawn.empty() || allDrawn; });
+                if (drawn.empty())
+                    break;
+                band = std::move(drawn.front());
+                drawn.pop_front();
+                changed.notify_all();
+            }
+            if (!png.write(band)) {
+                halt();
                 *error = QStringLiteral("%1 could not be written: %2").arg(path, png.errorString());
                 return false;
             }
-            if (progress && !progress(int(qint64(top + rows) * 100 / size.height()))) {
+            written += band.height();
+            if (progress && !progress(int(qint64(written) * 100 / size.height()))) {
+                halt();
                 *error = QStringLiteral("The save was stopped.");
                 return false;
             }
         }
+        drawing.join();
         if (!png.finish()) {
             *error = QStringLiteral("%1 could not be written: %2").arg(path, png.errorString());
             return false;

@@ -23,7 +23,7 @@ PngStream::PngStream(QIODevice *device, int width, int height)
     : m_device(device), m_width(width), m_height(height), m_zip(std::make_unique<z_stream_s>())
 {
     *m_zip = {};
-    if (deflateInit(m_zip.get(), kLevel) != Z_OK) {
+    if (deflateInit2(m_zip.get(), kLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
         m_error = QStringLiteral("The compressor could not be started.");
         return;
     }
