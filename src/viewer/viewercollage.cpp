@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QProgressBar>
 
+#include <cerrno>
+
 namespace {
 
 const QString kCollagePrompt = QStringLiteral("Select Location to Save the Collage of Photos.");
@@ -47,8 +49,9 @@ QString newFolderIn(const QString &parent, const QString &name, QString *error)
         // mkdir fails on a name taken meanwhile, so two runs never share a folder.
         if (dir.mkdir(candidate))
             return path + u'/';
+        const int code = errno;
         if (!QFileInfo::exists(path)) {
-            *error = QStringLiteral("The folder could not be created.");
+            *error = qt_error_string(code);
             return {};
         }
     }
