@@ -1,6 +1,7 @@
 #include "collagedocument.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -21,7 +22,49 @@ QString unescape(QString text)
     return text;
 }
 
+// Why `text` is not fetched; empty when it is a web address.
+QString refusalOf(const QString &text, QUrl *address)
+{
+    if (text.isEmpty())
+        return QStringLiteral("an empty address");
+    *address = QUrl(text, QUrl::StrictMode);
+    const QString scheme = address->scheme().toLower();
+    if (!address->isValid())
+        return scheme.isEmpty() ? QStringLiteral("not an address") : scheme + u':';
+    if (scheme.isEmpty())
+        return QStringLiteral("a plain path");
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return scheme + u':';
+    if (address->host().isEmpty())
+        return QStringLiteral("a web address without a host");
+    return {};
+}
+
 } // namespace
+
+QStringList CollageDocument::notices() const
+{
+    QStringList out;
+    if (!refused.isEmpty()) {
+        QMap<QString, int> byReason;
+        for (const Refusal &r : refused)
+            ++byReason[r.reason];
+        QStringList parts;
+        for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
+            parts << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+        out << (refused.size() == 1 ? QStringLiteral("1 photo was left out") : QStringLiteral("%1 photos were left out").arg(refused.size()))
+                + QStringLiteral(": only web addresses (http, https) are fetched, and these were not: ")
+                + parts.join(QStringLiteral(", ")) + u'.';
+    }
+    if (incomplete) {
+        const int read = int(photos.size() + refused.size());
+        out << (declaredCount > read
+                    ? QStringLiteral("The collage file is incomplete: it names %1 photos but holds only %2; the collage shows the photos before the cut.")
+                          .arg(declaredCount).arg(read)
+                    : QStringLiteral("The collage file is incomplete: it ends before the album does; the collage shows the photos before the cut."));
+    }
+    return out;
+}
 
 bool CollageDocument::read(const QString &path, CollageDocument *out, QString *error)
 {
@@ -44,7 +87,7 @@ bool CollageDocument::read(const QString &path, CollageDocument *out, QString *e
 
 bool CollageDocument::parse(const QString &text, CollageDocument *out, QString *error)
 {
-    static const QRegularExpression album(QStringLiteral("<album\\s+albumname='([^']*)'"));
+    static const QRegularExpression album(QStringLiteral("<album\\s+albumname='([^']*)'(?:\\s+photocount='(\\d+)')?"));
     static const QRegularExpression photo(QStringLiteral("<photo\\s+nos='(\\d+)'\\s+name='([^']*)'>(.*?)</photo>"));
     const QRegularExpressionMatch head = album.match(text);
     if (!head.hasMatch()) {
@@ -53,12 +96,35 @@ bool CollageDocument::parse(const QString &text, CollageDocument *out, QString *
     }
     *out = {};
     out->albumTitle = unescape(head.captured(1));
-    for (auto it = photo.globalMatch(text, head.capturedEnd()); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QUrl address(m.captured(3).trimmed(), QUrl::StrictMode);
-        if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+    if (head.hasCaptured(2))
+        out->declaredCount = head.captured(2).toInt();
+    qsizetype at = head.capturedEnd();
+    for (;;) {
+        const qsizetype next = text.indexOf(QLatin1String("<photo"), at);
+        if (next < 0)
+            break;
+        const QRegularExpressionMatch m = photo.match(text, next, QRegularExpression::NormalMatch,
+                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) {
+            // An element that never closes is where the file was cut; one that closes is unreadable.
+            const qsizetype close = text.indexOf(QLatin1String("</photo>"), next);
+            if (close < 0) {
+                out->incomplete = true;
+                return true;
+            }
+            out->refused.append({int(out->photos.size() + out->refused.size() + 1), QStringLiteral("an unreadable entry")});
+            at = close + 8;
             continue;
-        out->photos.append({m.captured(1).toInt(), unescape(m.captured(2)), address});
+        }
+        at = m.capturedEnd();
+        QUrl address;
+        const QString reason = refusalOf(m.captured(3).trimmed(), &address);
+        if (!reason.isEmpty())
+            out->refused.append({m.captured(1).toInt(), reason});
+        else
+            out->photos.append({m.captured(1).toInt(), unescape(m.captured(2)), address});
     }
+    const int read = int(out->photos.size() + out->refused.size());
+    out->incomplete = text.indexOf(QLatin1String("</album>"), at) < 0 || out->declaredCount > read;
     return true;
 }

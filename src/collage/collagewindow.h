@@ -1,45 +1,58 @@
 #pragma once
 
 #include "collagedocument.h"
+#include "collagelayout.h"
 
-#include <QImage>
-#include <QList>
+#include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
+class CollageCanvas;
+class CollageFetch;
 class QLabel;
-class QNetworkAccessManager;
 class QPushButton;
-class QScrollArea;
+class QThread;
+class QTimer;
 
 // The collage: the album's photos fetched and laid out in rows, the album's title above them,
-// saved as one picture at the user's wish.
+// saved as one picture at the user's wish. What data.xml held that is not fetched is said above it.
 class CollageWindow final : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CollageWindow)
 public:
     explicit CollageWindow(const CollageDocument &document, QWidget *parent = nullptr);
+    ~CollageWindow() override;
 
     // Fetches every photo; finished() follows once each has arrived or failed.
     void start();
-    // The collage as it stands, as one picture.
-    QImage render() const;
-    int loaded() const { return m_loaded; }
-    int failed() const { return m_failed; }
+    // Writes the collage as it stands to `path` away from the window's thread; saved() follows.
+    void saveTo(const QString &path);
+    int loaded() const;
+    int failed() const;
+    const CollageLayout &layout() const { return m_layout; }
+    CollageCanvas *canvas() const { return m_canvas; }
 
 Q_SIGNALS:
     void finished();
+    void saved(bool ok, const QString &error);
 
 private:
-    void arrived(int index, const QImage &picture);
-    void rebuild();
-    void save();
+    void showProgress();
+    void askAndSave();
+    void saveEnded(bool ok, const QString &path, const QString &error);
 
     CollageDocument m_document;
-    QList<QImage> m_pictures;
-    QNetworkAccessManager *m_network = nullptr;
+    CollageLayout m_layout;
+    CollageFetch *m_fetch = nullptr;
+    CollageCanvas *m_canvas = nullptr;
     QLabel *m_status = nullptr;
-    QLabel *m_canvas = nullptr;
+    QLabel *m_notices = nullptr;
     QPushButton *m_save = nullptr;
-    int m_loaded = 0;
-    int m_failed = 0;
+    QTimer *m_statusTimer = nullptr;
+    std::unique_ptr<QThread> m_saving;
+    std::atomic_bool m_stopSaving{false};
+    bool m_interactiveSave = false;
 };

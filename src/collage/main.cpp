@@ -1,6 +1,7 @@
 // The collage program: reads data.xml from its own folder (or the one named with --data) and shows
-// the album's photos as one collage the user can save as a picture. --save <file> renders the
-// collage once every photo has arrived, writes it and ends (for scripts and tests).
+// the album's photos as one collage the user can save as a picture. --save <file> writes the
+// collage once every photo has arrived and ends (for scripts and tests); what was left out of the
+// file is then said on the error output.
 #include "collagedocument.h"
 #include "collagewindow.h"
 
@@ -37,9 +38,14 @@ int main(int argc, char *argv[])
     }
     CollageWindow window(document);
     if (parser.isSet(save)) {
+        for (const QString &notice : document.notices())
+            std::fprintf(stderr, "%s\n", qPrintable(notice));
         const QString target = parser.value(save);
-        QObject::connect(&window, &CollageWindow::finished, &app, [&window, target] {
-            QApplication::exit(window.render().save(target) ? 0 : 1);
+        QObject::connect(&window, &CollageWindow::finished, &window, [&window, target] { window.saveTo(target); });
+        QObject::connect(&window, &CollageWindow::saved, &app, [](bool ok, const QString &why) {
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+            QApplication::exit(ok ? 0 : 1);
         });
     } else {
         window.show();

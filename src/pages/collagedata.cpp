@@ -3,6 +3,8 @@
 #include "base/safefilename.h"
 #include "base/texthelpers.h"
 
+#include <QRegularExpression>
+
 namespace Collage {
 
 QString DataXml(const QString &albumTitle, const QList<Photo> &photos)
@@ -18,9 +20,19 @@ QString DataXml(const QString &albumTitle, const QList<Photo> &photos)
     return xml;
 }
 
+QString PlainTitleName(const QString &albumTitle)
+{
+    // Tags are dropped whole ("Party <b>pics</b>" is "Party pics"); a lone "<" or ">" in text is not
+    // a tag and stays.
+    static const QRegularExpression tag(QStringLiteral("</?[A-Za-z!][^<>]*>"));
+    QString plain = albumTitle;
+    plain.replace(tag, QStringLiteral(" "));
+    return SafeFileName(plain.simplified(), QStringLiteral("Collage"));
+}
+
 QString ProgramCopyName(const QString &albumTitle)
 {
-    return SafeFileName(albumTitle, QStringLiteral("Collage"));
+    return PlainTitleName(albumTitle);
 }
 
 } // namespace Collage

@@ -18,8 +18,11 @@ struct Photo
 // with a byte-order mark) is the caller's.
 QString DataXml(const QString &albumTitle, const QList<Photo> &photos);
 
-// The name the collage program's copy gets in the chosen folder: the album title made a safe file
-// name (no ".exe" here); "Collage" when nothing usable is left of it.
+// The album title as a file or folder name: its markup tags dropped, white space made single, then
+// made a safe file name; "Collage" when nothing usable is left of it.
+QString PlainTitleName(const QString &albumTitle);
+
+// The name the collage program's copy gets beside data.xml (no ".exe" here): the plain title name.
 QString ProgramCopyName(const QString &albumTitle);
 
 } // namespace Collage

@@ -14,9 +14,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+
+#include <cerrno>
 
 namespace {
 
@@ -28,6 +31,32 @@ void tell(const ViewerCollageParts &parts, const QString &text)
         parts.messageBox->showMessage(text, 48, parts.state->AppTitle);
     else
         qWarning("%s", qPrintable(text));
+}
+
+// A new folder `name` inside `parent` (which ends with "/"), or "name (2)", "name (3)", ... when
+// that is taken: the chosen folder may hold the user's own data.xml or a file of the copy's name,
+// and nothing of theirs is replaced. The new folder's path with "/"; empty (with the reason) when
+// none could be made.
+QString newFolderIn(const QString &parent, const QString &name, QString *error)
+{
+    QDir dir(parent);
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = n == 1 ? name : name + QStringLiteral(" (%1)").arg(n);
+        const QString path = parent + candidate;
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            continue;
+        // mkdir fails on a name taken meanwhile, so two runs never share a folder.
+        if (dir.mkdir(candidate))
+            return path + u'/';
+        const int code = errno;
+        if (!QFileInfo::exists(path)) {
+            *error = qt_error_string(code);
+            return {};
+        }
+    }
+    *error = QStringLiteral("Every folder name for this album is taken.");
+    return {};
 }
 
 // The photos of the clicked item, each numbered by its album position; a stop from the progress
@@ -96,8 +125,15 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
     viewer.SetControlsEnabled(true);
 
     const QString title = viewer.BuildAlbumTitle(true);
-    const QString dataFile = folder + QStringLiteral("data.xml");
     QString error;
+    const QString chosen = folder;
+    folder = newFolderIn(chosen, Collage::PlainTitleName(title), &error);
+    if (folder.isEmpty()) {
+        tell(parts, QStringLiteral("No folder for the collage could be created in %1.\n\n%2")
+                        .arg(QDir::toNativeSeparators(chosen), error));
+        return;
+    }
+    const QString dataFile = folder + QStringLiteral("data.xml");
     if (!WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos), &error)) {
         tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2").arg(QDir::toNativeSeparators(dataFile), error));
         return;

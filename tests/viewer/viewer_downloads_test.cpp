@@ -297,16 +297,19 @@ TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
         expected += QStringLiteral("<photo nos='%1' name='%2'>%3</photo>").arg(row + 1).arg(escaped(photo.caption), photo.src_big);
     }
     expected += QStringLiteral("</album>");
-    const QByteArray data = readFile(folder + QStringLiteral("/data.xml"));
+    // Everything goes into a new folder of its own, named after the album.
+    const QString made = folder + u'/' + Collage::PlainTitleName(title);
+    EXPECT_EQ(entries(folder), QStringList{Collage::PlainTitleName(title)});
+    const QByteArray data = readFile(made + QStringLiteral("/data.xml"));
     ASSERT_TRUE(data.startsWith("\xFF\xFE"));
     QStringDecoder utf16(QStringDecoder::Utf16LE);
     EXPECT_EQ(QString(utf16(data.mid(2))), expected);
 
-    const QString copy = folder + u'/' + Collage::ProgramCopyName(title);
+    const QString copy = made + u'/' + Collage::ProgramCopyName(title);
     EXPECT_FALSE(Collage::ProgramCopyName(title).contains(u'/'));
     EXPECT_EQ(readFile(copy), QByteArray("#!/bin/sh\n"));
     EXPECT_TRUE(QFileInfo(copy).isExecutable());
-    EXPECT_EQ(started, (QStringList{copy, folder + u'/'}));
+    EXPECT_EQ(started, (QStringList{copy, made + u'/'}));
     EXPECT_FALSE(viewer->busy());
 }
 
@@ -325,7 +328,56 @@ TEST_F(ViewerDownloadsTest, CollageWithoutTheProgramSaysWhichFileIsMissing)
         << messageBox.shown.at(0).toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data.xml")));
+    EXPECT_TRUE(QFileInfo::exists(folder + u'/' + Collage::PlainTitleName(viewer->BuildAlbumTitle(true)) + QStringLiteral("/data.xml")));
+}
+
+// The Collage action on a folder holding the user's own data.xml and a file of the album's name:
+// both stay as they were; each run gets a new folder of its own, and the program's copy is named
+// after the album's title without its markup.
+TEST_F(ViewerDownloadsTest, CollageKeepsTheUsersFiles)
+{
+    QSqlQuery query(AppDatabase());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumName LIKE '%<b>%' LIMIT 1")));
+    ASSERT_TRUE(query.next());
+    frmWebSlideShow *viewer = open(query.value(0).toString());
+    ASSERT_TRUE(viewer);
+    const QString title = viewer->BuildAlbumTitle(true);
+    ASSERT_TRUE(title.contains(QStringLiteral("<b>"))) << title.toStdString();
+    const QString name = Collage::PlainTitleName(title);
+    for (const QChar c : {u'<', u'>', u'/'})
+        EXPECT_FALSE(name.contains(c)) << name.toStdString();
+    EXPECT_TRUE(name.contains(QStringLiteral("Party pics"))) << name.toStdString();
+    EXPECT_EQ(Collage::ProgramCopyName(title), name);
+
+    const QString folder = testenv::makeDir(QStringLiteral("users"));
+    pickedFolder = folder + u'/';
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(folder + QStringLiteral("/data.xml"), "the user's own data");
+    write(folder + u'/' + name, "the user's own file");
+    write(sync->state.ResourcesFolder + QStringLiteral("gallery"), "#!/bin/sh\n");
+
+    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    ASSERT_EQ(notices, QStringList{QStringLiteral("done")}) << messageBox.shown.join(u'|').toStdString();
+    notices.clear();
+    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    ASSERT_EQ(notices, QStringList{QStringLiteral("done")}) << messageBox.shown.join(u'|').toStdString();
+
+    EXPECT_EQ(readFile(folder + QStringLiteral("/data.xml")), QByteArray("the user's own data"));
+    EXPECT_EQ(readFile(folder + u'/' + name), QByteArray("the user's own file"));
+    QStringList expected{QStringLiteral("data.xml"), name, name + QStringLiteral(" (2)"), name + QStringLiteral(" (3)")};
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+    QStringList inside{QStringLiteral("data.xml"), name};
+    inside.sort();
+    for (const QString &made : {name + QStringLiteral(" (2)"), name + QStringLiteral(" (3)")})
+        EXPECT_EQ(entries(folder + u'/' + made), inside) << made.toStdString();
+    const QString first = folder + u'/' + name + QStringLiteral(" (2)/");
+    const QString second = folder + u'/' + name + QStringLiteral(" (3)/");
+    EXPECT_EQ(started, (QStringList{first + name, first, second + name, second}));
 }
 
 } // namespace

@@ -1,0 +1,192 @@
+// The collage window under Xvfb against the local service: what data.xml held that is not fetched
+// is said on screen, and a thousand-photo album shows its first photos while the rest still come,
+// then saves a picture that looks like the window.
+#include "request_service.h"
+#include "sync_fixture.h"
+
+#include "base/unicodetextfile.h"
+#include "client/catalogue.h"
+#include "client/fql.h"
+#include "pages/collagedata.h"
+
+#include "collagecanvas.h"
+#include "collagedocument.h"
+#include "collagewindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QImageReader>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class CollageWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new testenv::Service({QStringLiteral("--big-albums"), QStringLiteral("1"),
+                                          QStringLiteral("--big-album-photos"), QStringLiteral("1000")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_service;
+        s_service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
+        state.endpoints.graph = state.endpoints.fql = state.endpoints.web = s_service->base();
+    }
+
+    // The first `count` photos of the album with the most photos, as the viewer writes them.
+    QList<Collage::Photo> photos(int count)
+    {
+        const auto ask = [&](const QString &query, QStringView table) {
+            const HttpAnswer a = SyncHttpRequest(state).call(
+                QStringLiteral("GET"), Fql::QueryAddress(s_service->base(), query, s_service->token()));
+            return Fql::ReadAnswer(a.text(), table).records;
+        };
+        QString aid;
+        int most = 0;
+        for (const Fql::Record &r : ask(Catalogue::AllAlbumsQuery(kSampleUid), u"album")) {
+            if (r.text(u"photo_count").toInt() > most) {
+                most = r.text(u"photo_count").toInt();
+                aid = r.text(u"aid");
+            }
+        }
+        QList<Collage::Photo> out;
+        for (const Fql::Record &r : ask(Catalogue::PhotoListQuery(aid), u"photo")) {
+            if (out.size() == count)
+                break;
+            out.append({int(out.size() + 1), r.text(u"caption"), r.text(u"src_big")});
+        }
+        return out;
+    }
+
+    CollageDocument document(const QString &text)
+    {
+        const QString path = folder.filePath(QStringLiteral("data.xml"));
+        QString error;
+        EXPECT_TRUE(WriteUnicodeTextFile(path, text, &error)) << error.toStdString();
+        CollageDocument read;
+        EXPECT_TRUE(CollageDocument::read(path, &read, &error)) << error.toStdString();
+        return read;
+    }
+
+    static testenv::Service *s_service;
+    AppState state;
+    QTemporaryDir folder;
+};
+
+testenv::Service *CollageWindowTest::s_service = nullptr;
+
+TEST_F(CollageWindowTest, SaysOnScreenWhatItLeftOutAndThatTheFileWasCut)
+{
+    QList<Collage::Photo> list = photos(2);
+    ASSERT_EQ(list.size(), 2);
+    list.append({3, QStringLiteral("file"), QStringLiteral("file:///etc/hostname")});
+    list.append({4, QStringLiteral("script"), QStringLiteral("javascript:alert(1)")});
+    list.append({5, QStringLiteral("data"), QStringLiteral("data:image/gif;base64,R0lGODlhAQABAAAAACw=")});
+    list.append({6, QStringLiteral("ftp"), QStringLiteral("ftp://127.0.0.1/6.jpg")});
+    list.append({7, QStringLiteral("path"), QStringLiteral("/home/me/7.jpg")});
+    list.append({8, QStringLiteral("after the cut"), list.at(0).srcBig});
+    QString text = Collage::DataXml(QStringLiteral("Cut Short"), list);
+    text.truncate(text.lastIndexOf(QStringLiteral("</photo>")) - 5);
+
+    CollageWindow window(document(text));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy finished(&window, &CollageWindow::finished);
+    window.start();
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(60000));
+
+    const QLabel *notices = window.findChild<QLabel *>(QStringLiteral("notices"));
+    ASSERT_TRUE(notices);
+    EXPECT_TRUE(notices->isVisible());
+    const QString said = notices->text();
+    for (const QString &part : {QStringLiteral("5 photos were left out"), QStringLiteral("file: (1)"),
+                                QStringLiteral("javascript: (1)"), QStringLiteral("data: (1)"), QStringLiteral("ftp: (1)"),
+                                QStringLiteral("a plain path (1)"), QStringLiteral("incomplete"),
+                                QStringLiteral("names 8 photos but holds only 7")})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << " not in: " << said.toStdString();
+    // The two web photos before the cut are there.
+    EXPECT_EQ(window.loaded(), 2);
+    EXPECT_EQ(window.layout().count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.canvas()->photosPainted() >= 2; }));
+
+    // A whole file of web photos says nothing.
+    CollageWindow plain(document(Collage::DataXml(QStringLiteral("Whole"), photos(2))));
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    EXPECT_FALSE(plain.findChild<QLabel *>(QStringLiteral("notices"))->isVisible());
+}
+
+// A thousand photos: the first show while the rest are still on their way, the window keeps
+// drawing, and the saved picture is the window's collage, tile for tile.
+TEST_F(CollageWindowTest, AThousandPhotosShowAsTheyComeAndSave)
+{
+    const QList<Collage::Photo> list = photos(1000);
+    ASSERT_EQ(list.size(), 1000);
+    CollageWindow window(document(Collage::DataXml(QStringLiteral("A Thousand"), list)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy finished(&window, &CollageWindow::finished);
+    window.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.canvas()->photosPainted() > 0 || !finished.isEmpty(); }, 60000));
+    EXPECT_LT(window.loaded(), 500) << "the first photos were drawn only once most had arrived";
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(180000));
+    EXPECT_EQ(window.loaded(), 1000);
+    EXPECT_EQ(window.failed(), 0);
+
+    // Scroll to the far corner: the tiles there are drawn from what was kept.
+    auto *scroll = window.findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    const int before = window.canvas()->photosPainted();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.canvas()->photosPainted() > before; }));
+
+    QSignalSpy saved(&window, &CollageWindow::saved);
+    const QString path = folder.filePath(QStringLiteral("collage.png"));
+    window.saveTo(path);
+    ASSERT_TRUE(saved.wait(180000));
+    ASSERT_TRUE(saved.at(0).at(0).toBool()) << saved.at(0).at(1).toString().toStdString();
+
+    QImageReader::setAllocationLimit(1024);
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), window.layout().size());
+    // The top left and the bottom right corners as the window draws them.
+    const QSize size = window.layout().size();
+    for (const QRect area : {QRect(0, 0, 700, 500), QRect(size.width() - 700, size.height() - 500, 700, 500)}) {
+        const QImage shown = window.canvas()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage written = picture.copy(area).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), written.size());
+        // The screen's painter may round a turned edge differently; the pictures must still agree.
+        int off = 0;
+        int most = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = written.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                most = std::max(most, d);
+                off += d > 24 ? 1 : 0;
+            }
+        }
+        EXPECT_LT(off, shown.width() * shown.height() / 200) << "at " << area.x() << "," << area.y() << ", largest difference " << most;
+        std::printf("area %d,%d: %d pixels differ by more than 24, largest difference %d\n", area.x(), area.y(), off, most);
+    }
+}
+
+} // namespace
