@@ -131,11 +131,14 @@ void GalleryQuickPage::titleAnswered(const QString &body)
 {
     XMLAlbumTitle.reset(nullptr);
     const Fql::Answer answer = Fql::ReadAnswer(body, u"album");
-    if (answer.kind != Fql::Answer::Kind::Records) {
+    // The album was just listed, so an answer without it (an error page, say) failed as well.
+    if (answer.kind != Fql::Answer::Kind::Records || answer.records.isEmpty()) {
         // A page without its title would be a broken page: say so, and write none.
-        const QString problem = answer.kind == Fql::Answer::Kind::ErrorResponse
-                                    ? QStringLiteral("the service answered error %1: %2").arg(answer.errorCode).arg(answer.errorMessage)
-                                    : answer.problem;
+        const QString problem =
+            answer.kind == Fql::Answer::Kind::ErrorResponse
+                ? QStringLiteral("The service answered error %1: %2").arg(answer.errorCode).arg(answer.errorMessage)
+            : answer.kind == Fql::Answer::Kind::Records ? QStringLiteral("The answer holds no album.")
+                                                        : answer.problem;
         m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                                                 QStringLiteral("ExportHTMLAlbum"), 0,
                                                 QStringLiteral("The title of album %1 could not be read: %2").arg(m_albumId, problem),
@@ -148,9 +151,9 @@ void GalleryQuickPage::titleAnswered(const QString &body)
             MsgStyle::Exclamation, m_parts.state->AppTitle);
         return;
     }
-    // A well-formed answer without the album: the header goes without a title.
+    // The album without its owner: the header goes without a title.
     QString title;
-    if (!answer.records.isEmpty() && answer.records.first().hasField(u"owner")) {
+    if (answer.records.first().hasField(u"owner")) {
         clsFacebook *client = m_parts.client ? m_parts.client() : nullptr;
         const QString owner = answer.records.first().text(u"owner");
         QString name = client ? client->GetFBAccountName(owner, false) : QString();

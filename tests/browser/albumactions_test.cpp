@@ -380,6 +380,7 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
 TEST_F(AlbumActionsTest, QuickPageWaitsForItsTitleWithTheWindowLiveAndCancelEndsItAtOnce)
 {
     const QString aid = albumWith(3);
+    desktop = testenv::root() + QStringLiteral("/DesktopOfAStalledTitle"); // of this test alone
     // The album title's request hangs; everything else answers.
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=stall&count=1&contains=FROM%20album%20WHERE%20aid")));
 
@@ -411,6 +412,7 @@ TEST_F(AlbumActionsTest, QuickPageWhoseTitleTheServiceFailsIsReportedAndNotWritt
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
+        desktop = testenv::root() + QStringLiteral("/DesktopOfAFailedTitle"); // of this test alone
         ASSERT_TRUE(s_service->setFault(c.fault));
         MessageBox::setNextAnswer(MsgResult::OK);
         runAction(aid, kQuickPage);

@@ -180,8 +180,14 @@ TEST_F(DownloadQueueTest, FaultsEndInACompletePhotoOrNone)
         ASSERT_EQ(r.files.size(), 1);
         EXPECT_EQ(r.files.at(0).ok, c.ok) << r.files.at(0).reason.toStdString();
         EXPECT_TRUE(r.files.at(0).reason.contains(c.reason)) << r.files.at(0).reason.toStdString();
-        EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), c.ok ? good : QByteArray("the older file"));
-        EXPECT_EQ(entries(folder), QStringList{items.at(0).fileName});
+        // The older file is not this photo: it stays, and a photo that arrived takes a numbered name.
+        EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), QByteArray("the older file"));
+        const QString numbered = QFileInfo(items.at(0).fileName).completeBaseName() + QStringLiteral(" (2).jpg");
+        const QStringList expected = c.ok ? QStringList{numbered, items.at(0).fileName} : QStringList{items.at(0).fileName};
+        if (c.ok) {
+            EXPECT_EQ(readFile(folder + u'/' + numbered), good);
+        }
+        EXPECT_EQ(entries(folder), expected);
         EXPECT_GE(r.elapsedMs, c.minMs);
         EXPECT_FALSE(r.files.at(0).reason.contains(QStringLiteral("127.0.0.1")));
     }
