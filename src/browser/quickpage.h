@@ -26,9 +26,6 @@ public:
     bool isRunning() const { return m_gallery != nullptr; }
     UpdateProgressPanel *panel() const { return m_panel; }
 
-    // Whether the album title's request is out (the run waits for it).
-    bool waitsForTitle() const { return XMLAlbumTitle.get() != nullptr; }
-
 private:
     void photoListAnswered(const QString &body);
     void askAlbumTitle();
