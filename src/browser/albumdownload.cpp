@@ -9,20 +9,25 @@
 #include "browser/updateprogresspanel.h"
 #include "client/albumdownloadrun.h"
 #include "client/fql.h"
+#include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
-#include "shell/frmeditmsgautoclose.h"
 #include "store/downloadlocation.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 
 GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts)
 {
     auto download = std::make_shared<GalleryAlbumDownload>(parts);
+    // What a download killed in an earlier session left behind goes now, not at the next download.
+    const QString ledger = UnfinishedDownloads::ledgerOf(*parts.state);
+    QTimer::singleShot(0, download.get(), [ledger] { AlbumDownloadRun::cleanUpLeftovers(ledger); });
     return [download](const QString &albumId, GalleryHost &gallery) { download->DownloadAlbum(albumId, gallery); };
 }
 
@@ -80,11 +85,13 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
     m_panel->setTitle(QStringLiteral("Downloading"));
     m_panel->setStatus(QStringLiteral("Downloading"));
     m_panel->CheckProgressCaption();
+    m_panel->setDetail(QStringLiteral("Saving in: ") + QDir::toNativeSeparators(m_folder));
     // The meter counts photos that ended, so it reaches its end with the last one.
     m_panel->meter()->setMaximum(int(photos.size()));
     m_ended = 0;
 
-    m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state), this);
+    m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
+                                 UnfinishedDownloads::ledgerOf(*m_parts.state), this);
     connect(m_run, &AlbumDownloadRun::fileFinished, this, &GalleryAlbumDownload::fileFinished);
     connect(m_run, &AlbumDownloadRun::finished, this, &GalleryAlbumDownload::runFinished);
     QString error;
@@ -127,15 +134,18 @@ void GalleryAlbumDownload::cancelPressed()
 void GalleryAlbumDownload::runFinished(const DownloadCounts &counts)
 {
     end();
-    const bool folderThere = QFileInfo(m_folder).isDir();
-    if (folderThere && counts.failed == 0) {
-        GalleryActions::ShowDone(m_parts);
-    } else if (m_parts.showCompletedWithErrors) {
-        m_parts.showCompletedWithErrors();
-    } else {
-        frmEditMsgAutoClose notice(*m_parts.state);
-        notice.exec();
-    }
+    const QString notSaved = StoppedRunLogText(counts, m_albumId, m_folder);
+    if (!notSaved.isEmpty())
+        m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                                QStringLiteral("DownloadAlbum"), 0, notSaved, QString()});
+    const DownloadEnding ending = DescribeDownloadEnd(
+        counts, m_folder, QFileInfo(m_folder).isDir(),
+        m_parts.state->DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate()));
+    // A message that stays until read: it names the folder the photos are in.
+    m_parts.messageBox->showMessage(ending.text,
+                                    ending.kind == DownloadEnding::Kind::WithErrors ? MsgStyle::Exclamation
+                                                                                    : MsgStyle::Information,
+                                    m_parts.state->AppTitle);
 }
 
 void GalleryAlbumDownload::end()

@@ -12,8 +12,9 @@ class UpdateProgressPanel;
 class QWidget;
 
 // "Download Album to Computer": the download folder, the album's photo list, then every photo into
-// the folder behind the gallery's progress panel, four at a time, with Cancel. The closing message
-// says whether every photo arrived; each photo that did not is named in the error log.
+// the folder behind the gallery's progress panel, four at a time, with Cancel. The panel and the
+// closing message name the folder; the message says whether every photo arrived or the run was
+// stopped, and each photo that did not arrive is named in the error log.
 class GalleryAlbumDownload final : public QObject
 {
     Q_OBJECT

@@ -35,10 +35,8 @@ struct GalleryActionParts
     BusyIndicator *busy = nullptr;
     // The run's client: the access token, the signed-in user, owner names.
     std::function<clsFacebook *()> client;
-    // The self-closing "Done!" (through `messages` when not set) and the self-closing
-    // "Activity completed, but with errors." (its window when not set).
+    // The self-closing "Done!" of the quick page (through `messages` when not set).
     std::function<void()> showDone;
-    std::function<void()> showCompletedWithErrors;
     // Opens a written page with its default program (QDesktopServices when not set).
     std::function<void(const QString &path)> openFile;
     // The desktop folder the quick page goes to (the user's desktop when not set).

@@ -12,7 +12,7 @@
 #include "client/catalogue.h"
 #include "client/clsfacebook.h"
 #include "client/fql.h"
-#include "client/httpcall.h"
+#include "client/fbcallback.h"
 #include "client/serviceaccess.h"
 #include "pages/exportpage.h"
 #include "pages/quickpagename.h"
@@ -23,10 +23,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -85,21 +88,100 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
     const QString desktop = m_parts.desktopFolder ? m_parts.desktopFolder()
                                                   : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     m_pagePath = QDir(desktop).absoluteFilePath(Pages::QuickPageFileName(QDateTime::currentDateTime()));
-    const QList<Fql::Record> photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
-    if (photos.isEmpty()) {
+    m_photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
+    if (m_photos.isEmpty()) {
         m_gallery = nullptr;
         return;
     }
     m_panel = new UpdateProgressPanel(gallery.galleryWidget());
     m_panel->setObjectName(QStringLiteral("fraQuickPageProgress"));
     m_cancelRequested = false;
-    connect(m_panel, &UpdateProgressPanel::cancelClicked, this, [this] { m_cancelRequested = true; });
-    m_panel->meter()->setRange(0, int(photos.size()));
+    connect(m_panel, &UpdateProgressPanel::cancelClicked, this, &GalleryQuickPage::cancelPressed);
+    m_panel->meter()->setRange(0, int(m_photos.size()));
     m_panel->meter()->setValue(0);
     m_panel->showCentred();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_panel->setTitle(QStringLiteral("Creating HTML"));
+    askAlbumTitle();
+}
 
+void GalleryQuickPage::askAlbumTitle()
+{
+    clsFacebook *client = m_parts.client ? m_parts.client() : nullptr;
+    // Without a connection the page's header goes without the album's title.
+    if (!client || !m_parts.access->connectivity.InternetAvailable) {
+        writePage(QString());
+        return;
+    }
+    auto *request = new clsFBCallback(*m_parts.access, this);
+    request->setCurrentOperation(clsFBCallback::AlbumDetails);
+    connect(request, &clsFBCallback::Response, this,
+            [this](const QString &body, const QString &, qint32, const QString &) { titleAnswered(body); });
+    XMLAlbumTitle.reset(request);
+    QString error;
+    if (!request->Post(Fql::QueryAddress(m_parts.state->endpoints.fql, Catalogue::AlbumDetailsQuery(m_albumId),
+                                         client->AccessToken()),
+                       QString(), QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"), m_albumId,
+                       true, &error)) {
+        XMLAlbumTitle.reset(nullptr);
+        titleAnswered(QString()); // reported as a failed answer
+    }
+}
+
+void GalleryQuickPage::titleAnswered(const QString &body)
+{
+    XMLAlbumTitle.reset(nullptr);
+    const Fql::Answer answer = Fql::ReadAnswer(body, u"album");
+    // The album was just listed, so an answer without it (an error page, say) failed as well.
+    if (answer.kind != Fql::Answer::Kind::Records || answer.records.isEmpty()) {
+        // A page without its title would be a broken page: say so, and write none.
+        const QString problem =
+            answer.kind == Fql::Answer::Kind::ErrorResponse
+                ? QStringLiteral("The service answered error %1: %2").arg(answer.errorCode).arg(answer.errorMessage)
+            : answer.kind == Fql::Answer::Kind::Records ? QStringLiteral("The answer holds no album.")
+                                                        : answer.problem;
+        m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                                QStringLiteral("ExportHTMLAlbum"), 0,
+                                                QStringLiteral("The title of album %1 could not be read: %2").arg(m_albumId, problem),
+                                                QString()});
+        end();
+        m_parts.messageBox->showMessage(
+            QStringLiteral("The album's title could not be read from the service, so no page was written.\n\n%1\n\n"
+                           "Please try again.")
+                .arg(problem),
+            MsgStyle::Exclamation, m_parts.state->AppTitle);
+        return;
+    }
+    // The album without its owner: the header goes without a title.
+    QString title;
+    if (answer.records.first().hasField(u"owner")) {
+        clsFacebook *client = m_parts.client ? m_parts.client() : nullptr;
+        const QString owner = answer.records.first().text(u"owner");
+        QString name = client ? client->GetFBAccountName(owner, false) : QString();
+        if (client && name.isEmpty() && client->GetFBProfileByUIDSaveToDB(owner, false, QString(), QString(), false))
+            name = client->GetFBAccountName(owner, false);
+        title = name + QStringLiteral("'s Photos - ") + answer.records.first().text(u"name");
+    }
+    writePage(title);
+}
+
+void GalleryQuickPage::cancelPressed()
+{
+    if (XMLAlbumTitle.get()) {
+        // Nothing is made yet: the run ends here, with no page.
+        XMLAlbumTitle.reset(nullptr);
+        end();
+        return;
+    }
+    m_cancelRequested = true;
+}
+
+void GalleryQuickPage::writePage(const QString &albumTitle)
+{
+    if (!m_panel) {
+        end();
+        return;
+    }
+    const QList<Fql::Record> photos = std::exchange(m_photos, {});
     const std::optional<ToolsOptions> stored = clsToolsOptions(*m_parts.reporter).rsToolsOptionsDetails();
     const ToolsOptions options = stored.value_or(ToolsOptions{});
     const Endpoints &hosts = m_parts.state->endpoints;
@@ -116,7 +198,7 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
     page.webSite = hosts.web;
     page.shareIcon = Pages::ExportShareIcon(hosts.staticContent);
     page.css = ReadStyleSheet(m_parts.state->ResourcesFolder + QStringLiteral("DizeZora.css"));
-    page.headerFooter = Pages::DefaultExportHeaderFooter(albumTitle(), hosts.site);
+    page.headerFooter = Pages::DefaultExportHeaderFooter(albumTitle, hosts.site);
 
     // A cancelled run still writes the photos done so far.
     Pages::ExportPageBuilder builder(page);
@@ -137,7 +219,7 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
         m_panel->hide();
 
     // A missing desktop folder is made; one that cannot be is reported by the write.
-    QDir().mkpath(desktop);
+    QDir().mkpath(QFileInfo(m_pagePath).absolutePath());
     QString error;
     const bool written = WriteUnicodeTextFile(m_pagePath, builder.page(), &error);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -155,25 +237,6 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_pagePath));
 }
 
-QString GalleryQuickPage::albumTitle() const
-{
-    clsFacebook *client = m_parts.client ? m_parts.client() : nullptr;
-    if (!client || !m_parts.access->connectivity.InternetAvailable)
-        return {};
-    const HttpAnswer answer = SyncHttpRequest(*m_parts.state)
-                                  .call(QStringLiteral("GET"),
-                                        Fql::QueryAddress(m_parts.state->endpoints.fql,
-                                                          Catalogue::AlbumDetailsQuery(m_albumId), client->AccessToken()));
-    const QList<Fql::Record> albums = Fql::ReadAnswer(answer.text(), u"album").records;
-    if (albums.isEmpty() || !albums.first().hasField(u"owner"))
-        return {};
-    const QString owner = albums.first().text(u"owner");
-    QString name = client->GetFBAccountName(owner, false);
-    if (name.isEmpty() && client->GetFBProfileByUIDSaveToDB(owner, false, QString(), QString(), false))
-        name = client->GetFBAccountName(owner, false);
-    return name + QStringLiteral("'s Photos - ") + albums.first().text(u"name");
-}
-
 void GalleryQuickPage::end()
 {
     GalleryHost *gallery = m_gallery;
@@ -182,6 +245,7 @@ void GalleryQuickPage::end()
         gallery->EnableDisableControls(true);
     if (m_panel) {
         m_panel->DisableTimer();
+        m_panel->hide();
         m_panel->deleteLater();
     }
 }

@@ -17,13 +17,16 @@ const QString kDownloading = QStringLiteral("Downloading");
 
 UpdateProgressPanel::UpdateProgressPanel(QWidget *parent)
     : QFrame(parent), m_title(new QLabel(this)), m_meter(new QProgressBar(this)),
-      m_status(new QLabel(QStringLiteral("Please wait..."), this)),
+      m_status(new QLabel(QStringLiteral("Please wait..."), this)), m_detail(new QLabel(this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("fraProgressbar"));
     m_title->setObjectName(QStringLiteral("lblUpdateCaption"));
     m_meter->setObjectName(QStringLiteral("pbr1"));
     m_status->setObjectName(QStringLiteral("lblPbrCaption"));
+    m_detail->setObjectName(QStringLiteral("lblPbrDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->hide();
     m_cancel->setObjectName(QStringLiteral("btnProgressCancel"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -42,6 +45,7 @@ UpdateProgressPanel::UpdateProgressPanel(QWidget *parent)
     body->setContentsMargins(10, 4, 10, 0);
     body->addWidget(m_meter);
     body->addWidget(m_status);
+    body->addWidget(m_detail);
     body->addWidget(m_cancel, 0, Qt::AlignRight);
     layout->addLayout(body);
     setFixedSize(TwipsToPixels(6000), TwipsToPixels(1800));
@@ -71,6 +75,23 @@ void UpdateProgressPanel::setStatus(const QString &status)
 QString UpdateProgressPanel::status() const
 {
     return m_status->text();
+}
+
+void UpdateProgressPanel::setDetail(const QString &detail)
+{
+    const bool had = !m_detailText.isEmpty();
+    m_detailText = detail;
+    m_detail->setToolTip(detail);
+    m_detail->setText(m_detail->fontMetrics().elidedText(detail, Qt::ElideMiddle, width() - 24));
+    m_detail->setVisible(!detail.isEmpty());
+    const int line = m_detail->sizeHint().height() + 6;
+    if (had != !detail.isEmpty())
+        setFixedHeight(height() + (had ? -line : line));
+}
+
+QString UpdateProgressPanel::detail() const
+{
+    return m_detailText;
 }
 
 void UpdateProgressPanel::CheckProgressCaption()

@@ -22,6 +22,10 @@ public:
     QString title() const;
     void setStatus(const QString &status);
     QString status() const;
+    // A line under the status (a download's folder, say), cut in the middle to fit; the panel grows
+    // by that line while it has one. The whole text is the line's tool tip.
+    void setDetail(const QString &detail);
+    QString detail() const;
     QProgressBar *meter() const { return m_meter; }
     // The client's status texts that start the animation.
     void CheckProgressCaption();
@@ -42,6 +46,8 @@ private:
     QLabel *m_title = nullptr;
     QProgressBar *m_meter = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_detail = nullptr;
+    QString m_detailText;
     QPushButton *m_cancel = nullptr;
     QTimer *m_timer = nullptr;
     QString m_baseText;

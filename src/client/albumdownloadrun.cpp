@@ -1,8 +1,39 @@
 #include "client/albumdownloadrun.h"
 
 #include "client/fql.h"
+#include "client/unfinisheddownloads.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The folders runs of this process are downloading into (one user-interface thread), with the
+// lock file the first of them made; none when a file of that name was there and not ours.
+struct FolderInUse
+{
+    int runs = 0;
+    std::shared_ptr<QFile> lock;
+};
+
+QHash<QString, FolderInUse> &foldersInUse()
+{
+    static QHash<QString, FolderInUse> folders;
+    return folders;
+}
+
+QSet<QString> liveFolders()
+{
+    const QList<QString> keys = foldersInUse().keys();
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
+} // namespace
 
 QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos)
 {
@@ -13,8 +44,48 @@ QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos)
     return sources;
 }
 
-AlbumDownloadRun::AlbumDownloadRun(const QString &folder, const DownloadLimits &limits, QObject *parent)
-    : QObject(parent), m_folder(folder), m_queue(new DownloadQueue(folder, limits, this))
+DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &folder, bool folderExists,
+                                   const QString &errorLog)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    const QString log = QDir::toNativeSeparators(errorLog);
+    if (!folderExists)
+        return {DownloadEnding::Kind::WithErrors,
+                QStringLiteral("Activity completed, but with errors.\n\nThe folder %1 is no longer there.").arg(where)};
+    const int missing = counts.total - counts.saved;
+    const QString saved = counts.saved == 1 && counts.total == 1
+                              ? QStringLiteral("The photo was saved in:\n%1").arg(where)
+                              : QStringLiteral("%1 of %2 photos were saved in:\n%3").arg(counts.saved).arg(counts.total).arg(where);
+    if (counts.cancelled > 0)
+        return {DownloadEnding::Kind::Stopped,
+                QStringLiteral("The download was stopped.\n\n%1\n\nThe error log lists the %2 not saved:\n%3")
+                    .arg(saved)
+                    .arg(missing)
+                    .arg(log)};
+    if (counts.failed > 0)
+        return {DownloadEnding::Kind::WithErrors,
+                QStringLiteral("Activity completed, but with errors.\n\n%1\n\nThe error log lists the %2 not saved and why:\n%3")
+                    .arg(saved)
+                    .arg(missing)
+                    .arg(log)};
+    const QString all = counts.saved == 1 ? QStringLiteral("The photo was saved in:\n%1").arg(where)
+                                          : QStringLiteral("All %1 photos were saved in:\n%2").arg(counts.saved).arg(where);
+    return {DownloadEnding::Kind::Done, QStringLiteral("Done!\n\n") + all};
+}
+
+QString StoppedRunLogText(const DownloadCounts &counts, const QString &albumId, const QString &folder)
+{
+    if (counts.cancelledNames.isEmpty())
+        return {};
+    return QStringLiteral("The download of album %1 into %2 was stopped; these %3 photos were not saved: %4")
+        .arg(albumId, QDir::toNativeSeparators(folder))
+        .arg(counts.cancelledNames.size())
+        .arg(counts.cancelledNames.join(QStringLiteral(", ")));
+}
+
+AlbumDownloadRun::AlbumDownloadRun(const QString &folder, const DownloadLimits &limits, const QString &ledger,
+                                   QObject *parent)
+    : QObject(parent), m_folder(folder), m_ledger(ledger), m_queue(new DownloadQueue(folder, limits, this))
 {
     connect(m_queue, &DownloadQueue::fileFinished, this,
             [this](int, const QString &fileName, bool ok, const QString &reason) {
@@ -34,20 +105,45 @@ AlbumDownloadRun::~AlbumDownloadRun()
     releaseLock();
 }
 
+QStringList AlbumDownloadRun::cleanUpLeftovers(const QString &ledger)
+{
+    return UnfinishedDownloads(ledger).cleanUp(liveFolders());
+}
+
 QString AlbumDownloadRun::lockPath() const
 {
-    return QDir(m_folder).absoluteFilePath(QStringLiteral("000.sys"));
+    return QDir(m_folder).absoluteFilePath(UnfinishedDownloads::lockName());
 }
 
 bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
 {
-    // A lock left by a killed run is an ordinary empty file: truncating it takes it over.
-    m_lock.setFileName(lockPath());
-    if (!m_lock.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath()), m_lock.errorString());
-        return false;
+    const QString key = QDir::cleanPath(QDir(m_folder).absolutePath());
+    auto it = foldersInUse().find(key);
+    if (it == foldersInUse().end()) {
+        cleanUpLeftovers(m_ledger);
+        // Listed before anything is made there, so that a kill at any later point is cleaned up.
+        UnfinishedDownloads ledger(m_ledger);
+        QString ledgerError;
+        if (!ledger.add(key, &ledgerError))
+            qWarning("%s", qUtf8Printable(ledgerError)); // the run goes on; only its clean-up after a kill is lost
+        FolderInUse use;
+        const QFileInfo existing(lockPath());
+        // An empty "000.sys" is a lock a killed run left (before runs were listed); any other file
+        // of that name is someone else's and stays as it is.
+        if (!existing.exists() || (existing.isFile() && !existing.isSymLink() && existing.size() == 0)) {
+            auto lock = std::make_shared<QFile>(lockPath());
+            if (!lock->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                if (error)
+                    *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath()), lock->errorString());
+                ledger.remove(key);
+                return false;
+            }
+            use.lock = std::move(lock);
+        }
+        it = foldersInUse().insert(key, std::move(use));
     }
+    ++it->runs;
+    m_key = key;
     m_queue->start(PlanDownloads(photos));
     return true;
 }
@@ -64,8 +160,16 @@ bool AlbumDownloadRun::isRunning() const
 
 void AlbumDownloadRun::releaseLock()
 {
-    if (!m_lock.isOpen())
+    if (m_key.isEmpty())
         return;
-    m_lock.close();
-    m_lock.remove();
+    const QString key = std::exchange(m_key, QString());
+    auto it = foldersInUse().find(key);
+    if (it == foldersInUse().end() || --it->runs > 0)
+        return;
+    if (it->lock) {
+        it->lock->close();
+        it->lock->remove();
+    }
+    foldersInUse().erase(it);
+    UnfinishedDownloads(m_ledger).remove(key);
 }

@@ -3,9 +3,9 @@
 #include "client/downloadlimits.h"
 #include "client/downloadqueue.h"
 
-#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace Fql {
 class Record;
@@ -14,16 +14,38 @@ class Record;
 // The photos of an album photo-list answer as the download queue takes them.
 QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos);
 
+// How a download run ended, as its closing message tells it: the first line says how it ended
+// ("Done!" when every photo arrived), then how many photos are in which folder and, for a run that
+// was stopped or lost photos, that the error log names the ones missing.
+struct DownloadEnding
+{
+    enum class Kind { Done, Stopped, WithErrors };
+    Kind kind = Kind::Done;
+    QString text;
+};
+DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &folder, bool folderExists,
+                                   const QString &errorLog);
+
+// The log text naming the photos a stopped run did not fetch; empty when it fetched them all.
+QString StoppedRunLogText(const DownloadCounts &counts, const QString &albumId, const QString &folder);
+
 // One album downloaded into a folder: the lock file "000.sys" held open in the folder while the
 // photos are fetched (through the download queue) and removed when the run ends, whatever ends it.
+// Runs of this process into one folder share the lock; a non-empty "000.sys" is not ours and is
+// left alone. The folder is listed in `ledger` (UnfinishedDownloads) while the run goes, and a
+// start first cleans what killed runs left in the folders listed there.
 class AlbumDownloadRun final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlbumDownloadRun)
 
 public:
-    AlbumDownloadRun(const QString &folder, const DownloadLimits &limits, QObject *parent);
+    AlbumDownloadRun(const QString &folder, const DownloadLimits &limits, const QString &ledger, QObject *parent);
     ~AlbumDownloadRun() override;
+
+    // Cleans what killed runs left in the folders `ledger` lists, except where a run of this
+    // process is going. The folders cleaned.
+    static QStringList cleanUpLeftovers(const QString &ledger);
 
     // False (with the reason) when the lock file cannot be made: nothing was fetched and
     // `finished` does not follow. Otherwise `finished` always follows, never from inside start().
@@ -41,6 +63,7 @@ private:
     void releaseLock();
 
     QString m_folder;
+    QString m_key; // the folder's absolute path while the run holds it
+    QString m_ledger;
     DownloadQueue *m_queue = nullptr;
-    QFile m_lock;
 };

@@ -8,6 +8,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+
 DownloadLimits DownloadLimits::from(const AppState &state)
 {
     DownloadLimits limits;
@@ -76,10 +78,11 @@ void DownloadQueue::onDone(int index, bool ok, const QString &reason)
     const auto it = m_active.find(index);
     if (it == m_active.end())
         return;
+    const QString savedName = ok ? it->second->savedName() : QString();
     it->second->deleteLater(); // it is still on the stack
     m_active.erase(it);
     ++(ok ? m_counts.saved : m_counts.failed);
-    emit fileFinished(index, m_items.at(index).fileName, ok, reason);
+    emit fileFinished(index, ok && !savedName.isEmpty() ? savedName : m_items.at(index).fileName, ok, reason);
     pump(); // does nothing when a receiver cancelled
 }
 
@@ -87,11 +90,18 @@ void DownloadQueue::cancel()
 {
     if (!m_running)
         return;
+    QList<int> dropped;
     for (const auto &[index, transfer] : m_active) {
         transfer->drop();
         transfer->deleteLater();
+        dropped.append(index);
     }
-    m_counts.cancelled += int(m_active.size()) + int(m_items.size() - m_next);
+    for (qsizetype i = m_next; i < m_items.size(); ++i)
+        dropped.append(int(i));
+    std::sort(dropped.begin(), dropped.end());
+    for (int index : dropped)
+        m_counts.cancelledNames.append(m_items.at(index).fileName);
+    m_counts.cancelled += int(dropped.size());
     m_active.clear();
     m_next = m_items.size();
     endRun();

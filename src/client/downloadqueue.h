@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -34,11 +35,12 @@ struct DownloadCounts
     int saved = 0;
     int failed = 0;
     int cancelled = 0; // not fetched, or dropped in flight, because of cancel()
+    QStringList cancelledNames; // their file names, in the order of the list
 };
 
 // Fetches photos into one folder, a few at a time. Each photo is streamed to a temporary file and
-// replaces a same-named file only when it arrived complete and is a picture; nothing partial is
-// ever left in the folder. Owns its requests: cancelling or destroying the queue drops them.
+// given its name only when it arrived complete and is a picture; a different file of that name is
+// kept (the photo gets a numbered name), and nothing partial is ever left in the folder. Owns its requests: cancelling or destroying the queue drops them.
 class DownloadQueue final : public QObject
 {
     Q_OBJECT
@@ -57,7 +59,8 @@ public:
 
 signals:
     // One per photo that ended, in the order they end (not for cancelled ones). `index` is the
-    // item's position in the list given to start(); `reason` says why a photo failed.
+    // item's position in the list given to start(); `fileName` the name it was saved under (the
+    // item's, or a numbered one), or the item's for a failure; `reason` says why a photo failed.
     void fileFinished(int index, const QString &fileName, bool ok, const QString &reason);
     void finished(const DownloadCounts &counts);
 

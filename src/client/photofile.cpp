@@ -1,6 +1,7 @@
 #include "client/photofile.h"
 
 #include "base/filehelpers.h"
+#include "base/safefilename.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,50 @@ QSet<QString> &liveFiles()
 QString joined(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// How many other names a photo may try before the folder counts as full of clashes.
+constexpr int kMaxNumberedNames = 1000;
+
+// Renames `from` to `to` unless `to` exists: 0, EEXIST, or the failure's errno.
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a hard link fails on an existing name just the same.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // Not even links (FAT volumes): look first. A file made in the instant between stays at risk.
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0)
+        return EEXIST;
+    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// Whether the regular file `path` holds exactly the bytes of `other`.
+bool sameBytes(const QString &path, const QString &other)
+{
+    const QFileInfo a(path);
+    const QFileInfo b(other);
+    if (b.isSymLink() || !b.isFile() || a.size() != b.size())
+        return false;
+    QFile left(path);
+    QFile right(other);
+    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 256 * 1024;
+    while (!left.atEnd()) {
+        const QByteArray mine = left.read(kChunk);
+        if (mine.isEmpty() || mine != right.read(kChunk))
+            return false;
+    }
+    return right.atEnd();
 }
 
 } // namespace
@@ -57,7 +106,7 @@ bool PhotoFile::write(const char *data, qint64 size, QString *error)
     return false;
 }
 
-bool PhotoFile::commit(const QString &fileName, QString *error)
+bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error)
 {
     if (!m_file.flush()) {
         *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
@@ -68,15 +117,32 @@ bool PhotoFile::commit(const QString &fileName, QString *error)
         *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
         return false;
     }
-    // rename(2) replaces a file of that name in one step; QFile::rename would refuse to.
-    const QString target = joined(m_folder, fileName);
-    if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("Could not save the photo as %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+    const QString temporary = m_file.fileName();
+    RunFileNames numbered;
+    QString name = numbered.claim(fileName);
+    for (int tries = 0; tries < kMaxNumberedNames; ++tries, name = numbered.claim(fileName)) {
+        const QString target = joined(m_folder, name);
+        const int failure = renameNoReplace(QFile::encodeName(temporary), QFile::encodeName(target));
+        if (failure == EEXIST && sameBytes(temporary, target)) {
+            discard(); // the photo is there already
+            *savedAs = name;
+            return true;
+        }
+        if (failure == EEXIST)
+            continue; // someone else's file: it stays, the photo takes the next name
+        if (failure != 0) {
+            *error = QStringLiteral("Could not save the photo as %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(failure)));
+            return false;
+        }
+        liveFiles().remove(temporary);
+        m_file.setFileName(QString());
+        *savedAs = name;
+        return true;
     }
-    liveFiles().remove(m_file.fileName());
-    m_file.setFileName(QString());
-    return true;
+    *error = QStringLiteral("Could not save the photo as %1: every numbered name up to (%2) is taken")
+                 .arg(fileName)
+                 .arg(kMaxNumberedNames);
+    return false;
 }
 
 void PhotoFile::discard()

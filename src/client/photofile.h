@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QString>
 
-// The file one photo is streamed into: a hidden temporary file in the target folder, renamed over
-// the photo's name only by commit(). Whatever is not committed is removed, also when the object
-// goes, so a failed or dropped download never leaves a partial photo behind.
+// The file one photo is streamed into: a hidden temporary file in the target folder, given the
+// photo's name only by commit(). Whatever is not committed is removed, also when the object goes,
+// so a failed or dropped download never leaves a partial photo behind.
 class PhotoFile final
 {
 public:
@@ -16,8 +16,11 @@ public:
 
     bool open(QString *error);
     bool write(const char *data, qint64 size, QString *error);
-    // Closes the file and renames it over `fileName` in the folder (replacing a file of that name).
-    bool commit(const QString &fileName, QString *error);
+    // Closes the file and gives it the name `fileName` in the folder. A file already there is never
+    // replaced: when it holds the same bytes (an earlier copy of this photo) it stays and the new
+    // copy goes; otherwise the photo takes the first free name of " (2)", " (3)", ... `savedAs` gets
+    // the name the photo is now under.
+    bool commit(const QString &fileName, QString *savedAs, QString *error);
     void discard();
     bool isOpen() const { return m_file.isOpen(); }
 

@@ -256,7 +256,7 @@ void PhotoTransfer::onFinished()
         return;
     }
     QString commitError;
-    const bool saved = m_file.commit(m_fileName, &commitError);
+    const bool saved = m_file.commit(m_fileName, &m_savedName, &commitError);
     finish(saved, commitError);
 }
 

@@ -12,7 +12,8 @@
 class QNetworkReply;
 
 // One photo fetched into its folder: streamed to a temporary file, retried after transient
-// failures within its deadline, and committed under its name only when complete and a picture.
+// failures within its deadline, and committed only when complete and a picture, never over a
+// different file of its name.
 // Reasons never repeat the address, which may carry a token. Its clocks start when its request
 // goes on the wire: the network access manager keeps requests beyond its connections per host
 // waiting in its own queue, and that wait is neither silence nor the photo's time.
@@ -29,6 +30,9 @@ public:
     void start();
     // Stops at once, removing what was written; `done` is not emitted.
     void drop();
+    // The name the photo was saved under, once `done` said it was: its own name, or a numbered one
+    // when a different file of that name was in the folder.
+    QString savedName() const { return m_savedName; }
 
 signals:
     void done(bool ok, const QString &reason);
@@ -54,6 +58,7 @@ private:
 
     QString m_address;
     QString m_fileName;
+    QString m_savedName;
     DownloadLimits m_limits;
     PhotoFile m_file;
     QPointer<QNetworkReply> m_reply;

@@ -2,19 +2,20 @@
 
 #include "base/appstate.h"
 #include "base/errorreport.h"
+#include "base/messages.h"
 #include "base/roles/folderpicker.h"
 #include "base/roles/usermessagebox.h"
 #include "client/albumdownloadrun.h"
 #include "client/phototable.h"
+#include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
-#include "shell/frmeditmsgautoclose.h"
-#include "shell/frmmsgautoclose.h"
 #include "store/downloadlocation.h"
 #include "viewer/frmwebslideshow.h"
 #include "viewer/viewerprogress.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -62,12 +63,14 @@ public:
             meter->setRange(0, int(photos.size()));
             meter->setValue(0);
             m_progress->setTitle(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size()));
+            m_progress->setDetail(QStringLiteral("Saving in: ") + QDir::toNativeSeparators(m_folder));
             m_progress->showCentred();
             // Connected after the viewer's own handlers: the frame is hidden once the user confirmed.
             connect(m_progress, &ViewerProgress::cancelClicked, this, &ViewerDownloadRun::stopIfHidden);
             connect(m_progress, &ViewerProgress::closeClicked, this, &ViewerDownloadRun::stopIfHidden);
         }
-        m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state), nullptr);
+        m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
+                                     UnfinishedDownloads::ledgerOf(*m_parts.state), nullptr);
         connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
         connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
         QString error;
@@ -106,17 +109,20 @@ private:
     void runFinished(const DownloadCounts &counts)
     {
         end();
-        if (QFileInfo(m_folder).isDir() && counts.failed == 0) {
-            if (m_parts.showDone)
-                m_parts.showDone();
-            else
-                DoneNoticeWindow(*m_parts.state).showDone();
-        } else if (m_parts.showCompletedWithErrors) {
-            m_parts.showCompletedWithErrors();
-        } else {
-            frmEditMsgAutoClose notice(*m_parts.state);
-            notice.exec();
-        }
+        const QString notSaved = StoppedRunLogText(counts, m_viewer ? m_viewer->AlbumID() : QString(), m_folder);
+        if (!notSaved.isEmpty())
+            log(notSaved);
+        const DownloadEnding ending = DescribeDownloadEnd(
+            counts, m_folder, QFileInfo(m_folder).isDir(),
+            m_parts.state->DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate()));
+        // A message that stays until read: it names the folder the photos are in.
+        if (m_parts.messageBox)
+            m_parts.messageBox->showMessage(ending.text,
+                                            ending.kind == DownloadEnding::Kind::WithErrors ? MsgStyle::Exclamation
+                                                                                            : MsgStyle::Information,
+                                            m_parts.state->AppTitle);
+        else
+            qWarning("%s", qUtf8Printable(ending.text));
         deleteLater();
     }
 
@@ -127,6 +133,7 @@ private:
         if (m_progress) {
             disconnect(m_progress, nullptr, this, nullptr);
             m_progress->hide();
+            m_progress->setDetail(QString());
             m_progress->meter()->setFormat(m_oldFormat);
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

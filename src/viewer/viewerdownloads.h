@@ -24,8 +24,6 @@ struct ViewerDownloadParts
     ErrorReporter *reporter = nullptr;
     UserMessageBox *messageBox = nullptr;
     ViewerFolderPicker pickFolder;               // BrowseForFolder when not set
-    std::function<void()> showDone;              // the self-closing "Done!" window when not set
-    std::function<void()> showCompletedWithErrors; // the self-closing error notice when not set
 };
 
 // Indexes into `photos` of the rows a download-menu item names, in album order: every photo for
@@ -34,6 +32,7 @@ struct ViewerDownloadParts
 QList<qsizetype> ViewerDownloadRows(const QString &item, const QList<PhotoTableRow> &photos, qsizetype shownCount);
 
 // The viewer's "Download to Computer" menu: the download folder, then the chosen photos into it
-// behind the viewer's progress frame, with its stop. The closing message says whether every photo
-// arrived; each one that did not is named in the error log.
+// behind the viewer's progress frame, with its stop. The frame and the closing message name the
+// folder; the message says whether every photo arrived or the run was stopped, and each photo that
+// did not arrive is named in the error log.
 ViewerParts::Action MakeViewerDownloads(const ViewerDownloadParts &parts);

@@ -19,6 +19,11 @@ ViewerProgress::ViewerProgress(QWidget *parent) : QFrame(parent)
     m_title->installEventFilter(this);
     m_meter = new QProgressBar(this);
     m_meter->setObjectName(QStringLiteral("ProgressBar"));
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("lblProgressDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setContentsMargins(6, 0, 6, 0);
+    m_detail->hide();
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("btnProgressCancel"));
     m_close = new QPushButton(QStringLiteral("Close"), this);
@@ -33,6 +38,7 @@ ViewerProgress::ViewerProgress(QWidget *parent) : QFrame(parent)
     layout->setContentsMargins(1, 1, 1, 8);
     layout->addWidget(m_title);
     layout->addWidget(m_meter);
+    layout->addWidget(m_detail);
     layout->addLayout(buttons);
     resize(360, 120);
 }
@@ -45,6 +51,21 @@ void ViewerProgress::setTitle(const QString &title)
 QString ViewerProgress::title() const
 {
     return m_title->text();
+}
+
+void ViewerProgress::setDetail(const QString &detail)
+{
+    m_detailText = detail;
+    m_detail->setToolTip(detail);
+    m_detail->setText(m_detail->fontMetrics().elidedText(detail, Qt::ElideMiddle, width() - 16));
+    m_detail->setVisible(!detail.isEmpty());
+    if (!detail.isEmpty())
+        resize(width(), qMax(height(), sizeHint().height()));
+}
+
+QString ViewerProgress::detail() const
+{
+    return m_detailText;
 }
 
 void ViewerProgress::showCentred()

@@ -18,6 +18,10 @@ public:
 
     void setTitle(const QString &title);
     QString title() const;
+    // A line under the meter (a download's folder, say), cut in the middle to fit; empty hides it.
+    // The whole text is the line's tool tip.
+    void setDetail(const QString &detail);
+    QString detail() const;
     QProgressBar *meter() const { return m_meter; }
     // Shown centred in the parent, in front of it.
     void showCentred();
@@ -32,6 +36,8 @@ protected:
 private:
     QLabel *m_title = nullptr;
     QProgressBar *m_meter = nullptr;
+    QLabel *m_detail = nullptr;
+    QString m_detailText;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_close = nullptr;
     QPoint m_dragOffset;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,7 +92,6 @@ protected:
         parts.reporter = &f->sync.reporter;
         parts.client = [this] { return f->sync.client.get(); };
         parts.showDone = [this] { notices << QStringLiteral("done"); };
-        parts.showCompletedWithErrors = [this] { notices << QStringLiteral("errors"); };
         parts.openFile = [this](const QString &path) { openedFiles << path; };
         parts.desktopFolder = [this] { return desktop; };
         download = std::make_unique<GalleryAlbumDownload>(parts);
@@ -184,13 +184,22 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
     EXPECT_TRUE(download->panel()->title().startsWith(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size())))
         << download->panel()->title().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return download->panel() && download->panel()->meter()->value() >= 1; }, 5000));
+    // The panel says where the photos go.
+    auto *line = download->panel()->findChild<QLabel *>(QStringLiteral("lblPbrDetail"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->toolTip(), QStringLiteral("Saving in: ") + folder + u'/');
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_album_download"));
+    MessageBox::setNextAnswer(MsgResult::OK);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
 
     EXPECT_EQ(entries(folder), savedNames(photos)); // no lock, no temporary file
     for (const QString &name : entries(folder))
         EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    // "Done!" first, then the folder, in a message that stays until read.
+    EXPECT_EQ(MessageBox::lastShown().text,
+              QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2/").arg(photos.size()).arg(folder));
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(controlsBack());
 }
 
@@ -214,6 +223,7 @@ TEST_F(AlbumActionsTest, CancelAsksThenStopsAndThePhotosWrittenStay)
     ASSERT_TRUE(download->isRunning());
     MessageBox::setNextAnswer(MsgResult::Yes);
     cancel->click();
+    MessageBox::setNextAnswer(MsgResult::OK);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 20000));
 
     const QStringList written = entries(folder);
@@ -224,7 +234,19 @@ TEST_F(AlbumActionsTest, CancelAsksThenStopsAndThePhotosWrittenStay)
         EXPECT_TRUE(expected.contains(name)) << name.toStdString(); // neither the lock nor a partial file
         EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
     }
-    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    // Stopped, never "Done!": how many were saved and where; the log names each photo not saved.
+    EXPECT_TRUE(notices.isEmpty());
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The download was stopped.\n\n%1 of %2 photos were saved in:\n%3")
+                                     .arg(written.size())
+                                     .arg(photos.size())
+                                     .arg(folder)))
+        << shown.toStdString();
+    const QString log = errorLog();
+    for (const QString &name : expected)
+        if (!written.contains(name)) {
+            EXPECT_TRUE(log.contains(name)) << name.toStdString();
+        }
     EXPECT_TRUE(controlsBack());
 }
 
@@ -238,6 +260,7 @@ TEST_F(AlbumActionsTest, APhotoTheServiceRefusesEndsWithErrorsAndIsNamedInTheLog
     const QString refused = QUrl(photos.at(1).text(u"src_big")).path();
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=status&status=404&path=") + refused));
 
+    MessageBox::setNextAnswer(MsgResult::OK);
     runAction(aid, kDownload);
     ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
@@ -246,7 +269,12 @@ TEST_F(AlbumActionsTest, APhotoTheServiceRefusesEndsWithErrorsAndIsNamedInTheLog
     QStringList expected = savedNames(photos);
     expected.removeOne(refusedName);
     EXPECT_EQ(entries(folder), expected);
-    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Activity completed, but with errors.\n\n%1 of %2 photos were saved in:\n%3")
+                                     .arg(photos.size() - 1)
+                                     .arg(photos.size())
+                                     .arg(folder)))
+        << shown.toStdString();
     const QString log = errorLog();
     EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
     EXPECT_TRUE(log.contains(aid)) << log.toStdString();
@@ -264,10 +292,12 @@ TEST_F(AlbumActionsTest, FolderRemovedDuringTheRunEndsWithErrors)
     runAction(aid, kDownload);
     ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
     ASSERT_TRUE(QDir(folder).removeRecursively());
+    MessageBox::setNextAnswer(MsgResult::OK);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !download->isRunning(); }, 60000));
 
     EXPECT_FALSE(QFileInfo::exists(folder)); // nothing made it come back
-    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    EXPECT_EQ(MessageBox::lastShown().text,
+              QStringLiteral("Activity completed, but with errors.\n\nThe folder %1 is no longer there.").arg(folder));
     EXPECT_TRUE(controlsBack());
 }
 
@@ -345,6 +375,59 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
     EXPECT_FALSE(text.contains(s_service->token()));
     EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
     EXPECT_TRUE(controlsBack());
+}
+
+TEST_F(AlbumActionsTest, QuickPageWaitsForItsTitleWithTheWindowLiveAndCancelEndsItAtOnce)
+{
+    const QString aid = albumWith(3);
+    desktop = testenv::root() + QStringLiteral("/DesktopOfAStalledTitle"); // of this test alone
+    // The album title's request hangs; everything else answers.
+    ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=stall&count=1&contains=FROM%20album%20WHERE%20aid")));
+
+    runAction(aid, kQuickPage);
+    // This code runs again while the title is awaited: no wait of the run holds the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->isRunning() && quick->panel() && quick->panel()->isVisible(); }, 20000));
+    auto *cancel = quick->panel()->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+
+    EXPECT_FALSE(quick->isRunning()); // at once, not when the request gives up
+    EXPECT_TRUE(controlsBack());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(entries(desktop).isEmpty()); // nothing written: not a page without its title
+    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(AlbumActionsTest, QuickPageWhoseTitleTheServiceFailsIsReportedAndNotWritten)
+{
+    const QString aid = albumWith(3);
+    const struct
+    {
+        const char *label;
+        QString fault;
+    } cases[] = {
+        {"an error answer", QStringLiteral("kind=error&count=1&contains=FROM%20album%20WHERE%20aid")},
+        {"a server error", QStringLiteral("kind=500&count=1&contains=FROM%20album%20WHERE%20aid")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        desktop = testenv::root() + QStringLiteral("/DesktopOfAFailedTitle"); // of this test alone
+        ASSERT_TRUE(s_service->setFault(c.fault));
+        MessageBox::setNextAnswer(MsgResult::OK);
+        runAction(aid, kQuickPage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
+
+        const QString shown = MessageBox::lastShown().text;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The album's title could not be read from the service, so no page was written.")))
+            << shown.toStdString();
+        EXPECT_TRUE(entries(desktop).isEmpty());
+        EXPECT_TRUE(openedFiles.isEmpty());
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_TRUE(errorLog().contains(aid));
+        EXPECT_TRUE(controlsBack());
+        ASSERT_TRUE(s_service->clearFaults());
+    }
 }
 
 TEST_F(AlbumActionsTest, QuickPageThatCannotBeWrittenIsReportedAndNotOpened)

@@ -1,14 +1,17 @@
-// The download queue against the local service: whole albums, same-named files, and the faults a
-// photo host shows (cut bodies, error pages served as 200, 5xx and 429 with Retry-After, 404,
-// stalls and trickles), each ending with complete photos only.
+// The download queue against the local service: whole albums, same-named files (never replaced),
+// the leftovers of killed runs, and the faults a photo host shows (cut bodies, error pages served
+// as 200, 5xx and 429 with Retry-After, 404, stalls and trickles), each ending with complete photos
+// only.
 #include "download_fixture.h"
 #include "network_idle.h"
 #include "sync_fixture.h"
 
+#include "client/albumdownloadrun.h"
 #include "client/catalogue.h"
 #include "client/downloadqueue.h"
 #include "client/fql.h"
 #include "client/photofile.h"
+#include "client/unfinisheddownloads.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,8 @@
 #include <QUrl>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,23 +49,66 @@ TEST_F(DownloadQueueTest, WholeAlbumArrivesByteForByte)
         EXPECT_TRUE(e.ok && e.reason.isEmpty()) << e.reason.toStdString();
 }
 
-TEST_F(DownloadQueueTest, SameNamedFileIsReplacedOnlyByACompletePhoto)
+// A file already in the folder under a photo's name is never replaced: an earlier copy of the same
+// photo stays as it is, anything else stays too and the photo takes the first free numbered name;
+// a photo that does not arrive leaves the file alone.
+TEST_F(DownloadQueueTest, SameNamedFileIsKeptAndOnlyAnEarlierCopyOfThePhotoCountsAsIt)
 {
-    const QList<PhotoSource> photos = albumPhotos(2);
-    ASSERT_GE(photos.size(), 2);
+    const QList<PhotoSource> photos = albumPhotos(5);
+    ASSERT_GE(photos.size(), 5);
     const QString folder = testenv::makeDir(QStringLiteral("replace"));
-    const QList<DownloadItem> items = PlanDownloads(photos.first(2));
-    writeFile(folder + u'/' + items.at(0).fileName, "older photo 0");
-    writeFile(folder + u'/' + items.at(1).fileName, "older photo 1");
+    const QList<DownloadItem> items = PlanDownloads(photos.first(5));
+    const auto numbered = [&](int i, int n) {
+        return QFileInfo(items.at(i).fileName).completeBaseName() + QStringLiteral(" (%1).jpg").arg(n);
+    };
+    QList<QByteArray> bytes;
+    for (const DownloadItem &item : items)
+        bytes << served(item.address);
+    QByteArray sameSize = bytes.at(3);
+    sameSize[sameSize.size() - 3] = char(sameSize.at(sameSize.size() - 3) ^ 0x55);
+
+    const struct
+    {
+        const char *label;
+        QList<std::pair<QString, QByteArray>> before; // files in the folder before the run
+        QString savedAs;
+    } cases[] = {
+        {"a photo that does not arrive", {{items.at(0).fileName, "older photo 0"}}, QString()},
+        {"someone else's file", {{items.at(1).fileName, "older photo 1"}}, numbered(1, 2)},
+        {"an earlier copy of the same photo", {{items.at(2).fileName, bytes.at(2)}}, items.at(2).fileName},
+        {"a file of the same size, other bytes", {{items.at(3).fileName, sameSize}}, numbered(3, 2)},
+        {"the numbered name taken as well",
+         {{items.at(4).fileName, "older photo 4"}, {numbered(4, 2), "older photo 4 (2)"}},
+         numbered(4, 3)},
+    };
+    QStringList expected;
+    for (const auto &c : cases) {
+        for (const auto &[name, content] : c.before) {
+            writeFile(folder + u'/' + name, content);
+            expected << name;
+        }
+        if (!c.savedAs.isEmpty() && !expected.contains(c.savedAs))
+            expected << c.savedAs;
+    }
+    expected.sort();
     fault(QStringLiteral("kind=truncate&path=") + photoPath(items.at(0).address)); // every attempt cut
 
     const RunResult r = run(folder, items);
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.counts.saved, 1);
+    EXPECT_EQ(r.counts.saved, 4);
     EXPECT_EQ(r.counts.failed, 1);
-    EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), "older photo 0");
-    EXPECT_EQ(readFile(folder + u'/' + items.at(1).fileName), served(items.at(1).address));
-    EXPECT_EQ(entries(folder).size(), 2);
+    EXPECT_EQ(entries(folder), expected);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        for (const auto &[name, content] : cases[i].before)
+            EXPECT_EQ(readFile(folder + u'/' + name), content) << name.toStdString(); // never replaced
+        if (cases[i].savedAs.isEmpty())
+            continue;
+        EXPECT_EQ(readFile(folder + u'/' + cases[i].savedAs), bytes.at(i));
+        const auto ended = std::find_if(r.files.cbegin(), r.files.cend(), [&](const Ended &e) { return e.index == i; });
+        ASSERT_NE(ended, r.files.cend());
+        EXPECT_EQ(ended->name, cases[i].savedAs); // the name the photo is under
+    }
 }
 
 TEST_F(DownloadQueueTest, PhotosWhoseNamesComeOutTheSameBothSurvive)
@@ -132,8 +180,14 @@ TEST_F(DownloadQueueTest, FaultsEndInACompletePhotoOrNone)
         ASSERT_EQ(r.files.size(), 1);
         EXPECT_EQ(r.files.at(0).ok, c.ok) << r.files.at(0).reason.toStdString();
         EXPECT_TRUE(r.files.at(0).reason.contains(c.reason)) << r.files.at(0).reason.toStdString();
-        EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), c.ok ? good : QByteArray("the older file"));
-        EXPECT_EQ(entries(folder), QStringList{items.at(0).fileName});
+        // The older file is not this photo: it stays, and a photo that arrived takes a numbered name.
+        EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), QByteArray("the older file"));
+        const QString numbered = QFileInfo(items.at(0).fileName).completeBaseName() + QStringLiteral(" (2).jpg");
+        const QStringList expected = c.ok ? QStringList{numbered, items.at(0).fileName} : QStringList{items.at(0).fileName};
+        if (c.ok) {
+            EXPECT_EQ(readFile(folder + u'/' + numbered), good);
+        }
+        EXPECT_EQ(entries(folder), expected);
         EXPECT_GE(r.elapsedMs, c.minMs);
         EXPECT_FALSE(r.files.at(0).reason.contains(QStringLiteral("127.0.0.1")));
     }
@@ -329,6 +383,75 @@ TEST_F(DownloadQueueTest, KilledRunLeavesNoPhotoHalfWritten)
     EXPECT_EQ(r.counts.saved, items.size());
     names.sort();
     EXPECT_EQ(entries(folder), names); // the killed run's temporary files are gone
+}
+
+} // namespace
+
+namespace {
+
+// The child of KilledAlbumRunsLeftoversGoAtTheNextRunAndNeverAUsersFile: an album run with its lock
+// and its folder listed, until the parent kills it.
+TEST(DownloadChild, DISABLED_AlbumRunUntilKilled)
+{
+    QList<PhotoSource> photos;
+    for (const DownloadItem &item : itemsFromEnvironment())
+        photos.append({item.address, QString()});
+    AlbumDownloadRun run(qEnvironmentVariable("KIVRA_CHILD_FOLDER"), DownloadLimits(),
+                         qEnvironmentVariable("KIVRA_CHILD_LEDGER"), nullptr);
+    bool finished = false;
+    QObject::connect(&run, &AlbumDownloadRun::finished, &run, [&] { finished = true; });
+    QString error;
+    ASSERT_TRUE(run.start(photos, &error)) << error.toStdString();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return finished; }, 120000)) << "the parent should have killed this run";
+}
+
+TEST_F(DownloadQueueTest, KilledAlbumRunsLeftoversGoAtTheNextRunAndNeverAUsersFile)
+{
+    const QList<PhotoSource> photos = albumPhotos(6).first(6);
+    const QList<DownloadItem> items = PlanDownloads(photos);
+    fault(QStringLiteral("kind=trickle&ms=10&skip=2&path=/hphotos-ak-snc6"));
+    const QString folder = testenv::makeDir(QStringLiteral("killed-album"));
+    const QString ledger = testenv::makeDir(QStringLiteral("data")) + QStringLiteral("/unfinished-downloads");
+    testenv::Running child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    putItems(&env, items);
+    env.insert(QStringLiteral("KIVRA_CHILD_FOLDER"), folder);
+    env.insert(QStringLiteral("KIVRA_CHILD_LEDGER"), ledger);
+    child.process.setProcessEnvironment(env);
+    child.process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=DownloadChild.DISABLED_AlbumRunUntilKilled")});
+    ASSERT_TRUE(child.process.waitForStarted());
+    const auto parts = [&] { return entries(folder).filter(QStringLiteral(".kivra-part-")); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !parts().isEmpty() && entries(folder).contains(QStringLiteral("000.sys")); }, 20000))
+        << entries(folder).join(u' ').toStdString();
+    child.process.kill();
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    ASSERT_FALSE(parts().isEmpty()); // what the killed run left
+    ASSERT_EQ(UnfinishedDownloads(ledger).folders(), QStringList{folder});
+    ASSERT_TRUE(service.clearFaults());
+
+    // The next run goes into another folder, where the user has a file called like the lock.
+    const QString other = testenv::makeDir(QStringLiteral("other"));
+    writeFile(other + QStringLiteral("/000.sys"), "the user's own file");
+    AlbumDownloadRun next(other, limits, ledger, nullptr);
+    bool finished = false;
+    QObject::connect(&next, &AlbumDownloadRun::finished, &next, [&] { finished = true; });
+    QString error;
+    ASSERT_TRUE(next.start(photos.first(1), &error)) << error.toStdString();
+    // Listed while it runs, the killed run's folder no longer.
+    EXPECT_EQ(UnfinishedDownloads(ledger).folders(), QStringList{other});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000));
+
+    for (const QString &name : entries(folder)) { // whole photos only: no temporary file, no lock
+        EXPECT_FALSE(PhotoFile::isTemporaryName(name)) << name.toStdString();
+        EXPECT_NE(name, QStringLiteral("000.sys"));
+        EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name).left(16))) << name.toStdString();
+    }
+    EXPECT_EQ(entries(other), (QStringList{QStringLiteral("000.sys"), items.at(0).fileName}));
+    EXPECT_EQ(readFile(other + QStringLiteral("/000.sys")), "the user's own file");
+    EXPECT_TRUE(UnfinishedDownloads(ledger).folders().isEmpty());
+    EXPECT_TRUE(AlbumDownloadRun::cleanUpLeftovers(ledger).isEmpty()); // nothing left to clean at a start
 }
 
 } // namespace

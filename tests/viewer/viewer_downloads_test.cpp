@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -105,8 +106,6 @@ protected:
             prompts << prompt;
             return pickedFolder;
         };
-        downloads.showDone = [this] { notices << QStringLiteral("done"); };
-        downloads.showCompletedWithErrors = [this] { notices << QStringLiteral("errors"); };
         parts.downloadPhotos = MakeViewerDownloads(downloads);
 
         ViewerCollageParts collage;
@@ -178,13 +177,19 @@ TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
     const QString folder = testenv::makeDir(QStringLiteral("all"));
     setDownloadOptions(folder, false);
     QString titleDuringRun;
-    QObject::connect(viewer->ProgressBar(), &QProgressBar::valueChanged, viewer,
-                     [&] { titleDuringRun = viewer->ProgressStatus(); });
+    QString folderShown;
+    QObject::connect(viewer->ProgressBar(), &QProgressBar::valueChanged, viewer, [&] {
+        titleDuringRun = viewer->ProgressStatus();
+        if (auto *line = viewer->findChild<QLabel *>(QStringLiteral("lblProgressDetail")); line && line->isVisible())
+            folderShown = line->toolTip();
+    });
 
     run(QStringLiteral("btnDownload"), QStringLiteral(" All %1...").arg(total));
 
-    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
-    EXPECT_TRUE(messageBox.shown.isEmpty()) << messageBox.shown.join(u'|').toStdString();
+    // The closing message stays, and says where the photos are.
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(messageBox.shown, QStringList{QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2").arg(total).arg(folder)});
+    EXPECT_EQ(folderShown, QStringLiteral("Saving in: ") + folder);
     EXPECT_TRUE(prompts.isEmpty()); // the designated folder, no dialog
     QList<int> rows;
     for (int i = 0; i < total; ++i)
@@ -210,7 +215,7 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     pickedFolder = folder + u'/';
 
     run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    EXPECT_EQ(messageBox.shown, QStringList{QStringLiteral("Done!\n\nAll 2 photos were saved in:\n%1/").arg(folder)});
     EXPECT_EQ(prompts.value(0).left(36), QStringLiteral("Select Location to Download Photos t"));
     EXPECT_EQ(entries(folder), savedNames({1, 3}));
 
@@ -218,11 +223,15 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     // says it went wrong and the log names the refused one.
     const QString second = testenv::makeDir(QStringLiteral("refused"));
     pickedFolder = second + u'/';
-    notices.clear();
+    messageBox.shown.clear();
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=status&status=404&path=")
                                     + QUrl(viewer->PhotoTable().at(3).src_big).path()));
     run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("errors")});
+    ASSERT_EQ(messageBox.shown.size(), 1);
+    EXPECT_TRUE(messageBox.shown.at(0).startsWith(
+        QStringLiteral("Activity completed, but with errors.\n\n1 of 2 photos were saved in:\n%1/\n\nThe error log lists the 1 not saved")
+            .arg(second)))
+        << messageBox.shown.at(0).toStdString();
     const QString refusedName = savedNames({3}).value(0);
     QStringList expected = savedNames({1, 3});
     expected.removeOne(refusedName);
@@ -250,9 +259,8 @@ TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFile
     ASSERT_TRUE(frame && frame->isVisible());
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys"))); // held while the run goes
     frame->findChild<QPushButton *>(QStringLiteral("btnProgressClose"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() || !messageBox.shown.isEmpty(); }, 60000));
 
-    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
     EXPECT_FALSE(frame->isVisible());
     QList<int> rows;
     for (int i = 0; i < total; ++i)
@@ -264,6 +272,19 @@ TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFile
         EXPECT_TRUE(all.contains(name)) << name.toStdString();
         EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
     }
+    // A stopped run says so, never "Done!"; the log names every photo it did not save.
+    EXPECT_TRUE(notices.isEmpty());
+    ASSERT_EQ(messageBox.shown.size(), 1);
+    EXPECT_TRUE(messageBox.shown.at(0).startsWith(QStringLiteral("The download was stopped.\n\n%1 of %2 photos were saved in:\n%3")
+                                                      .arg(saved.size())
+                                                      .arg(total)
+                                                      .arg(folder)))
+        << messageBox.shown.at(0).toStdString();
+    const QString log = errorLog();
+    for (const QString &name : all)
+        if (!saved.contains(name)) {
+            EXPECT_TRUE(log.contains(name)) << name.toStdString();
+        }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->busy(); }));
 }
 

@@ -1,0 +1,121 @@
+#include "client/unfinisheddownloads.h"
+
+#include "base/appstate.h"
+#include "client/photofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// One folder a line, percent-encoded: a folder name may hold a line break.
+QByteArray encoded(const QString &folder)
+{
+    return QFile::encodeName(folder).toPercentEncoding("/");
+}
+
+QString decoded(const QByteArray &line)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(line));
+}
+
+// What a killed run left in `folder`: its temporary files and its lock, which is always empty.
+bool removeLeftovers(const QString &folder)
+{
+    PhotoFile::removeStale(folder);
+    const QFileInfo lock(QDir(folder).absoluteFilePath(UnfinishedDownloads::lockName()));
+    if (lock.isFile() && !lock.isSymLink() && lock.size() == 0 && !QFile::remove(lock.absoluteFilePath())) {
+        qWarning("The lock file %s of an earlier download could not be removed", qUtf8Printable(lock.absoluteFilePath()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString UnfinishedDownloads::ledgerOf(const AppState &state)
+{
+    return state.DataFolder.isEmpty() ? QString() : state.DataFolder + QStringLiteral("Data/unfinished-downloads");
+}
+
+QStringList UnfinishedDownloads::folders() const
+{
+    QStringList list;
+    if (m_path.isEmpty())
+        return list;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            qWarning("The list of unfinished downloads %s could not be read: %s", qUtf8Printable(m_path),
+                     qUtf8Printable(file.errorString()));
+        return list;
+    }
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            list.append(decoded(line.trimmed()));
+    return list;
+}
+
+bool UnfinishedDownloads::add(const QString &folder, QString *error)
+{
+    if (m_path.isEmpty())
+        return true;
+    QStringList list = folders();
+    if (list.contains(folder))
+        return true;
+    list.append(folder);
+    return write(list, error);
+}
+
+void UnfinishedDownloads::remove(const QString &folder)
+{
+    if (m_path.isEmpty())
+        return;
+    QStringList list = folders();
+    if (list.removeAll(folder) == 0)
+        return;
+    QString error;
+    if (!write(list, &error))
+        qWarning("%s", qUtf8Printable(error));
+}
+
+QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse)
+{
+    const QStringList list = folders();
+    QStringList kept;
+    QStringList cleaned;
+    for (const QString &folder : list) {
+        if (inUse.contains(folder))
+            kept.append(folder);
+        else if (QFileInfo(folder).isDir() && !removeLeftovers(folder))
+            kept.append(folder); // tried again next time
+        else
+            cleaned.append(folder); // cleaned, or gone with everything in it
+    }
+    QString error;
+    if (!cleaned.isEmpty() && !write(kept, &error))
+        qWarning("%s", qUtf8Printable(error));
+    return cleaned;
+}
+
+bool UnfinishedDownloads::write(const QStringList &folders, QString *error) const
+{
+    if (folders.isEmpty()) {
+        if (QFile::exists(m_path) && !QFile::remove(m_path)) {
+            *error = QStringLiteral("The list of unfinished downloads %1 could not be removed").arg(m_path);
+            return false;
+        }
+        return true;
+    }
+    QByteArray text;
+    for (const QString &folder : folders)
+        text += encoded(folder) + '\n';
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        *error = QStringLiteral("The list of unfinished downloads %1 could not be written: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    return true;
+}

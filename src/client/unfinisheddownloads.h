@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+
+// The folders of download runs that have not ended, kept in a small file of the data folder. A run
+// writes its folder in before it makes anything there and takes it out when it ends, so a run that
+// was killed leaves its folder listed; the next run (into any folder) or the next start then
+// removes what it left there: its temporary files and its empty lock file, and nothing else.
+class UnfinishedDownloads final
+{
+public:
+    // No file (and nothing recorded) for an empty path.
+    explicit UnfinishedDownloads(const QString &ledgerPath) : m_path(ledgerPath) {}
+    // The ledger of the data folder in `state` (empty when there is no data folder).
+    static QString ledgerOf(const AppState &state);
+
+    QStringList folders() const;
+    // False, with the reason, when the record could not be written.
+    bool add(const QString &folder, QString *error);
+    void remove(const QString &folder);
+    // Removes the leftovers in every listed folder that is not in `inUse` and drops those folders
+    // from the list (a folder that could not be cleaned stays listed). The folders cleaned.
+    QStringList cleanUp(const QSet<QString> &inUse);
+
+    // The lock file's name in a download folder.
+    static QString lockName() { return QStringLiteral("000.sys"); }
+
+private:
+    bool write(const QStringList &folders, QString *error) const;
+
+    QString m_path;
+};
