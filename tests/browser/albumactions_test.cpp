@@ -3,7 +3,7 @@
 // photo the service refuses, a missing default folder; the quick page written, escaped and opened,
 // and a page that cannot be written.
 #include "browser_fixture.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include "base/errorreport.h"
 #include "browser/albumdownload.h"

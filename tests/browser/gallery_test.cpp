@@ -3,7 +3,7 @@
 // filter through the search box, the page commands and the menus, the blank pages, and service
 // text with markup shown as text.
 #include "browser_fixture.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include "base/roles/albumviewerhost.h"
 #include "base/texthelpers.h"

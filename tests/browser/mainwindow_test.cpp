@@ -1,7 +1,7 @@
 // The main window: its layout in twips, the search box's keys and list, the filter, and the
 // title-strip commands with their questions.
 #include "browser_fixture.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include "base/twips.h"
 #include "browser/frmmainhost.h"

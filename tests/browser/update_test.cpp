@@ -2,7 +2,7 @@
 // the manual update's question and "Don't show this message again", the progress panel, Cancel,
 // and a service fault that must leave the old catalogue and say the update did not complete.
 #include "browser_fixture.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include "browser/albumupdateworkflow.h"
 #include "browser/friendsearchbar.h"

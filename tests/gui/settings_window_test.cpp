@@ -1,5 +1,5 @@
-#include "../store/qt_print.h"
-#include "../store/store_fixture.h"
+#include "qt_print.h"
+#include "store_fixture.h"
 #include "shell_support.h"
 
 #include "base/messages.h"

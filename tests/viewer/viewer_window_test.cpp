@@ -3,7 +3,7 @@
 // service markup shown as text in the grid, the titles, the tool tips and the preview, and a viewer
 // closed while its rows are still going onto the page.
 #include "viewer_fixture.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include "base/browsingstate.h"
 #include "base/roles/usermessagebox.h"
