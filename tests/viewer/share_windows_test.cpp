@@ -1,3 +1,4 @@
+#include "recordingopener.h"
 #include "testenv.h"
 
 #include "base/appstate.h"
@@ -352,11 +353,8 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     PublishingState publishing;
     QWidget viewer;
     ShareExport share(state, publishing, nullptr, nullptr, &viewer);
-    QStringList opened;
-    share.setOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
+    RecordingOpener opener;
+    share.setOpener(&opener);
     ExportAlbum album;
     album.albumTitle = QStringLiteral("Ann's Photos - Trip");
     for (int n = 0; n < 3; ++n) {
@@ -412,7 +410,7 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     EXPECT_EQ(share.exportAlbum(album, Pages::ExportSet::All, true), 2);
     poll.stop();
     EXPECT_EQ(step, 4);
-    EXPECT_EQ(opened, (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
+    EXPECT_EQ(opener.openedFiles(), (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
     QFile two(folder + QStringLiteral("/two.html"));
     ASSERT_TRUE(two.open(QIODevice::ReadOnly));
     const QByteArray bytes = two.readAll();
