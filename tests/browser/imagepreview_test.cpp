@@ -220,12 +220,21 @@ TEST_F(ImagePreviewTest, ALargePhotoFitsAndAClickOrAKeyShowsItsFullSize)
         EXPECT_LE(box.value(2).toDouble(), box.value(4).toDouble()) << where;
     };
     expectFits("normal window");
+    // The photo is on screen: the middle of the view shows its colour.
+    const auto photoPainted = [&] {
+        return QTest::qWaitFor([&] {
+            const QImage shown = window->viewer()->grab().toImage();
+            return shown.pixelColor(shown.rect().center()) == QColor(Qt::darkCyan);
+        }, 10000);
+    };
+    EXPECT_TRUE(photoPainted());
     shelltest::screenshot(window.get(), QStringLiteral("preview_fitted"));
 
     QWidget *input = window->viewer()->focusProxy();
     ASSERT_TRUE(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(0).toDouble() == 2000; }, 10000));
+    EXPECT_TRUE(photoPainted());
     shelltest::screenshot(window.get(), QStringLiteral("preview_full_size"));
     QTest::keyClick(input, Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(0).toDouble() < 2000; }, 10000));
@@ -235,6 +244,7 @@ TEST_F(ImagePreviewTest, ALargePhotoFitsAndAClickOrAKeyShowsItsFullSize)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->geometry() == window->screen()->availableGeometry(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(3).toInt() > TwipsToPixels(10000); }, 10000));
     expectFits("maximised window");
+    EXPECT_TRUE(photoPainted());
     shelltest::screenshot(window.get(), QStringLiteral("preview_fitted_maximised"));
     window->togglePlacement();
 

@@ -22,7 +22,7 @@ struct Line
 // The page of the viewer layout with the profile picture and more than one photo, one entry per
 // line of the file. "027+" is the script's text escape, which the page has beside the template's
 // own lines; lines 051, 066 and 086 show captions through it and line 062 encodes the share link's
-// parts. "092+1" to "092+28" are the slideshow control beside the template's lines: the strip's
+// parts. "092+1" to "092+29" are the slideshow control beside the template's lines: the strip's
 // link that starts and stops the slideshow, the strip's links reachable from the keyboard, and the
 // keys Left, Right and Space.
 const QList<Line> kViewerPage = {
@@ -147,6 +147,7 @@ const QList<Line> kViewerPage = {
     {"092+26", QStringLiteral(R"~(    loadPhoto(step); e.preventDefault();)~")},
     {"092+27", QStringLiteral(R"~(  } else if (e.key == " ") { SlideShowToggle(); e.preventDefault(); })~")},
     {"092+28", QStringLiteral(R"~(  else if (e.key == "Enter" && t && t.getAttribute && t.getAttribute("role") == "button") { t.click(); e.preventDefault(); })~")},
+    {"092+29", QStringLiteral(R"~(});)~")},
     {"093", QStringLiteral(R"~(«ScriptEntries»)~")},
     {"094", QStringLiteral(R"~()~")},
     {"095", QStringLiteral(R"~(var ArrMain = [];)~")},

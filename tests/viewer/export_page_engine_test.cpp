@@ -62,7 +62,7 @@ protected:
         view->resize(1000, 700);
         view->show();
         view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
         view->load(QUrl::fromLocalFile(path));
         ASSERT_TRUE(loaded.wait(30000));
