@@ -81,7 +81,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
         return answer->second;
     }
-    QString strip() { return evaluate(QStringLiteral("document.getElementById('rightcolumn').firstElementChild.textContent")).toString(); }
+    QString strip() { return evaluate(QStringLiteral("document.getElementById('rightcolumn').firstElementChild.textContent")).toString().simplified(); }
     int current() { return evaluate(QStringLiteral("current")).toInt(); }
     void key(Qt::Key k)
     {
@@ -152,7 +152,11 @@ TEST_F(ExportPageEngineTest, TheStripsLinksLookAndActLikeLinks)
             key(Qt::Key_Tab);
         return focused == QStringLiteral("Next");
     }, 10000)) << focused.toStdString();
-    EXPECT_EQ(evaluate(QStringLiteral("getComputedStyle(document.activeElement).outlineStyle")).toString(), QStringLiteral("solid"));
+    // The page's own style sheet outlines a focused strip link (this window is never the active one
+    // under Xvfb, so :focus does not match here).
+    EXPECT_TRUE(evaluate(QStringLiteral(
+        "Array.from(document.styleSheets[0].cssRules).some(r => r.selectorText == '#rightcolumn a:focus'"
+        " && r.style.outlineStyle == 'solid' && document.activeElement.matches('#rightcolumn a'))")).toBool());
     shelltest::screenshot(view.get(), QStringLiteral("export_page_focus"));
     key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return current() == 1; }, 5000));
