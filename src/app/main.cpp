@@ -1,4 +1,5 @@
 #include "app/clientaccountgate.h"
+#include "app/enginelog.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "base/appstate.h"
@@ -45,6 +46,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QuietPageEngineLog(QApplication::arguments());
     QApplication::setApplicationName(QStringLiteral("Kivra"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR).arg(KIVRA_VERSION_PATCH));

@@ -17,6 +17,7 @@
 #include "pages/gallerycommand.h"
 #include "pages/gallerypage.h"
 #include "shell/timedpopup.h"
+#include "shell/desktopopener.h"
 #include "web/pagebridge.h"
 #include "web/programpage.h"
 #include "web/programview.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -147,7 +147,7 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         return m_client ? m_client->GetFBAccountName(owner, false) : QString();
     }, this);
     setCount(0);
-    m_lblShowNext->setEnabled(false);
+    setPagingEnabled(false);
 }
 
 ctlFriendAlbum::~ctlFriendAlbum() = default;
@@ -204,7 +204,7 @@ void ctlFriendAlbum::CallCboAlbumOwnerChange(const QString &owner)
         const QString count = m_parts.session ? m_parts.session->OwnerAlbumCount : QString();
         const bool any = count != QLatin1String("0");
         m_btnUpdate->setEnabled(any);
-        m_lblShowNext->setEnabled(any && m_listing->olderRemain());
+        setPagingEnabled(any && m_listing->olderRemain());
     }
 }
 
@@ -268,8 +268,16 @@ void ctlFriendAlbum::EnableDisableControls(bool enable)
 
 void ctlFriendAlbum::setShowNextEnabled()
 {
-    m_lblShowNext->setEnabled(m_listing->olderRemain() && !(m_parts.browsing && m_parts.browsing->BrowserBusy));
-    m_lblShowAll->setEnabled(m_lblShowNext->isEnabled());
+    setPagingEnabled(m_listing->olderRemain() && !(m_parts.browsing && m_parts.browsing->BrowserBusy));
+}
+
+// Show Next and Show All go together: both are there exactly when more albums remain. Never read
+// back from a label: isEnabled() is false while the window around it is disabled (as it is while a
+// filter is cleared), which left Show All grey.
+void ctlFriendAlbum::setPagingEnabled(bool more)
+{
+    m_lblShowNext->setEnabled(more);
+    m_lblShowAll->setEnabled(more);
 }
 
 void ctlFriendAlbum::setCount(int count)
@@ -453,10 +461,7 @@ void ctlFriendAlbum::runOption(const QString &itemText)
 
 void ctlFriendAlbum::openAddress(const QUrl &address)
 {
-    if (m_parts.openUrl)
-        m_parts.openUrl(address);
-    else
-        QDesktopServices::openUrl(address);
+    OpenAndTell(m_parts.opener, address, m_parts.messageBox, m_parts.state->AppTitle, this);
 }
 
 void ctlFriendAlbum::layoutCaption()

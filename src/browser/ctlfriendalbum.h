@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class DesktopOpener;
 class AlbumViewerHost;
 class BusyIndicator;
 class ErrorReporter;
@@ -35,8 +36,8 @@ struct GalleryParts
     BusyIndicator *busy = nullptr;
     AlbumViewerHost *viewer = nullptr;
     QWebEngineProfile *profile = nullptr;
-    // Opens an address in the default browser (QDesktopServices when not set).
-    std::function<void(const QUrl &)> openUrl;
+    // Opens an address in the default browser (the desktop's opener when not set).
+    DesktopOpener *opener = nullptr;
     // The actions menu's album download and quick page (MakeAlbumDownloadEntry, MakeQuickPageEntry);
     // without one the user is told it is not available yet.
     GalleryAction downloadAlbum;
@@ -93,6 +94,7 @@ private:
     void pageClicked(const QString &hidden1);
     void setCount(int count);
     void setShowNextEnabled();
+    void setPagingEnabled(bool more);
     void openAddress(const QUrl &address);
 
     GalleryParts m_parts;

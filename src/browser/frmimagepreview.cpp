@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -139,6 +140,12 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_lblShowAll->adjustSize();
     m_lblShowAll->move(TwipsToPixels(1830), (TwipsToPixels(510) - m_lblShowAll->height()) / 2);
     m_lblShowAll->installEventFilter(this);
+    m_lblPosition = new QLabel(m_bottom);
+    m_lblPosition->setObjectName(QStringLiteral("lblPosition"));
+    m_lblPosition->setTextFormat(Qt::PlainText);
+    m_lblPosition->setStyleSheet(QStringLiteral("color: rgb(59, 89, 153);"));
+    m_lblPosition->setGeometry(m_lblShowAll->geometry().right() + TwipsToPixels(300), 0, TwipsToPixels(1800),
+                               TwipsToPixels(510));
 
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("ctFrame1"));
@@ -183,6 +190,13 @@ void frmImagePreview::setPhotoCount(int count)
     const bool several = count != 1;
     m_btnPrev->setEnabled(several);
     m_btnNext->setEnabled(several);
+    showPosition();
+}
+
+void frmImagePreview::showPosition()
+{
+    m_lblPosition->setText(m_photoCount > 0 ? QStringLiteral("%1 of %2").arg(m_currentPhoto + 1).arg(m_photoCount)
+                                            : QString());
 }
 
 void frmImagePreview::setCurrentPhoto(int index)
@@ -196,6 +210,7 @@ void frmImagePreview::setCurrentPhoto(int index)
         m_btnNext->setEnabled(true);
     if (index > 0)
         m_btnPrev->setEnabled(true);
+    showPosition();
 }
 
 void frmImagePreview::LoadImagePreview(const QString &title, const QString &imageUrl, const QString &caption)
@@ -217,8 +232,56 @@ void frmImagePreview::LoadImagePreview(const QString &title, const QString &imag
 
 bool frmImagePreview::loadPage(QString *error)
 {
-    return WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder), kPageLimitMs,
-                            QEventLoop::AllEvents, error);
+    const bool loaded = WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder),
+                                         kPageLimitMs, QEventLoop::AllEvents, error);
+    // The view's input widget exists once a page is in it: clicks and keys on the photo come here.
+    if (QWidget *input = m_view->focusProxy(); input && input != m_viewInput) {
+        input->installEventFilter(this);
+        m_viewInput = input;
+    }
+    return loaded;
+}
+
+void frmImagePreview::toggleFullSize()
+{
+    m_fullSize = !m_fullSize;
+    applyPhotoSize();
+}
+
+// The style sheet fits the photo into the window (never enlarging it); full size lifts the limits.
+void frmImagePreview::applyPhotoSize()
+{
+    const QString limit = m_fullSize ? QStringLiteral("none") : QString();
+    ProgramPage *page = ProgramPageOf(m_view);
+    page->setStyle(QString(), QStringLiteral("--preview-fit-width"), limit);
+    page->setStyle(QString(), QStringLiteral("--preview-fit-height"), limit);
+}
+
+bool frmImagePreview::photoKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        if (m_btnPrev->isEnabled())
+            showPrevCommand();
+        return true;
+    case Qt::Key_Right:
+        if (m_btnNext->isEnabled())
+            showNextCommand();
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        toggleFullSize();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmImagePreview::keyPressEvent(QKeyEvent *event)
+{
+    if (!photoKey(event->key()))
+        QWidget::keyPressEvent(event);
 }
 
 bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error)
@@ -231,6 +294,8 @@ bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, co
         page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(),
                               Pages::PreviewRowsHtml(title, imageUrl, caption), false, std::move(done));
     });
+    if (filled && m_fullSize)
+        applyPhotoSize();
     if (!filled)
         *error = QStringLiteral("the photo could not be put on the page");
     return filled;
@@ -301,6 +366,15 @@ void frmImagePreview::resizeEvent(QResizeEvent *event)
 
 bool frmImagePreview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_viewInput) {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            toggleFullSize();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return photoKey(static_cast<QKeyEvent *>(event)->key());
+        return false;
+    }
     if (watched == m_lblShowAll) {
         if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             showOnFacebookCommand();

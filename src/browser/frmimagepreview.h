@@ -3,6 +3,7 @@
 #include "base/roles/imagepreviewhost.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,8 +18,9 @@ class QWebEngineView;
 class zqButton;
 struct AppState;
 
-// The image preview window ("Photo Preview"): one photo of the album open in the viewer, at full
-// size under the album title, with its caption. A borderless window with its own title strip
+// The image preview window ("Photo Preview"): one photo of the album open in the viewer under the
+// album title, with its caption: scaled down to fit the window, or at full size after a click on
+// it (or Space or Enter). Left and Right step like the strip's buttons; the strip shows "n of m". A borderless window with its own title strip
 // (minimise, maximise/restore, close) and tool strip (previous, next, print, "Show on Facebook").
 // The viewer owns the photo list: a step asks the viewer, which loads the preview again.
 // Closing only hides the window; its owner (the viewer) deletes it.
@@ -61,9 +63,12 @@ public:
     void showPrevCommand();
     void showOnFacebookCommand();
     void printCommand();
+    void toggleFullSize();
+    bool fullSize() const { return m_fullSize; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,6 +77,10 @@ private:
     void applyMaximizedPlacement();
     void step(void (ImagePreviewParent::*call)());
     bool loadPage(QString *error);
+    void showPosition();
+    void applyPhotoSize();
+    // Left, Right, Space and Enter on the photo; false for any other key.
+    bool photoKey(int key);
     bool fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error);
 
     const AppState &m_state;
@@ -81,6 +90,7 @@ private:
     bool m_maximized = false;
     bool m_navigationBusy = false;
     bool m_loading = false;
+    bool m_fullSize = false;
     QString m_lastLoadError;
     PrintPreview m_printPreview;
     // Dragging by hand where the window system cannot move the window itself.
@@ -98,7 +108,9 @@ private:
     QFrame *m_line2 = nullptr;
     zqButton *m_btnPrint = nullptr;
     QLabel *m_lblShowAll = nullptr;
+    QLabel *m_lblPosition = nullptr;
     QFrame *m_frame = nullptr;
     QFrame *m_shape = nullptr;
     QWebEngineView *m_view = nullptr;
+    QPointer<QWidget> m_viewInput; // the view's focus proxy, watched for clicks and keys
 };

@@ -17,13 +17,13 @@
 #include "client/clsfacebook.h"
 #include "shell/shellpictures.h"
 #include "shell/windowhelpers.h"
+#include "shell/desktopopener.h"
 
 #include "zqbutton.h"
 #include "zqfactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -414,10 +414,7 @@ void frmMain::minimizeCommand()
 
 void frmMain::openAddress(const QUrl &address)
 {
-    if (m_parts.openUrl)
-        m_parts.openUrl(address);
-    else
-        QDesktopServices::openUrl(address);
+    OpenAndTell(m_parts.opener, address, m_parts.messageBox, m_parts.state->AppTitle, this);
 }
 
 void frmMain::setProgressStatusCaption(const QString &caption)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DesktopOpener;
 class AlbumUpdateWorkflow;
 class BusyIndicator;
 class clsFacebook;
@@ -42,8 +43,8 @@ struct MainWindowParts
     // Shows the settings window modally and gives the options saved with OK (nothing after
     // Close); without one the user is told it is not available.
     std::function<std::optional<ToolsOptions>(QWidget *parent)> showSettings;
-    // Opens an address in the default browser (QDesktopServices when not set).
-    std::function<void(const QUrl &)> openUrl;
+    // Opens an address in the default browser (the desktop's opener when not set).
+    DesktopOpener *opener = nullptr;
 };
 
 // The main window: a borderless window dragged by its title strip, holding the search box, the

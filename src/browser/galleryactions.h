@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DesktopOpener;
 class BusyIndicator;
 class ErrorReporter;
 class FBCallbackSlot;
@@ -37,8 +38,8 @@ struct GalleryActionParts
     std::function<clsFacebook *()> client;
     // The self-closing "Done!" of the quick page (through `messages` when not set).
     std::function<void()> showDone;
-    // Opens a written page with its default program (QDesktopServices when not set).
-    std::function<void(const QString &path)> openFile;
+    // Opens a written page with its default program (the desktop's when not set).
+    DesktopOpener *opener = nullptr;
     // The desktop folder the quick page goes to (the user's desktop when not set).
     std::function<QString()> desktopFolder;
 };

@@ -16,11 +16,11 @@
 #include "client/serviceaccess.h"
 #include "pages/exportpage.h"
 #include "pages/quickpagename.h"
+#include "shell/desktopopener.h"
 #include "store/options.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,10 +231,7 @@ void GalleryQuickPage::writePage(const QString &albumTitle)
     }
     GalleryActions::ShowDone(m_parts);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (m_parts.openFile)
-        m_parts.openFile(m_pagePath);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_pagePath));
+    OpenAndTell(m_parts.opener, QUrl::fromLocalFile(m_pagePath), m_parts.messageBox, m_parts.state->AppTitle, this);
 }
 
 void GalleryQuickPage::end()

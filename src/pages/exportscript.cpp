@@ -109,6 +109,44 @@ const QString kBody[] = {
     /* 092 */ QStringLiteral(R"~(})~"),
 };
 
+// After line 092, in both layouts: the navigation strip gets a control that starts and stops the
+// slideshow, its address-less links become reachable from the keyboard, and the keys Left and
+// Right step while Space starts and stops. The template's own functions stay as they are: loadPhoto
+// and SSloadPhoto, which rebuild the strip, are wrapped so that each new strip gets the control.
+// Nothing starts on its own (a reader who prefers reduced motion is never shown moving photos
+// unasked).
+const QString kSlideShowControl[] = {
+    QStringLiteral(R"~(var SlideShowRunning = false;)~"),
+    QStringLiteral(R"~(function SlideShowToggle() { if (SlideShowRunning) { SlideShowRunning = false; StopTimer(); } else { SlideShowRunning = true; StartTimer(); } })~"),
+    QStringLiteral(R"~(function SlideShowStrip() {)~"),
+    QStringLiteral(R"~(  var strip = document.getElementById("rightcolumn").firstElementChild;)~"),
+    QStringLiteral(R"~(  if (!strip || strip.tagName != "DIV" || ArrMain.length < 2) return;)~"),
+    QStringLiteral(R"~(  var links = strip.getElementsByTagName("a");)~"),
+    QStringLiteral(R"~(  for (var i = 0; i < links.length; i++) { if (!links[i].hasAttribute("href")) { links[i].tabIndex = 0; links[i].setAttribute("role", "button"); } })~"),
+    QStringLiteral(R"~(  var control = document.createElement("a");)~"),
+    QStringLiteral(R"~(  control.id = "SlideShowControl"; control.tabIndex = 0; control.setAttribute("role", "button"); control.setAttribute("aria-pressed", SlideShowRunning ? "true" : "false");)~"),
+    QStringLiteral(R"~(  control.textContent = SlideShowRunning ? "Stop Slideshow" : "Start Slideshow";)~"),
+    QStringLiteral(R"~(  control.onclick = SlideShowToggle;)~"),
+    QStringLiteral(R"~(  strip.appendChild(document.createTextNode(" . ")); strip.appendChild(control);)~"),
+    QStringLiteral(R"~(  return control;)~"),
+    QStringLiteral(R"~(})~"),
+    QStringLiteral(R"~(function SlideShowKeepStrip(show) { return function (ielement) { var focused = document.activeElement && document.activeElement.id == "SlideShowControl"; show(ielement); var control = SlideShowStrip(); if (focused && control) control.focus(); }; })~"),
+    QStringLiteral(R"~(loadPhoto = SlideShowKeepStrip(loadPhoto);)~"),
+    QStringLiteral(R"~(SSloadPhoto = SlideShowKeepStrip(SSloadPhoto);)~"),
+    QStringLiteral(R"~(document.addEventListener("DOMContentLoaded", function () { SlideShowStrip(); });)~"),
+    QStringLiteral(R"~(document.addEventListener("keydown", function (e) {)~"),
+    QStringLiteral(R"~(  var t = e.target;)~"),
+    QStringLiteral(R"~(  if (e.altKey || e.ctrlKey || e.metaKey || ArrMain.length < 2 || (t && (t.tagName == "INPUT" || t.tagName == "TEXTAREA" || t.isContentEditable))) return;)~"),
+    QStringLiteral(R"~(  if (e.key == "ArrowLeft" || e.key == "ArrowRight") {)~"),
+    QStringLiteral(R"~(    var step = current + (e.key == "ArrowRight" ? 1 : -1);)~"),
+    QStringLiteral(R"~(    if (step < 0 || step > ArrMain.length - 1) return;)~"),
+    QStringLiteral(R"~(    if (SlideShowRunning) { SlideShowRunning = false; clearInterval(SlideShowIntervalId); })~"),
+    QStringLiteral(R"~(    loadPhoto(step); e.preventDefault();)~"),
+    QStringLiteral(R"~(  } else if (e.key == " ") { SlideShowToggle(); e.preventDefault(); })~"),
+    QStringLiteral(R"~(  else if (e.key == "Enter" && t && t.getAttribute && t.getAttribute("role") == "button") { t.click(); e.preventDefault(); })~"),
+    QStringLiteral(R"~(});)~"),
+};
+
 // Shows text from the service as text: the script puts captions into markup, so they are escaped
 // first, and their line breaks become line breaks.
 const QString kTextToHtml = QStringLiteral(
@@ -165,6 +203,8 @@ QString body(const Values &values)
         lines << line(59) << line(60);
     for (int n = 61; n <= 92; ++n)
         lines << line(n);
+    for (const QString &text : kSlideShowControl)
+        lines << text;
 
     QString text = lines.join(kCrLf);
     text.replace(QLatin1String("@LastMinus1@"), QString::number(values.last - 1));

@@ -16,7 +16,8 @@ struct Values
 // The head after the style element: the script element's start and the resizing functions, up to
 // and including the line break after them.
 QString headTail(bool quick);
-// From the slideshow's variables to the end of the second StartTimer, without a final line break.
+// From the slideshow's variables to the end of the second StartTimer and the slideshow control's
+// lines after it, without a final line break.
 QString body(const Values &values);
 
 } // namespace Pages::ExportScript

@@ -115,6 +115,12 @@ QString ViewerDateRow(const QString &formattedCreated)
         + htmlText(formattedCreated) + QLatin1String("</td></tr>");
 }
 
+QString ViewerPrintTitle(const QString &albumTitle)
+{
+    return QLatin1String("<div id=\"PrintTitle\" class=\"PrintTitle\">") + htmlText(albumTitle)
+        + QLatin1String("</div>");
+}
+
 int ViewerLastGridRow(int photoCount)
 {
     return photoCount <= 0 ? -1 : (photoCount + ViewerColumns - 1) / ViewerColumns - 1;

@@ -37,6 +37,9 @@ QString ViewerRowsHtml(const QList<ViewerCell> &cells, int firstRow, int lastRow
 QString ViewerShowNextRow(int lastShownRow);
 // The row of id "DateTime_1": "<br/>Added on " and the formatted creation time.
 QString ViewerDateRow(const QString &formattedCreated);
+// The album's title for the printout, put first in the grid page's body: the style sheet shows it
+// in print only, above the grid on the first page.
+QString ViewerPrintTitle(const QString &albumTitle);
 
 // Index of the last row of an album of `photoCount` photos (-1 for none).
 int ViewerLastGridRow(int photoCount);

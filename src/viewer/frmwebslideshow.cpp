@@ -20,6 +20,7 @@
 #include "pages/viewerpage.h"
 #include "shell/frmdonotshowmeagaingmsg.h"
 #include "shell/windowhelpers.h"
+#include "shell/desktopopener.h"
 #include "store/albumstable.h"
 #include "store/options.h"
 #include "viewer/standin_imagepreview.h"
@@ -34,7 +35,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -144,12 +144,7 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
     m_view = CreateProgramView(parts.profile, this);
     m_view->setObjectName(QStringLiteral("WBViewer"));
     ProgramPage *programPage = ProgramPageOf(m_view);
-    programPage->setUrlOpener([this](const QUrl &url) {
-        if (m_parts.openUrl)
-            m_parts.openUrl(url);
-        else
-            QDesktopServices::openUrl(url);
-    });
+    programPage->setUrlOpener([this](const QUrl &url) { openAddress(url); });
     // Out of the channel call: a command may wait on the page.
     connect(programPage->bridge(), &PageBridge::clicked, this, [this](const QString &hidden1, const QString &) {
         if (hidden1.isEmpty())
@@ -484,6 +479,8 @@ void frmWebSlideShow::buildGrid()
     });
     if (!self)
         return;
+    if (put)
+        target->prependHtml(QString(), Pages::ViewerPrintTitle(m_albumTitle));
     setPhotoCountLabel();
     setPagingLabels(more);
     m_fraLoading->hide();
@@ -771,10 +768,12 @@ void frmWebSlideShow::ShowInFacebook()
         qWarning("The photo link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
         return;
     }
-    if (m_parts.openUrl)
-        m_parts.openUrl(address);
-    else
-        QDesktopServices::openUrl(address);
+    openAddress(address);
+}
+
+void frmWebSlideShow::openAddress(const QUrl &address)
+{
+    OpenAndTell(m_parts.opener, address, m_parts.messageBox, m_parts.state ? m_parts.state->AppTitle : QString(), this);
 }
 
 void frmWebSlideShow::workOutNeighbours()

@@ -115,6 +115,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openAddress(const QUrl &address);
     zqButton *makeButton(QWidget *holder, const QString &name, const QString &caption, const QString &tip);
     void buildGrid();
     void startBasePage();

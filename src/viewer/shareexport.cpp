@@ -2,21 +2,21 @@
 
 #include "base/appstate.h"
 #include "base/roles/internetprompt.h"
+#include "base/messages.h"
+#include "shell/desktopopener.h"
 #include "shell/frmmsgautoclose.h"
 #include "shell/messagebox.h"
 #include "viewer/frmhtmlheaderfooter.h"
 #include "viewer/frmshareslideshow.h"
 #include "viewer/publishingstate.h"
 
-#include <QDesktopServices>
 #include <QProgressDialog>
 #include <QUrl>
 
 ShareExport::ShareExport(const AppState &state, PublishingState &publishing, ErrorReporter *reporter,
                          InternetPrompt *internetPrompt, QWidget *viewer, ExportViewerSide *viewerSide)
     : m_state(state), m_publishing(publishing), m_reporter(reporter), m_internetPrompt(internetPrompt),
-      m_viewer(viewer), m_viewerSide(viewerSide),
-      m_opener([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+      m_viewer(viewer), m_viewerSide(viewerSide)
 {
 }
 
@@ -24,7 +24,14 @@ ShareExport::~ShareExport() = default;
 
 int ShareExport::exportAlbum(const ExportAlbum &album, Pages::ExportSet set, bool online)
 {
-    ExportRun run(m_state, m_publishing, *this, m_reporter, m_opener);
+    QPointer<QWidget> viewer = m_viewer;
+    const QString title = m_state.AppTitle;
+    ExportRun run(m_state, m_publishing, *this, m_reporter, [this, viewer, title](const QString &path) {
+        OpenAndTell(m_opener, QUrl::fromLocalFile(path), viewer, [viewer, title](const QString &text) {
+            MessageBox::show(viewer, text, MsgStyle::Exclamation, title);
+        });
+        return true;
+    });
     return run.run(album, set, online, m_headerAlign);
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class DesktopOpener;
 class ErrorReporter;
 class InternetPrompt;
 class QProgressDialog;
@@ -48,8 +49,9 @@ public:
     // a designer is open.
     void HeaderFooter(Pages::ExportHeaderFooter &settings);
 
-    // Opens written pages; tests record instead. Default: the desktop's program for the file.
-    void setOpener(ExportRun::Opener opener) { m_opener = std::move(opener); }
+    // Opens written pages with the desktop's program for them (the run's opener when not set); a
+    // page that does not open is reported with its file and folder.
+    void setOpener(DesktopOpener *opener) { m_opener = opener; }
     QString headerAlign() const { return m_headerAlign; }
 
     // ExportRunWindows
@@ -70,7 +72,7 @@ private:
     InternetPrompt *m_internetPrompt = nullptr;
     QPointer<QWidget> m_viewer;
     ExportViewerSide *m_viewerSide = nullptr;
-    ExportRun::Opener m_opener;
+    DesktopOpener *m_opener = nullptr;
     QString m_headerAlign = QStringLiteral("Center");
     std::unique_ptr<QProgressDialog> m_progress; // only without a viewer side
     bool m_stop = false;

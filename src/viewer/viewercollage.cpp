@@ -6,6 +6,7 @@
 #include "base/unicodetextfile.h"
 #include "client/phototable.h"
 #include "pages/collagedata.h"
+#include "shell/desktopopener.h"
 #include "shell/folderpicker.h"
 #include "shell/frmmsgautoclose.h"
 #include "viewer/frmwebslideshow.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressBar>
 
 #include <cerrno>
@@ -156,10 +156,10 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
         parts.showDone();
     else
         DoneNoticeWindow(*parts.state).showDone();
-    const bool started = parts.startProgram ? parts.startProgram(copy, folder)
-                                            : QProcess::startDetached(copy, {}, folder);
-    if (!started)
-        tell(parts, QStringLiteral("The collage program %1 could not be started.").arg(QDir::toNativeSeparators(copy)));
+    (parts.opener ? *parts.opener : SystemOpener()).startProgram(copy, folder, [parts, copy](const QString &failure) {
+        if (!failure.isEmpty())
+            tell(parts, StartFailureText(copy, failure));
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DesktopOpener;
 class UserMessageBox;
 struct AppState;
 
@@ -17,9 +18,9 @@ struct ViewerCollageParts
     UserMessageBox *messageBox = nullptr;
     ViewerFolderPicker pickFolder;  // BrowseForFolder when not set
     std::function<void()> showDone; // the self-closing "Done!" window when not set
-    // Starts `program` detached in `workingFolder`; false when it could not be started.
-    // QProcess::startDetached when not set.
-    std::function<bool(const QString &program, const QString &workingFolder)> startProgram;
+    // Starts the collage program in its folder (the desktop's opener when not set); a start that
+    // fails is reported with the program, the reason and the folder.
+    DesktopOpener *opener = nullptr;
     // The folder the dialog starts at (the user's desktop when not set).
     std::function<QString()> desktopFolder;
 };

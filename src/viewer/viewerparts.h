@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DesktopOpener;
 class BusyIndicator;
 class ErrorReporter;
 class ImagePreviewHost;
@@ -32,8 +33,8 @@ struct ViewerParts
     QWebEngineProfile *profile = nullptr;
     // The main window, disabled while the viewer is busy and brought back when it closes.
     QPointer<QWidget> mainWindow;
-    // Opens a web address in the default browser (QDesktopServices when not set).
-    std::function<void(const QUrl &)> openUrl;
+    // Opens a web address in the default browser (the desktop's opener when not set).
+    DesktopOpener *opener = nullptr;
     // The image preview window; without one the viewer opens a plain window of its own.
     ImagePreviewHost *preview = nullptr;
 

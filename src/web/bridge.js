@@ -45,6 +45,12 @@
             el.insertAdjacentHTML('beforeend', String(html));
             return true;
         },
+        prependHtml: function (id, html) {
+            var el = id === '' ? document.body : document.getElementById(id);
+            if (!el) return false;
+            el.insertAdjacentHTML('afterbegin', String(html));
+            return true;
+        },
         setStyle: function (id, property, value) {
             var el = id === '' ? document.body : document.getElementById(id);
             if (!el) return false;

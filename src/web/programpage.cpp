@@ -90,6 +90,11 @@ void ProgramPage::appendHtml(const QString &elementId, const QString &html, Done
     callHelper("appendHtml", {elementId, html}, std::move(done));
 }
 
+void ProgramPage::prependHtml(const QString &elementId, const QString &html, Done done)
+{
+    callHelper("prependHtml", {elementId, html}, std::move(done));
+}
+
 void ProgramPage::setInnerHtml(const QString &elementId, const QString &html, Done done)
 {
     callHelper("setInnerHtml", {elementId, html}, std::move(done));

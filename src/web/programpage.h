@@ -45,8 +45,9 @@ public:
     // An element's inner HTML (null when missing); the whole document's markup.
     void innerHtml(const QString &elementId, Done done);
     void documentHtml(Done done);
-    // Element by id; an empty id means the body.
+    // Element by id; an empty id means the body. Prepend puts the markup before the first child.
     void appendHtml(const QString &elementId, const QString &html, Done done = {});
+    void prependHtml(const QString &elementId, const QString &html, Done done = {});
     void setInnerHtml(const QString &elementId, const QString &html, Done done = {});
     void setValue(const QString &elementId, const QString &value, Done done = {});
     void setStyle(const QString &elementId, const QString &property, const QString &value, Done done = {});

@@ -92,7 +92,7 @@ protected:
         parts.reporter = &f->sync.reporter;
         parts.client = [this] { return f->sync.client.get(); };
         parts.showDone = [this] { notices << QStringLiteral("done"); };
-        parts.openFile = [this](const QString &path) { openedFiles << path; };
+        parts.opener = &opener;
         parts.desktopFolder = [this] { return desktop; };
         download = std::make_unique<GalleryAlbumDownload>(parts);
         quick = std::make_unique<GalleryQuickPage>(parts);
@@ -159,7 +159,7 @@ protected:
     std::unique_ptr<GalleryAlbumDownload> download;
     std::unique_ptr<GalleryQuickPage> quick;
     QStringList notices;
-    QStringList openedFiles;
+    RecordingOpener opener;
     QString desktop;
 };
 
@@ -338,7 +338,7 @@ TEST_F(AlbumActionsTest, AnAlbumWithoutPhotosToFetchGetsTheMessage)
         EXPECT_TRUE(controlsBack());
     }
     EXPECT_TRUE(entries(folder).isEmpty());
-    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(opener.openedFiles().isEmpty());
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -359,8 +359,8 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
     runAction(aid, kQuickPage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
 
-    ASSERT_EQ(openedFiles.size(), 1);
-    const QFileInfo page(openedFiles.first());
+    ASSERT_EQ(opener.openedFiles().size(), 1);
+    const QFileInfo page(opener.openedFiles().first());
     EXPECT_EQ(page.absolutePath(), QDir(desktop).absolutePath());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kivra -\\d\\d[A-Z][a-z]{2}\\d{4}-\\d{6}(AM|PM)\\.html$")).match(page.fileName()).hasMatch())
         << page.fileName().toStdString();
@@ -395,7 +395,7 @@ TEST_F(AlbumActionsTest, QuickPageWaitsForItsTitleWithTheWindowLiveAndCancelEnds
     EXPECT_TRUE(controlsBack());
     QCoreApplication::processEvents();
     EXPECT_TRUE(entries(desktop).isEmpty()); // nothing written: not a page without its title
-    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(opener.openedFiles().isEmpty());
     EXPECT_TRUE(notices.isEmpty());
 }
 
@@ -422,7 +422,7 @@ TEST_F(AlbumActionsTest, QuickPageWhoseTitleTheServiceFailsIsReportedAndNotWritt
         EXPECT_TRUE(shown.startsWith(QStringLiteral("The album's title could not be read from the service, so no page was written.")))
             << shown.toStdString();
         EXPECT_TRUE(entries(desktop).isEmpty());
-        EXPECT_TRUE(openedFiles.isEmpty());
+        EXPECT_TRUE(opener.openedFiles().isEmpty());
         EXPECT_TRUE(notices.isEmpty());
         EXPECT_TRUE(errorLog().contains(aid));
         EXPECT_TRUE(controlsBack());
@@ -446,8 +446,29 @@ TEST_F(AlbumActionsTest, QuickPageThatCannotBeWrittenIsReportedAndNotOpened)
     const QString shown = MessageBox::lastShown().text;
     EXPECT_TRUE(shown.contains(QStringLiteral("could not be written"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Kivra -"))) << shown.toStdString();
-    EXPECT_TRUE(openedFiles.isEmpty());
+    EXPECT_TRUE(opener.openedFiles().isEmpty());
     EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(controlsBack());
+}
+
+// The desktop's program refuses the written page: after "Done!" the user hears which file could
+// not be opened, why, and where it is (it was "Done!" and nothing else).
+TEST_F(AlbumActionsTest, QuickPageThatDoesNotOpenIsReportedWithItsFolder)
+{
+    const QString aid = albumWith(1);
+    opener.failure = QStringLiteral("the program for it failed (browser refused to run)");
+    MessageBox::setNextAnswer(MsgResult::OK);
+
+    runAction(aid, kQuickPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
+
+    ASSERT_EQ(opener.openedFiles().size(), 1);
+    const QFileInfo page(opener.openedFiles().first());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.contains(page.fileName())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("browser refused to run"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(page.absolutePath()))) << shown.toStdString();
     EXPECT_TRUE(controlsBack());
 }
 

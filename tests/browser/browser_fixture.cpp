@@ -28,7 +28,7 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
         ++settingsShown;
         return std::nullopt;
     };
-    parts.openUrl = [this](const QUrl &url) { opened << url; };
+    parts.opener = &opener;
     if (realGallery) {
         // The page's style sheet and pictures, as the program's first start copies them.
         for (const char *name : {"DizeZora.css", "Actions.bmp"})
@@ -43,7 +43,7 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
             gallery.reporter = &sync.reporter;
             gallery.viewer = viewer;
             gallery.profile = profile->profile();
-            gallery.openUrl = [this](const QUrl &url) { opened << url; };
+            gallery.opener = &opener;
             if (extendGallery)
                 extendGallery(gallery);
             return new ctlFriendAlbum(gallery, parent);

@@ -5,6 +5,7 @@
 #include "browser/galleryplaceholder.h"
 #include "shell/messagebox.h"
 #include "sync_fixture.h"
+#include "recordingopener.h"
 #include "web/webprofile.h"
 
 #include <QList>
@@ -40,7 +41,8 @@ public:
 
     WidgetMessageBox messageBox;
     SyncFixture sync;
-    QList<QUrl> opened;
+    RecordingOpener opener;
+    QList<QUrl> &opened = opener.opened;
     QList<int> endings;
     int settingsShown = 0;
     std::unique_ptr<WebProfile> profile; // outlives the window's views

@@ -10,6 +10,7 @@
 #include "browser/friendsearchbar.h"
 #include "browser/gallerylisting.h"
 #include "client/fql.h"
+#include "pages/gallerypage.h"
 #include "store/connection.h"
 #include "store/options.h"
 #include "web/pagebridge.h"
@@ -232,9 +233,50 @@ TEST_F(GalleryTest, TheSearchBoxFiltersByOwnerAndClearingShowsEverybody)
     EXPECT_EQ(cellIds(view()), catalogueOrder(owner).ids.mid(0, 50));
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_owner_filter"));
 
+    const bool ownerHasMore = catalogueOrder(owner).ids.size() > 50;
+    EXPECT_EQ(enabled("lblShowNext"), ownerHasMore);
+    EXPECT_EQ(enabled("lblShowAll"), ownerHasMore);
+
     f->window->clearFilter();
     EXPECT_EQ(f->albums()->listing()->owner(), QStringLiteral("All"));
     EXPECT_EQ(cellIds(view()), catalogueOrder().ids.mid(0, 50));
+    // More albums remain: Show Next and Show All are both there again.
+    ASSERT_GT(catalogueOrder().ids.size(), 50);
+    EXPECT_TRUE(enabled("lblShowNext"));
+    EXPECT_TRUE(enabled("lblShowAll"));
+}
+
+// Two albums of one owner keep the width of one column of seven (they stretched to a third of
+// the page each), and an owner nobody knows any more leaves the caption without " by".
+TEST_F(GalleryTest, FewAlbumsKeepTheColumnWidthAndAnUnknownOwnerHasNoBy)
+{
+    showWithCatalogue();
+    f->window->resize(1600, 1000);
+    QSqlQuery seed(AppDatabase());
+    ASSERT_TRUE(seed.exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                         " IsFriend, strAccessToken) VALUES ('990', 'Two Albums', 'two', 'user', 1, '')")));
+    ASSERT_TRUE(seed.exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumPhoto_Count,"
+                                         " Albummodified, object_id) VALUES ('990_1', '990', 'First', 3, 5, '990_1'),"
+                                         " ('990_2', '990', 'Second', 3, 4, '990_2'),"
+                                         " ('991_1', '991', 'Dad''s 60th', 3, 3, '991_1')")));
+
+    f->albums()->CallCboAlbumOwnerChange(QStringLiteral("990"));
+    ASSERT_EQ(cellIds(view()), (QStringList{QStringLiteral("990_1"), QStringLiteral("990_2")}));
+    const QVariantList widths = evaluate(view(), QStringLiteral(
+        "(function(){var t=document.getElementById('MainTableCont');"
+        " return [t.getBoundingClientRect().width].concat(Array.from(t.querySelectorAll('td.AlbumPhoto'),"
+        " c => c.getBoundingClientRect().width));})()")).toList();
+    ASSERT_EQ(widths.size(), 3);
+    const double column = widths.at(0).toDouble() / Pages::GalleryColumns;
+    for (int i = 1; i < 3; ++i)
+        EXPECT_LE(widths.at(i).toDouble(), column) << "cell " << i << " of a table " << widths.at(0).toDouble() << " wide";
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_two_albums"));
+
+    f->albums()->CallCboAlbumOwnerChange(QStringLiteral("991"));
+    ASSERT_EQ(cellIds(view()), QStringList{QStringLiteral("991_1")});
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('td.AlbumPhoto a').innerText.trim()")).toString(),
+              QStringLiteral("Dad's 60th"));
+    shelltest::screenshot(f->window.get(), QStringLiteral("gallery_unknown_owner"));
 }
 
 TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)

@@ -7,6 +7,7 @@
 #include "base/twips.h"
 #include "browser/frmimagepreview.h"
 #include "testenv.h"
+#include "../gui/shell_support.h"
 #include "web/pageprint.h"
 #include "web/webprofile.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -181,6 +183,84 @@ TEST_F(ImagePreviewTest, StepsAndLinkCallTheViewer)
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(viewer.log, (QStringList{QStringLiteral("next:busy=1"), QStringLiteral("next:busy=1"),
                                        QStringLiteral("prev:busy=1"), QStringLiteral("facebook")}));
+}
+
+// A photo larger than the window is shown whole, scaled down, in the normal and the maximised
+// window; a click or Space shows it at its own size and back; a small photo is never enlarged.
+// Left and Right step like the strip's buttons, and the strip says where in the album it is.
+TEST_F(ImagePreviewTest, ALargePhotoFitsAndAClickOrAKeyShowsItsFullSize)
+{
+    ASSERT_TRUE(QDir().mkpath(state.DataFolder + QStringLiteral("Resources")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"),
+                            state.DataFolder + QStringLiteral("Resources/DizeZora.css")));
+    QImage big(2000, 1500, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    const QString bigFile = state.DataFolder + QStringLiteral("big.png");
+    ASSERT_TRUE(big.save(bigFile));
+    const QString small = viewer.photo;
+    viewer.photo = QUrl::fromLocalFile(bigFile).toString();
+    open(3, 0, QStringLiteral("Album"), QStringLiteral("Big"));
+    ASSERT_TRUE(window->lastLoadSucceeded()) << window->lastLoadError().toStdString();
+
+    // [shown width, right, bottom, page width, page height]
+    const auto photoBox = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return evaluate(QStringLiteral("document.querySelector('#Photo_1 img').complete")).toBool();
+        }, 10000));
+        const QVariantList box = evaluate(QStringLiteral(
+            "(function(){var i=document.querySelector('#Photo_1 img'); var r=i.getBoundingClientRect();"
+            " return [r.width, r.right, r.bottom, window.innerWidth, window.innerHeight];})()")).toList();
+        EXPECT_EQ(box.size(), 5);
+        return box;
+    };
+    const auto expectFits = [&](const char *where) {
+        const QVariantList box = photoBox();
+        EXPECT_LT(box.value(0).toDouble(), 2000) << where;
+        EXPECT_LE(box.value(1).toDouble(), box.value(3).toDouble()) << where;
+        EXPECT_LE(box.value(2).toDouble(), box.value(4).toDouble()) << where;
+    };
+    expectFits("normal window");
+    // The photo is on screen: the middle of the view shows its colour.
+    const auto photoPainted = [&] {
+        return QTest::qWaitFor([&] {
+            const QImage shown = window->viewer()->grab().toImage();
+            return shown.pixelColor(shown.rect().center()) == QColor(Qt::darkCyan);
+        }, 10000);
+    };
+    EXPECT_TRUE(photoPainted());
+    shelltest::screenshot(window.get(), QStringLiteral("preview_fitted"));
+
+    QWidget *input = window->viewer()->focusProxy();
+    ASSERT_TRUE(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(0).toDouble() == 2000; }, 10000));
+    EXPECT_TRUE(photoPainted());
+    shelltest::screenshot(window.get(), QStringLiteral("preview_full_size"));
+    QTest::keyClick(input, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(0).toDouble() < 2000; }, 10000));
+
+    window->togglePlacement();
+    ASSERT_TRUE(window->previewMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->geometry() == window->screen()->availableGeometry(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return photoBox().value(3).toInt() > TwipsToPixels(10000); }, 10000));
+    expectFits("maximised window");
+    EXPECT_TRUE(photoPainted());
+    shelltest::screenshot(window.get(), QStringLiteral("preview_fitted_maximised"));
+    window->togglePlacement();
+
+    auto *position = window->findChild<QLabel *>(QStringLiteral("lblPosition"));
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->text(), QStringLiteral("1 of 3"));
+    QTest::keyClick(input, Qt::Key_Left); // nothing before the first photo
+    EXPECT_TRUE(viewer.log.isEmpty());
+    viewer.photo = small;
+    QTest::keyClick(window->viewer()->focusProxy(), Qt::Key_Right);
+    EXPECT_EQ(viewer.log, QStringList{QStringLiteral("next:busy=1")});
+    EXPECT_EQ(position->text(), QStringLiteral("2 of 3"));
+    // A photo smaller than the window keeps its own size.
+    EXPECT_EQ(photoBox().value(0).toDouble(), 64);
+    QTest::keyClick(window->viewer()->focusProxy(), Qt::Key_Left);
+    EXPECT_EQ(position->text(), QStringLiteral("1 of 3"));
 }
 
 TEST_F(ImagePreviewTest, MaximiseRestoreAndDragOnlyWhenNormal)

@@ -287,6 +287,14 @@ TEST_F(MainWindowTest, LinksOpenInTheDefaultBrowserAndSettingsOpens)
     EXPECT_EQ(QUrlQuery(f->opened[2]).queryItemValue(QStringLiteral("u"), QUrl::FullyDecoded),
               f->sync.state.endpoints.site);
     EXPECT_EQ(f->settingsShown, 1);
+
+    // Help that the desktop cannot open says so, with the address.
+    f->opener.failure = QStringLiteral("no program for it was found");
+    MessageBox::setNextAnswer(MsgResult::OK);
+    f->window->helpCommand();
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.contains(f->sync.state.endpoints.site + QStringLiteral("/kivra/help"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("no program for it was found"))) << shown.toStdString();
 }
 
 TEST_F(MainWindowTest, GalleryWorkSwitchesTheTitleStripOff)

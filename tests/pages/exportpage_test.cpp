@@ -22,7 +22,9 @@ struct Line
 // The page of the viewer layout with the profile picture and more than one photo, one entry per
 // line of the file. "027+" is the script's text escape, which the page has beside the template's
 // own lines; lines 051, 066 and 086 show captions through it and line 062 encodes the share link's
-// parts.
+// parts. "092+1" to "092+29" are the slideshow control beside the template's lines: the strip's
+// link that starts and stops the slideshow, the strip's links reachable from the keyboard, and the
+// keys Left, Right and Space.
 const QList<Line> kViewerPage = {
     {"001", QStringLiteral(R"~(<html><head><style type="text/css">«CSS»</style>    <script type="text/javascript">)~")},
     {"002", QStringLiteral(R"~(function loopThroughTable(id) {)~")},
@@ -117,6 +119,35 @@ const QList<Line> kViewerPage = {
     {"090", QStringLiteral(R"~(SSloadPhoto(current);)~")},
     {"091", QStringLiteral(R"~(SlideShowIntervalId = setInterval ("SlideShow()", 4000 );)~")},
     {"092", QStringLiteral(R"~(})~")},
+    {"092+1", QStringLiteral(R"~(var SlideShowRunning = false;)~")},
+    {"092+2", QStringLiteral(R"~(function SlideShowToggle() { if (SlideShowRunning) { SlideShowRunning = false; StopTimer(); } else { SlideShowRunning = true; StartTimer(); } })~")},
+    {"092+3", QStringLiteral(R"~(function SlideShowStrip() {)~")},
+    {"092+4", QStringLiteral(R"~(  var strip = document.getElementById("rightcolumn").firstElementChild;)~")},
+    {"092+5", QStringLiteral(R"~(  if (!strip || strip.tagName != "DIV" || ArrMain.length < 2) return;)~")},
+    {"092+6", QStringLiteral(R"~(  var links = strip.getElementsByTagName("a");)~")},
+    {"092+7", QStringLiteral(R"~(  for (var i = 0; i < links.length; i++) { if (!links[i].hasAttribute("href")) { links[i].tabIndex = 0; links[i].setAttribute("role", "button"); } })~")},
+    {"092+8", QStringLiteral(R"~(  var control = document.createElement("a");)~")},
+    {"092+9", QStringLiteral(R"~(  control.id = "SlideShowControl"; control.tabIndex = 0; control.setAttribute("role", "button"); control.setAttribute("aria-pressed", SlideShowRunning ? "true" : "false");)~")},
+    {"092+10", QStringLiteral(R"~(  control.textContent = SlideShowRunning ? "Stop Slideshow" : "Start Slideshow";)~")},
+    {"092+11", QStringLiteral(R"~(  control.onclick = SlideShowToggle;)~")},
+    {"092+12", QStringLiteral(R"~(  strip.appendChild(document.createTextNode(" . ")); strip.appendChild(control);)~")},
+    {"092+13", QStringLiteral(R"~(  return control;)~")},
+    {"092+14", QStringLiteral(R"~(})~")},
+    {"092+15", QStringLiteral(R"~(function SlideShowKeepStrip(show) { return function (ielement) { var focused = document.activeElement && document.activeElement.id == "SlideShowControl"; show(ielement); var control = SlideShowStrip(); if (focused && control) control.focus(); }; })~")},
+    {"092+16", QStringLiteral(R"~(loadPhoto = SlideShowKeepStrip(loadPhoto);)~")},
+    {"092+17", QStringLiteral(R"~(SSloadPhoto = SlideShowKeepStrip(SSloadPhoto);)~")},
+    {"092+18", QStringLiteral(R"~(document.addEventListener("DOMContentLoaded", function () { SlideShowStrip(); });)~")},
+    {"092+19", QStringLiteral(R"~(document.addEventListener("keydown", function (e) {)~")},
+    {"092+20", QStringLiteral(R"~(  var t = e.target;)~")},
+    {"092+21", QStringLiteral(R"~(  if (e.altKey || e.ctrlKey || e.metaKey || ArrMain.length < 2 || (t && (t.tagName == "INPUT" || t.tagName == "TEXTAREA" || t.isContentEditable))) return;)~")},
+    {"092+22", QStringLiteral(R"~(  if (e.key == "ArrowLeft" || e.key == "ArrowRight") {)~")},
+    {"092+23", QStringLiteral(R"~(    var step = current + (e.key == "ArrowRight" ? 1 : -1);)~")},
+    {"092+24", QStringLiteral(R"~(    if (step < 0 || step > ArrMain.length - 1) return;)~")},
+    {"092+25", QStringLiteral(R"~(    if (SlideShowRunning) { SlideShowRunning = false; clearInterval(SlideShowIntervalId); })~")},
+    {"092+26", QStringLiteral(R"~(    loadPhoto(step); e.preventDefault();)~")},
+    {"092+27", QStringLiteral(R"~(  } else if (e.key == " ") { SlideShowToggle(); e.preventDefault(); })~")},
+    {"092+28", QStringLiteral(R"~(  else if (e.key == "Enter" && t && t.getAttribute && t.getAttribute("role") == "button") { t.click(); e.preventDefault(); })~")},
+    {"092+29", QStringLiteral(R"~(});)~")},
     {"093", QStringLiteral(R"~(«ScriptEntries»)~")},
     {"094", QStringLiteral(R"~()~")},
     {"095", QStringLiteral(R"~(var ArrMain = [];)~")},

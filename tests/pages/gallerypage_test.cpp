@@ -92,6 +92,21 @@ TEST(GalleryPage, CellWithLocalCoverIsLinesC1C2C3)
               expected.toStdString());
 }
 
+// The owner of an album may be gone from the catalogue (no longer a friend or a liked page): the
+// caption is the album's name alone, never "Summer by ".
+TEST(GalleryPage, AnOwnerWithoutANameLeavesOutBy)
+{
+    for (const bool local : {false, true}) {
+        GalleryAlbum album = plainAlbum();
+        album.ownerName.clear();
+        if (local)
+            album.localCover = QStringLiteral("/home/u/offline/1001_77/cover.jpg");
+        const QString cell = GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g"));
+        EXPECT_TRUE(cell.contains(QStringLiteral("/><br/>Summer</a> </td>"))) << local << cell.toStdString();
+        EXPECT_FALSE(cell.contains(QStringLiteral(" by "))) << local;
+    }
+}
+
 TEST(GalleryPage, PhotoWordFollowsTheCount)
 {
     const struct {

@@ -87,6 +87,12 @@ TEST(ViewerPage, RowsHoldFourteenCellsAndPadPastTheLastPhoto)
               "<tr id=\"DateTime_1\" valign=\"top\"><td colspan=\"7\"><br/>Added on Tue 06 Mar 2012 14:05</td></tr>");
 }
 
+TEST(ViewerPage, PrintTitleHoldsTheTitleAsText)
+{
+    EXPECT_EQ(s(ViewerPrintTitle(QStringLiteral("Ann's Photos - <b>Trip</b> & more"))),
+              "<div id=\"PrintTitle\" class=\"PrintTitle\">Ann&#39;s Photos - &lt;b&gt;Trip&lt;/b&gt; &amp; more</div>");
+}
+
 TEST(ViewerPage, SetsOfTenRows)
 {
     struct Case

@@ -1,9 +1,11 @@
+#include "recordingopener.h"
 #include "testenv.h"
 
 #include "base/appstate.h"
 #include "base/clock.h"
 #include "base/connectivity.h"
 #include "base/errorreport.h"
+#include "base/messages.h"
 #include "shell/messagebox.h"
 #include "viewer/frmhtmlheaderfooter.h"
 #include "viewer/frmshareslideshow.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QApplication>
 #include <QFile>
@@ -352,11 +355,8 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     PublishingState publishing;
     QWidget viewer;
     ShareExport share(state, publishing, nullptr, nullptr, &viewer);
-    QStringList opened;
-    share.setOpener([&opened](const QString &path) {
-        opened << path;
-        return true;
-    });
+    RecordingOpener opener;
+    share.setOpener(&opener);
     ExportAlbum album;
     album.albumTitle = QStringLiteral("Ann's Photos - Trip");
     for (int n = 0; n < 3; ++n) {
@@ -412,7 +412,7 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     EXPECT_EQ(share.exportAlbum(album, Pages::ExportSet::All, true), 2);
     poll.stop();
     EXPECT_EQ(step, 4);
-    EXPECT_EQ(opened, (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
+    EXPECT_EQ(opener.openedFiles(), (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
     QFile two(folder + QStringLiteral("/two.html"));
     ASSERT_TRUE(two.open(QIODevice::ReadOnly));
     const QByteArray bytes = two.readAll();
@@ -437,6 +437,55 @@ TEST(ViewerShareExport, OnePerViewerWindowAmongItsOtherChildren)
     ShareExport &first = ViewerShareExport(viewer, parts);
     EXPECT_EQ(&ViewerShareExport(viewer, parts), &first);
     EXPECT_NE(&ViewerShareExport(other, parts), &first);
+}
+
+// The viewer's page that the desktop's program refuses: the user hears which file, why and where
+// it is, after "Done!" (it was "Done!" and nothing else).
+TEST(ShareExportTest, APageThatDoesNotOpenIsReportedWithItsFolder)
+{
+    AppState state;
+    state.ResourcesFolder = testenv::makeDir(QStringLiteral("resources-refused")) + QLatin1Char('/');
+    const QString folder = testenv::makeDir(QStringLiteral("pages-refused"));
+    PublishingState publishing;
+    QWidget viewer;
+    ShareExport share(state, publishing, nullptr, nullptr, &viewer);
+    RecordingOpener opener;
+    opener.failure = QStringLiteral("the program for it failed (browser refused to run)");
+    share.setOpener(&opener);
+    ExportAlbum album;
+    album.albumTitle = QStringLiteral("Ann's Photos - Trip");
+    for (int n = 0; n < 2; ++n) {
+        Pages::ExportPhoto photo;
+        photo.srcBig = QStringLiteral("http://127.0.0.1:9/b%1.jpg").arg(n);
+        photo.caption = QStringLiteral("Caption %1").arg(n);
+        photo.objectId = QString::number(n);
+        photo.created = QStringLiteral("0");
+        photo.src = QStringLiteral("http://127.0.0.1:9/s%1.jpg").arg(n);
+        photo.selected = QStringLiteral("0");
+        photo.link = QStringLiteral("http://127.0.0.1:9/p%1").arg(n);
+        album.photos << photo;
+    }
+    bool created = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        frmShareSlideshow *dialog = visibleWindow<frmShareSlideshow>();
+        if (created || !dialog)
+            return;
+        created = true;
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->setText(folder + QStringLiteral("/refused.html"));
+        clickButton(dialog, "cmdSend");
+        dialog->findChild<QMenu *>(QStringLiteral("mnuDropOK"))->actions().at(0)->trigger();
+    });
+    poll.start();
+    MessageBox::setNextAnswer(MsgResult::OK);
+    EXPECT_EQ(share.exportAlbum(album, Pages::ExportSet::All, true), 1);
+    poll.stop();
+    EXPECT_EQ(opener.openedFiles(), QStringList{folder + QStringLiteral("/refused.html")});
+    const QString shown = MessageBox::lastShown().text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("refused.html"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("browser refused to run"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(folder))) << shown.toStdString();
 }
 
 } // namespace

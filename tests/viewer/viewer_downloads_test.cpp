@@ -118,10 +118,7 @@ protected:
         };
         collage.desktopFolder = [] { return QStringLiteral("/desk/top"); };
         collage.showDone = [this] { notices << QStringLiteral("done"); };
-        collage.startProgram = [this](const QString &program, const QString &folder) {
-            started << program << folder;
-            return true;
-        };
+        collage.opener = &opener;
         parts.shareCollage = MakeViewerCollage(collage);
     }
     void tick(int index)
@@ -164,7 +161,8 @@ protected:
 
     QStringList notices;
     QStringList prompts;
-    QStringList started;
+    RecordingOpener opener;
+    QStringList &started = opener.started;
     QString collageStart;
     QString pickedFolder;
 };
@@ -399,6 +397,33 @@ TEST_F(ViewerDownloadsTest, CollageKeepsTheUsersFiles)
     const QString first = folder + u'/' + name + QStringLiteral(" (2)/");
     const QString second = folder + u'/' + name + QStringLiteral(" (3)/");
     EXPECT_EQ(started, (QStringList{first + name, first, second + name, second}));
+}
+
+// The collage program that cannot start: the user hears which program, why and in which folder
+// the collage's files are (it said only that it could not be started).
+TEST_F(ViewerDownloadsTest, CollageProgramThatDoesNotStartIsReportedWithTheFolder)
+{
+    frmWebSlideShow *viewer = open(albumWithAtLeast(3));
+    ASSERT_TRUE(viewer);
+    const QString folder = testenv::makeDir(QStringLiteral("nostart"));
+    pickedFolder = folder + u'/';
+    {
+        QFile fake(sync->state.ResourcesFolder + QStringLiteral("gallery"));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\n");
+    }
+    opener.failure = QStringLiteral("it ended at once with status 1 (cannot open display)");
+
+    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+
+    ASSERT_EQ(started.size(), 2);
+    ASSERT_EQ(messageBox.shown.size(), 1);
+    const QString text = messageBox.shown.at(0);
+    EXPECT_TRUE(text.contains(QFileInfo(started.at(0)).fileName())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot open display"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data.xml")));
+    EXPECT_FALSE(viewer->busy());
 }
 
 } // namespace

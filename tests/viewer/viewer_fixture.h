@@ -2,6 +2,7 @@
 
 // An album viewer opened the way album loading opens it, against a local service of the suite's
 // own whose catalogue has been read: what the viewer's window and download tests share.
+#include "recordingopener.h"
 #include "sync_fixture.h"
 
 #include "base/roles/usermessagebox.h"
@@ -63,7 +64,7 @@ protected:
         parts.messageBox = &messageBox;
         parts.reporter = &sync->reporter;
         parts.profile = profile->profile();
-        parts.openUrl = [this](const QUrl &url) { opened << url; };
+        parts.opener = &opener;
         sync->client->GetAlbums();
         ASSERT_TRUE(sync->waitForEvents(1, 60000));
         ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
@@ -102,7 +103,8 @@ protected:
 
     static inline testenv::Service *s_service = nullptr;
     RecordingMessageBox messageBox;
-    QList<QUrl> opened;
+    RecordingOpener opener;
+    QList<QUrl> &opened = opener.opened;
     std::unique_ptr<AlbumViewerWindows> host;
     std::unique_ptr<SyncFixture> sync;
     std::unique_ptr<WebProfile> profile;

@@ -12,6 +12,7 @@
 #include "viewer/frmwebslideshow.h"
 #include "viewer/standin_imagepreview.h"
 #include "web/pagebridge.h"
+#include "web/pageprint.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 #include "web/webprofile.h"
@@ -19,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPageLayout>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -200,6 +207,59 @@ TEST_F(ViewerWindowTest, MovesToTheOwnersNextAlbum)
     const QString ownerName = sync->client->GetFBAccountName(owner, false);
     EXPECT_EQ(host->viewer()->findChild<zqButton *>(QStringLiteral("btnNextAlbum"))->ToolTip(),
               QStringLiteral("Show Next Album by ") + ownerName);
+}
+
+// The printout of the grid: the album's title on the first page, no tick boxes, no paging link.
+TEST_F(ViewerWindowTest, PrintoutHasTheTitleAndNoTickBoxes)
+{
+    const AlbumPick big = albumsByCount().value(0);
+    frmWebSlideShow *viewer = open(big.id);
+    ASSERT_TRUE(viewer);
+    const QString title = viewer->BuildAlbumTitle(false);
+    ASSERT_FALSE(title.isEmpty());
+    // On screen the title stays out of the way.
+    EXPECT_EQ(evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('PrintTitle')).display")).toString(),
+              QStringLiteral("none"));
+
+    QString error;
+    const QByteArray pdf = PagePrint::pageAsPdf(view()->page(),
+                                                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
+                                                &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    QBuffer bytes;
+    bytes.setData(pdf);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    QPdfDocument document;
+    document.load(&bytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.status() == QPdfDocument::Status::Ready
+                                             || document.status() == QPdfDocument::Status::Error; }, 10000));
+    ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
+    const QString firstPage = document.getAllText(0).text().simplified();
+    EXPECT_TRUE(firstPage.startsWith(title.simplified().left(30))) << firstPage.left(200).toStdString();
+    if (const QString folder = qEnvironmentVariable("KIVRA_SCREENSHOTS"); !folder.isEmpty()) {
+        const QSizeF points = document.pagePointSize(0);
+        document.render(0, (points * 1.5).toSize()).save(folder + QStringLiteral("/viewer_printout.png"));
+    }
+
+    // The shipped style sheet's print rules, read where the page may read them, hide every tick box
+    // and the paging link of the grid.
+    QFile css(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    const QVariantList hidden = evaluate(view(), QStringLiteral(
+        "(function(css){var s=document.createElement('style'); s.textContent=css; document.head.appendChild(s);"
+        " var rules=[]; for (var r of s.sheet.cssRules) if (r.media && r.media.mediaText.indexOf('print')>=0)"
+        " for (var x of r.cssRules) rules.push(x); s.remove();"
+        " var gone=e=>rules.some(x=>e.matches(x.selectorText)&&x.style.display==='none');"
+        " var boxes=Array.from(document.querySelectorAll('input[type=checkbox]'));"
+        " return [boxes.length, boxes.filter(gone).length, gone(document.getElementById('ShowNext')),"
+        " gone(document.getElementById('PrintTitle'))];})(%1)")
+                                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(css.readAll())}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
+                                     .toList();
+    ASSERT_EQ(hidden.size(), 4);
+    EXPECT_GT(hidden.at(0).toInt(), 0);
+    EXPECT_EQ(hidden.at(1).toInt(), hidden.at(0).toInt());
+    EXPECT_TRUE(hidden.at(2).toBool());
+    EXPECT_FALSE(hidden.at(3).toBool());
 }
 
 TEST_F(ViewerWindowTest, OnePhotoAlbum)

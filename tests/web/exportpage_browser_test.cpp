@@ -80,7 +80,7 @@ const QString kShownCaption = QStringLiteral(R"~((function() {
 const QString kBarLinks = QStringLiteral(R"~((function() {
   var bar = document.getElementById("rightcolumn").firstElementChild;
   if (!bar || bar.nodeName != "DIV") return "no bar";
-  return Array.prototype.map.call(bar.querySelectorAll("a"), function(a) { return a.textContent; }).join("|");
+  return Array.prototype.map.call(bar.querySelectorAll("a:not(#SlideShowControl)"), function(a) { return a.textContent; }).join("|");
 })())~");
 
 class ExportPageBrowserTest : public ::testing::Test

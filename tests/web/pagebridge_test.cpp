@@ -219,6 +219,10 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('blankmsg').textContent")).toString(),
               QString(hostile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
+    // Prepended markup comes before everything else in the body, as text where it holds text.
+    EXPECT_EQ(helperResult([&](auto done) { page()->prependHtml(QString(), QStringLiteral("<div id=\"first\"></div>"), done); }).toBool(), true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.body.firstElementChild.id")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(helperResult([&](auto done) { page()->prependHtml(QStringLiteral("missing"), hostile, done); }).toBool(), false);
 
     // A new listing empties the table in the same call that puts its first rows in.
     const Pages::GalleryRowsHtml fresh = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells.mid(0, 3), true));
