@@ -7,7 +7,7 @@
 #include "base/twips.h"
 #include "browser/frmimagepreview.h"
 #include "testenv.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 #include "web/pageprint.h"
 #include "web/webprofile.h"
 

@@ -4,7 +4,7 @@
 #include "base/unicodetextfile.h"
 #include "pages/exportpage.h"
 #include "testenv.h"
-#include "../gui/shell_support.h"
+#include "shell_support.h"
 
 #include <gtest/gtest.h>
 
