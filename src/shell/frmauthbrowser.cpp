@@ -152,6 +152,12 @@ void frmAuthBrowser::onLoadFinished(bool ok)
     if (!IsSignInEndAddress(AuthBrowser->url().toString(), m_successUrl, m_failedUrl))
         return;
     m_closing = true;
+    // A refusal stays on screen a moment before the program ends; a granted sign-in has nothing to
+    // read, and the main window waits behind it.
+    if (IsSignInEndAddress(AuthBrowser->url().toString(), m_successUrl, QString())) {
+        done(QDialog::Accepted);
+        return;
+    }
     QPointer<frmAuthBrowser> self(this);
     WaitWithoutInput(kClosePauseMs);
     if (self)
