@@ -20,6 +20,8 @@ public:
     bool due() const { return !m_sinceRun.isValid() || m_sinceRun.elapsed() >= m_intervalMs; }
     // Runs pending events now and starts the next interval.
     void run();
+    // How long the last run took, in milliseconds.
+    qint64 lastRunMs() const { return m_lastRunMs; }
     // Runs pending events when due; true when it did.
     bool step()
     {
@@ -33,4 +35,5 @@ private:
     int m_intervalMs;
     QEventLoop::ProcessEventsFlags m_flags;
     QElapsedTimer m_sinceRun;
+    qint64 m_lastRunMs = 0;
 };

@@ -84,6 +84,7 @@ void AlbumUpdateWorkflow::UpdateAlbums()
     m_parts.gallery->EnableDisableControls(false);
     m_panel->setTitle(kUpdating);
     m_panel->setStatus(QStringLiteral("Please wait..."));
+    m_panel->setCancelEnabled(true);
     m_panel->showCentred();
     QCoreApplication::processEvents();
 
@@ -174,6 +175,7 @@ void AlbumUpdateWorkflow::showStored()
     m_panel->setStatus(kStoredStatus);
     QProgressBar *meter = m_panel->meter();
     meter->setValue(meter->maximum());
+    m_panel->setCancelEnabled(false);
 }
 
 void AlbumUpdateWorkflow::setProgressStatusCaption(const QString &caption)

@@ -73,6 +73,11 @@ QString UpdateProgressPanel::status() const
     return m_status->text();
 }
 
+void UpdateProgressPanel::setCancelEnabled(bool enabled)
+{
+    m_cancel->setEnabled(enabled);
+}
+
 void UpdateProgressPanel::CheckProgressCaption()
 {
     const QString status = m_status->text();

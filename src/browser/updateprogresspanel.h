@@ -23,6 +23,8 @@ public:
     void setStatus(const QString &status);
     QString status() const;
     QProgressBar *meter() const { return m_meter; }
+    // Cancel off once there is nothing left to cancel.
+    void setCancelEnabled(bool enabled);
     // The client's status texts that start the animation.
     void CheckProgressCaption();
     void DisableTimer();

@@ -290,10 +290,12 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
         // The caption, the meter and the window's events once a frame: per record they would cost
         // far more than storing the record.
         if (events.due()) {
-            m_progress.flush();
+            const bool shown = m_progress.tick();
             if (CallerWindow *caller = callerWindow(); caller && !ownerForm)
                 caller->DisableTimer();
             events.run();
+            if (shown)
+                m_progress.repainted(events.lastRunMs());
             if (cancelNoticed())
                 break;
         }
@@ -352,8 +354,12 @@ bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
         if (callerWindow())
             m_progress.rowValue(++value);
         if (events.due()) {
-            m_progress.flush();
-            events.run();
+            if (m_progress.tick()) {
+                events.run();
+                m_progress.repainted(events.lastRunMs());
+            } else {
+                events.run();
+            }
             if (cancelNoticed())
                 break;
         }
