@@ -144,11 +144,14 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
     if (geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     kivra.setProcessEnvironment(env);
-    QStringList kivraErr;
+    QStringList kivraErr, lastLines;
     QObject::connect(&kivra, &QProcess::readyReadStandardError, &kivra, [&] {
-        for (const QString &line : QString::fromUtf8(kivra.readAllStandardError()).split(u'\n'))
+        for (const QString &line : QString::fromUtf8(kivra.readAllStandardError()).split(u'\n')) {
             if (line.startsWith(QLatin1String("kivra: largest event gap")))
                 kivraErr << line.mid(7).trimmed();
+            else if (!line.trimmed().isEmpty())
+                lastLines = (lastLines << line).mid(std::max<qsizetype>(0, lastLines.size() - 4));
+        }
     });
     kivra.setStandardOutputFile(QProcess::nullDevice());
     clock.start();
@@ -158,6 +161,8 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
     qint64 signIn = -1, mainShown = -1, question = -1, yes = -1, message = -1, ok = -1, covers = -1;
     double cpuAtYes = 0, cpuAtMessage = 0, cpuAtCovers = 0;
     QString mainId;
+    // Windows already seen when Yes was pressed (the busy window among them) are not the message.
+    QStringList seenBeforeYes;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollMs);
@@ -181,7 +186,8 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
             return;
         }
         const qint64 now = clock.elapsed();
-        for (const Window &window : visibleWindows()) {
+        const QList<Window> windows = visibleWindows();
+        for (const Window &window : windows) {
             if (window.name.startsWith(QLatin1String("Grant Access")) && signIn < 0) {
                 signIn = now;
             } else if (window.name == QLatin1String("Kivra") && window.width >= 1000 && mainShown < 0) {
@@ -189,10 +195,13 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
                 mainId = window.id;
             } else if (window.name == QLatin1String("Album Update") && yes < 0) {
                 question = now;
+                for (const Window &other : windows)
+                    seenBeforeYes << other.id;
                 cpuAtYes = cpuMs(kivra.processId());
                 pressReturn(window.id);
                 yes = clock.elapsed();
-            } else if (window.name == QLatin1String("Kivra") && window.width < 1000 && yes >= 0 && message < 0) {
+            } else if (window.name == QLatin1String("Kivra") && window.width < 1000 && yes >= 0 && message < 0
+                       && !seenBeforeYes.contains(window.id)) {
                 message = now;
                 cpuAtMessage = cpuMs(kivra.processId());
                 pressReturn(window.id);
@@ -214,8 +223,10 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
     if (covers < 0) {
         std::fprintf(stderr,
                      "first_journey: the journey did not end (sign-in %lld, main window %lld, question %lld, message "
-                     "%lld, covers seen %d) ms\n",
-                     signIn, mainShown, question, message, out.covers);
+                     "%lld, covers seen %d) ms; the program %s with %d; its last lines:\n%s\n",
+                     signIn, mainShown, question, message, out.covers,
+                     kivra.exitStatus() == QProcess::CrashExit ? "crashed" : "ended", kivra.exitCode(),
+                     qPrintable(lastLines.join(u'\n')));
         return std::nullopt;
     }
     out.signIn = signIn;
@@ -270,10 +281,13 @@ int main(int argc, char **argv)
     const int coversWanted = std::max(1, parser.value(coversOption).toInt());
 
     std::vector<double> signIn, mainWindow, update, firstPage, total, updateCpu;
+    int failed = 0;
     for (int run = 1; run <= runs; ++run) {
         const std::optional<Phases> phases = journey(program, service, serviceArgs, coversWanted);
-        if (!phases)
-            return 1;
+        if (!phases) {
+            ++failed;
+            continue;
+        }
         std::printf("run %d: sign-in dialog %.2f s, main window %.2f s, update %.2f s, first page %.2f s, "
                     "total %.2f s; the program's own CPU: %.2f s in the update, %.2f s in all; %s\n",
                     run, phases->signIn / 1000, phases->mainWindow / 1000, phases->update / 1000,
@@ -298,5 +312,7 @@ int main(int argc, char **argv)
     std::printf("OK to the first page's %d covers asked   %-13s -\n", coversWanted, qPrintable(range(firstPage)));
     std::printf("whole journey, without the two answers   %-13s at most 2.5 s\n", qPrintable(range(total)));
     std::printf("the program's CPU time during the update %-13s -\n", qPrintable(range(updateCpu)));
-    return 0;
+    if (failed > 0)
+        std::printf("%d of %d journeys did not end (see above)\n", failed, runs);
+    return failed > 0 ? 1 : 0;
 }
