@@ -1,6 +1,7 @@
 #include "albumupdateworkflow.h"
 
 #include "base/connectivity.h"
+#include "base/eventgapprobe.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
 #include "base/roles/internetprompt.h"
@@ -20,6 +21,8 @@ namespace {
 const QString kManualQuestion = QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be a time "
                                                "consuming activity. Please do be patient. Continue?");
 const QString kUpdating = QStringLiteral("Updating Albums. Please do be patient");
+const QString kStoredTitle = QStringLiteral("Albums Updated");
+const QString kStoredStatus = QStringLiteral("The albums, friends and pages are stored.");
 const QString kFirstSuccess = QStringLiteral(
     "Updation of Albums was successful!\r\nPlease note that Friends and Pages having no Albums, or having Albums with "
     "no Photos, are not displayed in the Search box dropdown. This can be changed from Settings.");
@@ -34,6 +37,8 @@ AlbumUpdateWorkflow::AlbumUpdateWorkflow(const UpdateWorkflowParts &parts, QObje
     connect(m_panel, &UpdateProgressPanel::cancelClicked, this, &AlbumUpdateWorkflow::cancelPressed);
     m_parts.gallery->setUpdateAction([this] { UpdateAlbums(); });
 }
+
+AlbumUpdateWorkflow::~AlbumUpdateWorkflow() = default;
 
 void AlbumUpdateWorkflow::setClient(clsFacebook *client)
 {
@@ -79,11 +84,13 @@ void AlbumUpdateWorkflow::UpdateAlbums()
     m_parts.gallery->EnableDisableControls(false);
     m_panel->setTitle(kUpdating);
     m_panel->setStatus(QStringLiteral("Please wait..."));
+    m_panel->setCancelEnabled(true);
     m_panel->showCentred();
     QCoreApplication::processEvents();
 
     m_running = true;
     m_userCancelled = false;
+    m_gapProbe = std::make_unique<EventGapProbe>("the update");
     m_client->objCallerForm(this);
     if (m_parts.session->ownerChosen()) {
         QString error;
@@ -126,7 +133,9 @@ void AlbumUpdateWorkflow::completed()
     if (!m_running)
         return;
     m_running = false;
+    m_gapProbe.reset();
     m_panel->DisableTimer();
+    showStored();
     BrowserSession &session = *m_parts.session;
     if (m_refill)
         m_refill(session.OwnerFilter);
@@ -149,12 +158,24 @@ void AlbumUpdateWorkflow::cancelled()
     if (!m_running)
         return;
     m_running = false;
+    m_gapProbe.reset();
     m_panel->DisableTimer();
     m_parts.gallery->EnableDisableControls(true);
     m_panel->hide();
     // The user's own Cancel needs no word; anything else ended the update early.
     if (!m_userCancelled)
         m_parts.messageBox->showMessage(kNotCompleted, MsgStyle::Exclamation, m_parts.appTitle);
+}
+
+void AlbumUpdateWorkflow::showStored()
+{
+    // The one-time message comes before the gallery is listed; until then the panel must not read
+    // as if the last request were still running.
+    m_panel->setTitle(kStoredTitle);
+    m_panel->setStatus(kStoredStatus);
+    QProgressBar *meter = m_panel->meter();
+    meter->setValue(meter->maximum());
+    m_panel->setCancelEnabled(false);
 }
 
 void AlbumUpdateWorkflow::setProgressStatusCaption(const QString &caption)

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+
+class EventGapProbe;
 
 class clsFacebook;
 class ErrorReporter;
@@ -38,6 +41,7 @@ class AlbumUpdateWorkflow final : public QObject, public CallerWindow
     Q_DISABLE_COPY_MOVE(AlbumUpdateWorkflow)
 public:
     AlbumUpdateWorkflow(const UpdateWorkflowParts &parts, QObject *parent = nullptr);
+    ~AlbumUpdateWorkflow() override;
 
     // The client to update with; its events are followed from now on.
     void setClient(clsFacebook *client);
@@ -71,6 +75,8 @@ private:
     void cancelPressed();
     void completed();
     void cancelled();
+    // The panel's last words once the update is stored: what stands behind the one-time message.
+    void showStored();
 
     UpdateWorkflowParts m_parts;
     QPointer<clsFacebook> m_client;
@@ -79,4 +85,5 @@ private:
     std::function<void()> m_noFilterLook;
     bool m_running = false;
     bool m_userCancelled = false;
+    std::unique_ptr<EventGapProbe> m_gapProbe;
 };

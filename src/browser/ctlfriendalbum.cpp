@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/errorreport.h"
+#include "base/eventgapprobe.h"
 #include "base/messages.h"
 #include "base/roles/albumviewerhost.h"
 #include "base/roles/busyindicator.h"
@@ -311,6 +312,7 @@ void ctlFriendAlbum::showAll()
                                         MsgStyle::YesNo + MsgStyle::Question, m_parts.state->AppTitle)
         != MsgResult::Yes)
         return;
+    const EventGapProbe gaps("Show All");
     EnableDisableControls(false);
     m_progress->meter()->setRange(0, 1);
     m_progress->meter()->setValue(0);

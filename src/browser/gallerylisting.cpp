@@ -1,6 +1,7 @@
 #include "gallerylisting.h"
 
 #include "base/appstate.h"
+#include "base/eventbudget.h"
 #include "base/filehelpers.h"
 #include "pages/gallerypage.h"
 #include "store/albumstable.h"
@@ -14,6 +15,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <memory>
 
 namespace {
 // A page that has not loaded or answered by then is taken as failed.
@@ -24,6 +26,14 @@ constexpr int kPageLimitMs = 30000;
 constexpr int kShowAllFirstBatch = 350;
 constexpr int kShowAllLargestBatch = 2800;
 } // namespace
+
+// A page call whose answer is waited for later: Show All builds the next batch while the page
+// parses the one before.
+struct PendingAnswer
+{
+    std::optional<bool> ok;
+    std::function<void(const QVariant &)> then;
+};
 
 GalleryListing::GalleryListing(QWebEngineView *view, const AppState &state, OwnerNames ownerNames, QObject *parent)
     : QObject(parent), m_view(view), m_state(state), m_ownerNames(std::move(ownerNames))
@@ -52,6 +62,16 @@ bool GalleryListing::callPage(const std::function<void(std::function<void(const 
 {
     const std::optional<QVariant> answer = WaitForPageAnswer(
         call, kPageLimitMs, m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    return answer && answer->toBool();
+}
+
+bool GalleryListing::waitForAnswer(PendingAnswer &pending)
+{
+    if (pending.ok)
+        return *pending.ok;
+    const std::optional<QVariant> answer = WaitForPageAnswer(
+        [&pending](auto done) { pending.then = std::move(done); }, kPageLimitMs,
+        m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return answer && answer->toBool();
 }
 
@@ -114,6 +134,9 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     // Batch by batch, each its own query: one more row than the batch tells whether older albums
     // remain, so the last row can be closed.
     QHash<QString, QString> names;
+    EventBudget events(EventBudget::kFrameMs,
+                       m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    std::shared_ptr<PendingAnswer> inFlight;
     bool clearTable = false;
     int batch = showAll ? kShowAllFirstBatch : Pages::GalleryPageSize;
     int put = 0;
@@ -147,8 +170,12 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
 
         QStringList cells;
         cells.reserve(rows.size());
-        for (const AlbumRow &row : std::as_const(rows))
+        for (const AlbumRow &row : std::as_const(rows)) {
             cells << cellOf(row, &names);
+            // Thousands of cells take longer than a frame to build: the window paints meanwhile.
+            if (showAll)
+                events.step();
+        }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
         const auto append = [&] {
             return callPage([&](auto done) {
@@ -156,7 +183,19 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
                                         html.newRows, clearTable, done);
             });
         };
-        if (!append()) {
+        if (showAll && !clearTable) {
+            // The batch before must be in before this one goes on from its last row; this one is
+            // parsed while the next is built.
+            if (inFlight && !waitForAnswer(*inFlight))
+                return Outcome::Failed;
+            inFlight = std::make_shared<PendingAnswer>();
+            target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
+                                    html.newRows, false, [answer = inFlight](const QVariant &value) {
+                                        answer->ok = value.toBool();
+                                        if (auto then = std::exchange(answer->then, nullptr))
+                                            then(value);
+                                    });
+        } else if (!append()) {
             // The view no longer shows the skeleton (say, after a reload that failed): load it anew.
             if (!clearTable)
                 return Outcome::Failed;
@@ -176,7 +215,11 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             break;
         batch = qMin(batch * 2, kShowAllLargestBatch);
     }
+    if (inFlight && !waitForAnswer(*inFlight))
+        return Outcome::Failed;
     ProgramPage *target = page();
+    if (!target)
+        return Outcome::Failed;
     target->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"),
                      m_olderRemain ? QStringLiteral("block") : QStringLiteral("none"));
     target->setStyle(QString(), QStringLiteral("border-width"), QStringLiteral("0"));

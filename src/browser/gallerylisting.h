@@ -10,6 +10,7 @@
 #include <functional>
 
 class ProgramPage;
+struct PendingAnswer;
 struct AlbumRow;
 class QWebEngineView;
 struct AppState;
@@ -53,6 +54,8 @@ public:
 private:
     bool loadPage(const QString &html);
     bool callPage(const std::function<void(std::function<void(const QVariant &)>)> &call);
+    // Waits for the answer of a call already made.
+    bool waitForAnswer(PendingAnswer &pending);
     // Loads the skeleton unless it shows; `clearTable`: the first batch must empty its table.
     bool prepareSkeleton(bool *clearTable);
     ProgramPage *page() const;

@@ -94,6 +94,11 @@ QString UpdateProgressPanel::detail() const
     return m_detailText;
 }
 
+void UpdateProgressPanel::setCancelEnabled(bool enabled)
+{
+    m_cancel->setEnabled(enabled);
+}
+
 void UpdateProgressPanel::CheckProgressCaption()
 {
     const QString status = m_status->text();

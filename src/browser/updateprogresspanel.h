@@ -27,6 +27,8 @@ public:
     void setDetail(const QString &detail);
     QString detail() const;
     QProgressBar *meter() const { return m_meter; }
+    // Cancel off once there is nothing left to cancel.
+    void setCancelEnabled(bool enabled);
     // The client's status texts that start the animation.
     void CheckProgressCaption();
     void DisableTimer();

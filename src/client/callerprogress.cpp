@@ -3,6 +3,7 @@
 #include "base/roles/callerwindow.h"
 #include "client/catalogue.h"
 
+#include <algorithm>
 #include <utility>
 
 void CallerProgress::setCaption(const QString &caption)
@@ -28,11 +29,12 @@ void CallerProgress::setValue(int value)
         window->setProgressBarValue(value);
 }
 
-void CallerProgress::tick()
+bool CallerProgress::tick()
 {
-    if (m_lastShown.isValid() && m_lastShown.elapsed() < m_intervalMs)
-        return;
+    if (m_lastShown.isValid() && m_lastShown.elapsed() < std::max<qint64>(m_intervalMs, 4 * m_repaintMs))
+        return false;
     flush();
+    return true;
 }
 
 void CallerProgress::flush()

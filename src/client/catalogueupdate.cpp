@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/connectivity.h"
+#include "base/eventbudget.h"
 #include "base/roles/callerwindow.h"
 #include "client/account.h"
 #include "client/callerslot.h"
@@ -10,7 +11,6 @@
 #include "store/transaction.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <climits>
@@ -19,9 +19,6 @@ namespace {
 
 const QString kCheckingToken = QStringLiteral("Please wait- Checking your Token with Facebook...");
 const QString kFormContentType = QStringLiteral("application/x-www-form-urlencoded");
-// How long reading a long answer may hold the event loop up.
-constexpr qint64 kEventIntervalMs = 5;
-
 void processEvents()
 {
     QCoreApplication::processEvents();
@@ -32,14 +29,8 @@ void processEvents()
 Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
 {
     // A long answer takes a while to read; the caller window's Cancel and painting go on meanwhile.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    Fql::Answer answer = Fql::ReadAnswer(body, table, [&sinceEvents] {
-        if (sinceEvents.elapsed() >= kEventIntervalMs) {
-            processEvents();
-            sinceEvents.start();
-        }
-    });
+    EventBudget events;
+    Fql::Answer answer = Fql::ReadAnswer(body, table, [&events] { events.step(); });
     if (answer.kind == Fql::Answer::Kind::Records && !Catalogue::IsFqlAnswer(body)) {
         answer.records.clear();
         answer.kind = Fql::Answer::Kind::NotXml;
@@ -260,7 +251,7 @@ void CatalogueUpdate::requestProfiles(bool pages)
     }
 }
 
-// Both forms of the album reader. The full form calls DisableTimer per album; the owner form
+// Both forms of the album reader. The full form calls DisableTimer whenever events run; the owner form
 // commits and always ends with AlbumUpdateCompleted, after a cancel as well.
 void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
 {
@@ -278,6 +269,7 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
     int value = 1;
     qsizetype skipped = 0;
     QString why;
+    EventBudget events;
     for (const Fql::Record &record : std::as_const(m_currentXml.records)) {
         // A cancel pressed while the answer was on its way: nothing more is written.
         if (cancelNoticed())
@@ -295,12 +287,18 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
             m_progress.rowCaption(row->AlbumName);
         }
         m_progress.rowValue(++value);
-        m_progress.tick();
-        if (CallerWindow *caller = callerWindow(); caller && !ownerForm)
-            caller->DisableTimer();
-        processEvents();
-        if (cancelNoticed())
-            break;
+        // The caption, the meter and the window's events once a frame: per record they would cost
+        // far more than storing the record.
+        if (events.due()) {
+            const bool shown = m_progress.tick();
+            if (CallerWindow *caller = callerWindow(); caller && !ownerForm)
+                caller->DisableTimer();
+            events.run();
+            if (shown)
+                m_progress.repainted(events.lastRunMs());
+            if (cancelNoticed())
+                break;
+        }
     }
     m_progress.flush();
     if (skipped > 0)
@@ -341,6 +339,7 @@ bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
     const QStringView idField = pages ? u"page_id" : u"uid";
     const QString accountType = pages ? QStringLiteral("page") : QStringLiteral("user");
     int value = 1;
+    EventBudget events;
     for (const Fql::Record &record : std::as_const(m_currentXml.records)) {
         if (cancelNoticed())
             break;
@@ -352,13 +351,18 @@ bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
             if (!m_profiles->insertListedProfile(*id, *name, accountType, !pages, &error))
                 qWarning("Profile %s was not stored: %s", qUtf8Printable(*id), qUtf8Printable(error.description));
         }
-        if (callerWindow()) {
+        if (callerWindow())
             m_progress.rowValue(++value);
-            m_progress.tick();
+        if (events.due()) {
+            if (m_progress.tick()) {
+                events.run();
+                m_progress.repainted(events.lastRunMs());
+            } else {
+                events.run();
+            }
+            if (cancelNoticed())
+                break;
         }
-        processEvents();
-        if (cancelNoticed())
-            break;
     }
     m_progress.flush();
     m_currentXml = {};

@@ -178,6 +178,12 @@ void frmAuthBrowser::onEndAddress(const QString &address)
         return;
     m_closing = true;
     m_resultUrl = address;
+    // A refusal stays on screen a moment before the program ends; a granted sign-in has nothing to
+    // read, and the main window waits behind it.
+    if (IsSignInEndAddress(address, m_successUrl, QString())) {
+        done(QDialog::Accepted);
+        return;
+    }
     QPointer<frmAuthBrowser> self(this);
     WaitWithoutInput(kClosePauseMs);
     if (self)

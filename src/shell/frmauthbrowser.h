@@ -35,6 +35,7 @@ public:
     // closed.
     QString resultAddress() const { return m_resultUrl; }
 
+    // How long the refusal address stays on screen before the window closes.
     static constexpr int kClosePauseMs = 2000;
 
     void done(int result) override;

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,6 +109,48 @@ TEST_F(UpdateTest, FirstActivationOnAnEmptyCatalogueAsksUpdatesAndReportsSuccess
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT StartupBool FROM tblOption")), 1);
     // The suggestion list was refilled from the new catalogue.
     EXPECT_GT(f->window->search()->grid()->rowCount(), 0);
+}
+
+// The one-time message of the first update is a real window here: what stands behind it while it
+// waits for OK must not say that the last request is still running.
+TEST_F(UpdateTest, TheOneTimeMessageStandsOverAPanelThatSaysTheUpdateIsStored)
+{
+    PromptAnswerer startup(true, false);
+    struct Behind
+    {
+        bool seen = false;
+        bool panelVisible = false;
+        QString title, status;
+        int value = 0, maximum = 0;
+    } behind;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->text().startsWith(QStringLiteral("Updation of Albums was successful!")))
+            return;
+        behind = {true, panel()->isVisible(), panel()->title(), panel()->status(), panel()->meter()->value(),
+                  panel()->meter()->maximum()};
+        const QString folder = qEnvironmentVariable("KIVRA_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/update_end_message.png"));
+        }
+        box->accept();
+    });
+    watch.start(20);
+    ASSERT_TRUE(f->showActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return startup.answered(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return behind.seen; }, 30000));
+    ASSERT_TRUE(waitForEnd());
+    watch.stop();
+
+    if (behind.panelVisible) {
+        EXPECT_FALSE(behind.status.startsWith(QStringLiteral("Retrieving"))) << behind.status.toStdString();
+        EXPECT_FALSE(behind.title.startsWith(QStringLiteral("Updating"))) << behind.title.toStdString();
+        EXPECT_EQ(behind.value, behind.maximum);
+    }
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_GT(f->gallery()->listedCount(), 0);
 }
 
 TEST_F(UpdateTest, ManualUpdateAsksUnlessToldNotToAndFollowsTheChosenOwner)

@@ -87,4 +87,18 @@ TEST_F(SyncProfiles, CallerWindowGoingAwayMidUpdate)
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE AccountType = 'page'")), 10);
 }
 
+// The window's events run at the first album and then about once a frame, not once per album:
+// with a page engine on screen each run costs milliseconds.
+TEST_F(SyncProfiles, WindowEventsRunOnATimeBudgetNotPerAlbum)
+{
+    f->client->GetAlbums();
+    ASSERT_TRUE(f->waitForEvents(1));
+    ASSERT_EQ(f->events, QStringList{QStringLiteral("Completed")});
+    const int albums = SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums"));
+    ASSERT_GT(albums, 100);
+    const int runs = f->caller.count(QStringLiteral("timer"));
+    EXPECT_GE(runs, 1);
+    EXPECT_LT(runs, albums / 2);
+}
+
 } // namespace

@@ -259,6 +259,32 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
     EXPECT_EQ(f.programEnds, 0);
 }
 
+// A granted sign-in has nothing to read: the window closes when the success address has loaded,
+// without the refusal's pause (the main window waits behind it).
+TEST_F(SignInWindowTest, SuccessAddressClosesWithoutThePause)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning());
+    frmAuthBrowser window(f.connectivity, nullptr, profile);
+    const QString success = LoginSuccessAddress(f.state.endpoints);
+    window.setSuccessURL(success);
+    window.setFailedURL(LoginFailureAddress(f.state.endpoints));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QElapsedTimer sinceAddress;
+    QObject::connect(window.authBrowser(), &QWebEngineView::urlChanged, &window, [&](const QUrl &url) {
+        if (url.toString().startsWith(success, Qt::CaseInsensitive) && !sinceAddress.isValid())
+            sinceAddress.start();
+    });
+    qint64 closedAfter = -1;
+    QObject::connect(&window, &QDialog::finished, &window, [&] { closedAfter = sinceAddress.elapsed(); });
+    window.navigate(success + QStringLiteral("#access_token=abc&expires_in=0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAfter >= 0; }, 20000));
+    EXPECT_LT(closedAfter, frmAuthBrowser::kClosePauseMs);
+    EXPECT_TRUE(window.resultAddress().startsWith(success, Qt::CaseInsensitive)) << window.resultAddress().toStdString();
+}
+
 TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetPrompt)
 {
     struct CountingPrompt final : InternetPrompt
