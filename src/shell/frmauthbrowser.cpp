@@ -7,6 +7,7 @@
 #include "base/programend.h"
 #include "base/roles/internetprompt.h"
 #include "base/waitwithoutinput.h"
+#include "client/signinaddress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
