@@ -259,7 +259,7 @@ TEST_F(SignInWindowTest, EndAddressClosesAfterAPauseThatKeepsTheLoopRunning)
     EXPECT_EQ(f.programEnds, 0);
 }
 
-// A granted sign-in has nothing to read: the window closes when the success address has loaded,
+// A granted sign-in has nothing to read: the window closes when navigation reaches the success address,
 // without the refusal's pause (the main window waits behind it).
 TEST_F(SignInWindowTest, SuccessAddressClosesWithoutThePause)
 {
@@ -272,13 +272,12 @@ TEST_F(SignInWindowTest, SuccessAddressClosesWithoutThePause)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
+    // The end address is never loaded (its navigation is stopped), so the clock starts with the
+    // navigation towards it.
     QElapsedTimer sinceAddress;
-    QObject::connect(window.authBrowser(), &QWebEngineView::urlChanged, &window, [&](const QUrl &url) {
-        if (url.toString().startsWith(success, Qt::CaseInsensitive) && !sinceAddress.isValid())
-            sinceAddress.start();
-    });
     qint64 closedAfter = -1;
     QObject::connect(&window, &QDialog::finished, &window, [&] { closedAfter = sinceAddress.elapsed(); });
+    sinceAddress.start();
     window.navigate(success + QStringLiteral("#access_token=abc&expires_in=0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAfter >= 0; }, 20000));
     EXPECT_LT(closedAfter, frmAuthBrowser::kClosePauseMs);

@@ -422,7 +422,8 @@ TEST_F(ViewerDownloadsTest, CollageProgramThatDoesNotStartIsReportedWithTheFolde
     EXPECT_TRUE(text.contains(QFileInfo(started.at(0)).fileName())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("cannot open display"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/data.xml")));
+    // The collage's own folder inside the chosen one, where the program was to start.
+    EXPECT_TRUE(QFileInfo::exists(QDir(started.at(1)).filePath(QStringLiteral("data.xml"))));
     EXPECT_FALSE(viewer->busy());
 }
 
