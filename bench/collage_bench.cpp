@@ -76,7 +76,8 @@ int main(int argc, char **argv)
         return 1;
     QNetworkAccessManager network;
     const auto ask = [&](const QString &query, QStringView table) {
-        return Fql::ReadAnswer(QString::fromUtf8(bench::fetch(network, Fql::QueryAddress(base, query, token))), table).records;
+        return Fql::ReadAnswer(QString::fromUtf8(bench::fetch(network, Fql::QueryAddress(base, query, token))), table)
+            .records;
     };
     QString aid;
     int most = 0;
@@ -157,8 +158,8 @@ int main(int argc, char **argv)
         const QSize size = window.layout().size();
         const double fileMiB = QFileInfo(folder.filePath(QStringLiteral("collage.png"))).size() / 1048576.0;
         const long peakMiB = bench::peakRssKb() / 1024;
-        std::printf("window: %d photos in, %d failed; %d x %d px collage, %.0f MiB file\n", window.loaded(), window.failed(),
-                    size.width(), size.height(), fileMiB);
+        std::printf("window: %d photos in, %d failed; %d x %d px collage, %.0f MiB file\n", window.loaded(),
+                    window.failed(), size.width(), size.height(), fileMiB);
         std::printf("window: first photo shown %.0f ms after it arrived (target <= 1000)\n", firstShown - firstArrived);
         std::printf("window: longest time not answering %.0f ms\n", longestStall);
         std::printf("window: every photo in after %.0f ms (%.2fx the floor), memory then %ld MiB\n", fetchedMs,
@@ -173,12 +174,13 @@ int main(int argc, char **argv)
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer clock;
     clock.start();
-    const QString gallery = argc > 3 ? QString::fromLocal8Bit(argv[3])
-                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kivra/gallery");
+    const QString gallery = argc > 3
+                                ? QString::fromLocal8Bit(argv[3])
+                                : QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kivra/gallery");
     std::printf("program: %s\n", qPrintable(gallery));
     std::fflush(stdout);
-    program.start(gallery,
-                  {QStringLiteral("--data"), data, QStringLiteral("--save"), folder.filePath(QStringLiteral("program.png"))});
+    program.start(gallery, {QStringLiteral("--data"), data, QStringLiteral("--save"),
+                            folder.filePath(QStringLiteral("program.png"))});
     program.waitForFinished(-1);
     const double programMs = clock.nsecsElapsed() / 1e6;
     std::printf("gallery --save: exit %d after %.0f ms = %.2fx the floor; peak memory %ld MiB\n", program.exitCode(),

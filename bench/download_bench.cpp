@@ -37,7 +37,8 @@ double cpuMs(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // User + system time of another running process, from /proc (clock ticks).
@@ -102,7 +103,8 @@ double curlRun(const QString &curl, const QList<DownloadItem> &items, const QStr
     QFile config(folder + QStringLiteral("/../curl-list.txt"));
     config.open(QIODevice::WriteOnly | QIODevice::Truncate);
     for (const DownloadItem &item : items)
-        config.write("url = \"" + item.address.toUtf8() + "\"\noutput = \"" + (folder + u'/' + item.fileName).toUtf8() + "\"\n");
+        config.write("url = \"" + item.address.toUtf8() + "\"\noutput = \"" + (folder + u'/' + item.fileName).toUtf8()
+                     + "\"\n");
     config.close();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -145,21 +147,24 @@ int main(int argc, char *argv[])
     QProcess service;
     QString base, token;
     if (!bench::startService(service,
-                  {QStringLiteral("--friends"), QStringLiteral("3"), QStringLiteral("--pages"), QStringLiteral("1"),
-                   QStringLiteral("--albums"), QStringLiteral("3"), QStringLiteral("--max-photos"), QStringLiteral("3"),
-                   QStringLiteral("--big-albums"), QStringLiteral("1"), QStringLiteral("--big-album-photos"),
-                   QString::number(photos), QStringLiteral("--photo-kib"), QString::number(photoKib),
-                   QStringLiteral("--cache-dir"), work.filePath(QStringLiteral("cache"))},
-                  &base, &token))
+                             {QStringLiteral("--friends"), QStringLiteral("3"), QStringLiteral("--pages"),
+                              QStringLiteral("1"), QStringLiteral("--albums"), QStringLiteral("3"),
+                              QStringLiteral("--max-photos"), QStringLiteral("3"), QStringLiteral("--big-albums"),
+                              QStringLiteral("1"), QStringLiteral("--big-album-photos"), QString::number(photos),
+                              QStringLiteral("--photo-kib"), QString::number(photoKib), QStringLiteral("--cache-dir"),
+                              work.filePath(QStringLiteral("cache"))},
+                             &base, &token))
         return 1;
 
     QString aid;
-    const QByteArray albums = bench::fetch(networkManager(), Fql::QueryAddress(base, Catalogue::AllAlbumsQuery(QStringLiteral("100001234567890")), token));
+    const QByteArray albums = bench::fetch(
+        networkManager(), Fql::QueryAddress(base, Catalogue::AllAlbumsQuery(QStringLiteral("100001234567890")), token));
     for (const Fql::Record &r : Fql::ReadAnswer(albums, u"album").records)
         if (r.text(u"photo_count").toInt() == photos)
             aid = r.text(u"aid");
     QList<PhotoSource> sources;
-    const QByteArray list = bench::fetch(networkManager(), Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token));
+    const QByteArray list =
+        bench::fetch(networkManager(), Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token));
     for (const Fql::Record &r : Fql::ReadAnswer(list, u"photo").records)
         sources.append({r.text(u"src_big"), r.text(u"object_id")});
     const QList<DownloadItem> items = PlanDownloads(sources);
@@ -219,14 +224,15 @@ int main(int argc, char *argv[])
     const auto [oMin, oMax] = std::minmax_element(other.begin(), other.end());
     std::printf("kivra download queue (%d in flight): %9.1f ms (%.1f to %.1f)\n", inFlight, k, *kMin, *kMax);
     std::printf("%-35s %9.1f ms (%.1f to %.1f)\n",
-                curl.isEmpty() ? "sequential QNetworkAccessManager:" : "curl, one connection, sequential:", o, *oMin, *oMax);
+                curl.isEmpty() ? "sequential QNetworkAccessManager:" : "curl, one connection, sequential:", o, *oMin,
+                *oMax);
     std::printf("CPU time per run (user + system): kivra %.1f ms, %s %.1f ms\n", kivraCpu / runs,
                 curl.isEmpty() ? "loop" : "curl", otherCpu / runs);
     std::printf("the service's CPU time per run: %.1f ms serving kivra, %.1f ms serving %s\n", kivraServiceCpu / runs,
                 otherServiceCpu / runs, curl.isEmpty() ? "the loop" : "curl");
     std::printf("ratio kivra / %s: %.2f\n", curl.isEmpty() ? "loop" : "curl", k / o);
-    std::printf("peak RSS: kivra process %ld KiB (%ld KiB before the timed runs), curl %ld KiB\n",
-                bench::peakRssKb(), rssBefore, curlPeakKb);
+    std::printf("peak RSS: kivra process %ld KiB (%ld KiB before the timed runs), curl %ld KiB\n", bench::peakRssKb(),
+                rssBefore, curlPeakKb);
     std::fflush(stdout);
     service.terminate();
     service.waitForFinished(10000);

@@ -33,8 +33,8 @@ QList<Pages::ExportPhoto> album(int count)
         p.objectId = id;
         p.created = QString::number(1325862000 + i);
         p.selected = QStringLiteral("0");
-        QString caption = QStringLiteral("Photo %1 at the \"lake\" & Ann's boat\r\n<b>sunny</b> day, K")
-            + QChar(0xF6) + QStringLiteral("ln");
+        QString caption = QStringLiteral("Photo %1 at the \"lake\" & Ann's boat\r\n<b>sunny</b> day, K") + QChar(0xF6)
+                          + QStringLiteral("ln");
         caption += QString((i * 37) % 300, QLatin1Char('x'));
         p.caption = caption;
         photos.append(p);
@@ -72,7 +72,8 @@ int main(int argc, char **argv)
     qsizetype length = 0;
     bool ok = true;
     QString error;
-    const double generate = bench::medianMs(runs, [&] { length = Pages::ExportPage(options, photos, rows, nullptr).size(); });
+    const double generate =
+        bench::medianMs(runs, [&] { length = Pages::ExportPage(options, photos, rows, nullptr).size(); });
     const double exportAll = bench::medianMs(runs, [&] {
         // What an export does per photo: add it, then the page, then the file.
         Pages::ExportPageBuilder builder(options);

@@ -58,10 +58,10 @@ struct Window
 QList<Window> visibleWindows()
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), kWindowNames, QStringLiteral("getwindowname"),
-                                             QStringLiteral("%@"), QStringLiteral("getwindowgeometry"),
-                                             QStringLiteral("%@")});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), kWindowNames,
+                   QStringLiteral("getwindowname"), QStringLiteral("%@"), QStringLiteral("getwindowgeometry"),
+                   QStringLiteral("%@")});
     xdotool.waitForFinished(5000);
     // The names come first, one a line, then a block per window in the same order.
     QStringList names;
@@ -82,7 +82,7 @@ QList<Window> visibleWindows()
 void pressReturn(const QString &window)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
-                                                 QStringLiteral("key"), QStringLiteral("Return")});
+                                                  QStringLiteral("key"), QStringLiteral("Return")});
 }
 
 struct Phases
@@ -115,9 +115,10 @@ std::optional<Phases> journey(const QString &program, const QString &service, co
             requests.emplace_back(now, QString::fromUtf8(server.readLine()).trimmed());
         server.setReadChannel(QProcess::StandardOutput);
     });
-    server.start(service, QStringList{QStringLiteral("--preset"), QStringLiteral("large"), QStringLiteral("--authorized"),
-                                      QStringLiteral("--verbose"), QStringLiteral("--endpoints"), endpoints}
-                              + serviceArgs);
+    server.start(service,
+                 QStringList{QStringLiteral("--preset"), QStringLiteral("large"), QStringLiteral("--authorized"),
+                             QStringLiteral("--verbose"), QStringLiteral("--endpoints"), endpoints}
+                     + serviceArgs);
     int lines = 0;
     QElapsedTimer serviceStart;
     serviceStart.start();
@@ -253,7 +254,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The first journey of a new user, timed from outside the program."));
+    parser.setApplicationDescription(
+        QStringLiteral("The first journey of a new user, timed from outside the program."));
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Journeys to run."), QStringLiteral("n"),
                                         QStringLiteral("3"));
@@ -308,7 +310,8 @@ int main(int argc, char **argv)
     std::printf("\nphase (%d runs)                          range         target\n", runs);
     std::printf("start to the sign-in dialog              %-13s -\n", qPrintable(range(signIn)));
     std::printf("start to the main window                 %-13s at most 1 s\n", qPrintable(range(mainWindow)));
-    std::printf("Yes to the update's end (the message)    %-13s %s\n", qPrintable(range(update)), qPrintable(updateTarget));
+    std::printf("Yes to the update's end (the message)    %-13s %s\n", qPrintable(range(update)),
+                qPrintable(updateTarget));
     std::printf("OK to the first page's %d covers asked   %-13s -\n", coversWanted, qPrintable(range(firstPage)));
     std::printf("whole journey, without the two answers   %-13s at most 2.5 s\n", qPrintable(range(total)));
     std::printf("the program's CPU time during the update %-13s -\n", qPrintable(range(updateCpu)));

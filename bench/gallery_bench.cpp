@@ -88,12 +88,15 @@ int main(int argc, char **argv)
     QProcess service;
     QString base, token;
     AppState state;
-    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state,
+                              &base, &token))
         return 1;
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
-        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));
+        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name),
+                    state.ResourcesFolder + QLatin1String(name));
     SetStartupBool(false);
-    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder.path(), base}) != 0) {
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder.path(), base})
+        != 0) {
         std::fprintf(stderr, "the catalogue update did not complete\n");
         return 1;
     }
@@ -146,8 +149,9 @@ int main(int argc, char **argv)
     table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, Pages::GalleryPageSize}, &rows, &error);
     QStringList cells;
     for (const AlbumRow &row : rows) {
-        Pages::GalleryAlbum album{row.AlbumID, row.AlbumName, client.GetFBAccountName(row.AlbumOwner, false),
-                                  row.AlbumLink, row.object_id, qint64(row.AlbumPhoto_Count), QString()};
+        Pages::GalleryAlbum album{row.AlbumID,   row.AlbumName, client.GetFBAccountName(row.AlbumOwner, false),
+                                  row.AlbumLink, row.object_id, qint64(row.AlbumPhoto_Count),
+                                  QString()};
         cells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
     }
     std::vector<double> listingMs, floorMs;
@@ -156,10 +160,14 @@ int main(int argc, char **argv)
         gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
         listingMs.push_back(clock.nsecsElapsed() / 1e6);
 
-        bench::answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) {
+            page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
+        });
         clock.start();
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
-        bench::answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
+        bench::answerOf([&](auto done) {
+            page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done);
+        });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
     }
     gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
@@ -168,7 +176,8 @@ int main(int argc, char **argv)
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
-    const double pssMiB = (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0;
+    const double pssMiB =
+        (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0;
 
     // Show All, with a 10 ms timer ticking.
     qint64 largestGapNs = 0;
@@ -188,17 +197,21 @@ int main(int argc, char **argv)
     largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
     ticker.stop();
     const int shown = gallery->listing()->shownCount();
-    const int inPage = bench::answerOf([&](auto done) {
-        page->runJavaScript(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"),
-                            QWebEngineScript::ApplicationWorld, done);
-    }).toInt();
+    const int inPage =
+        bench::answerOf([&](auto done) {
+            page->runJavaScript(
+                QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"),
+                QWebEngineScript::ApplicationWorld, done);
+        }).toInt();
 
     // The floor of Show All: every cell built and set in one script call on an emptied skeleton.
     double showAllFloorMs = 0;
     {
         QList<AlbumRow> all;
         table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, -1}, &all, &error);
-        bench::answerOf([&](auto done) { page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) {
+            page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
+        });
         clock.start();
         QStringList allCells;
         QHash<QString, QString> names;
@@ -206,15 +219,17 @@ int main(int argc, char **argv)
             auto name = names.constFind(row.AlbumOwner);
             if (name == names.constEnd())
                 name = names.insert(row.AlbumOwner, client.GetFBAccountName(row.AlbumOwner, false));
-            Pages::GalleryAlbum album{row.AlbumID, row.AlbumName, *name, row.AlbumLink, row.object_id,
-                                      qint64(row.AlbumPhoto_Count), QString()};
+            Pages::GalleryAlbum album{row.AlbumID,   row.AlbumName, *name,
+                                      row.AlbumLink, row.object_id, qint64(row.AlbumPhoto_Count),
+                                      QString()};
             allCells << Pages::GalleryCell(album, state.ResourcesFolder, state.endpoints.graph);
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, allCells, true));
-        bench::answerOf([&](auto done) { page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done); });
+        bench::answerOf([&](auto done) {
+            page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html.newRows, false, done);
+        });
         showAllFloorMs = clock.nsecsElapsed() / 1e6;
     }
-
 
     const double listing = bench::median(listingMs), floor = bench::median(floorMs);
     std::printf("catalogue: %d albums with photos\n", albums);
@@ -229,7 +244,8 @@ int main(int argc, char **argv)
                 showAllMs / showAllFloorMs);
     std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapNs / 1e6);
     std::printf("proportional set size of this process and its helpers (not the service) with the first page "
-                "showing: %.1f MiB (target <= 330)\n", pssMiB);
+                "showing: %.1f MiB (target <= 330)\n",
+                pssMiB);
 
     window.reset();
     QSqlDatabase::database(kAppDatabase).close();

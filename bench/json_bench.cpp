@@ -23,13 +23,21 @@ QByteArray graphLikeText(qsizetype targetBytes)
     for (int i = 0; out.size() < targetBytes; ++i) {
         if (i)
             out += ',';
-        out += "{\"id\":\"1000012345" + QByteArray::number(10000 + i) + "\",\"name\":\"Friend N\xc3\xa9mo "
-            + QByteArray::number(i) + "\",\"first_name\":\"Friend\",\"last_name\":\"N\xc3\xa9mo\","
-            "\"link\":\"http://www.example.com/profile.php?id=" + QByteArray::number(i) + "\","
-            "\"timezone\":" + QByteArray::number(i % 24 - 12) + ",\"locale\":\"en_US\",\"verified\":true,"
-            "\"score\":" + QByteArray::number(i * 0.37, 'g', 6) + ",\"about\":null,"
-            "\"updated_time\":\"2011-01-05T13:44:17+0000\",\"location\":{\"city\":\"Lyon\",\"country\":\"France\"},"
-            "\"tags\":[\"a\",\"b\",\"c\"],\"bio\":\"Says \\\"hi\\\" \\u00e9\\n and more text to read\"}";
+        out +=
+            "{\"id\":\"1000012345" + QByteArray::number(10000 + i) + "\",\"name\":\"Friend N\xc3\xa9mo "
+            + QByteArray::number(i)
+            + "\",\"first_name\":\"Friend\",\"last_name\":\"N\xc3\xa9mo\","
+              "\"link\":\"http://www.example.com/profile.php?id="
+            + QByteArray::number(i)
+            + "\","
+              "\"timezone\":"
+            + QByteArray::number(i % 24 - 12)
+            + ",\"locale\":\"en_US\",\"verified\":true,"
+              "\"score\":"
+            + QByteArray::number(i * 0.37, 'g', 6)
+            + ",\"about\":null,"
+              "\"updated_time\":\"2011-01-05T13:44:17+0000\",\"location\":{\"city\":\"Lyon\",\"country\":\"France\"},"
+              "\"tags\":[\"a\",\"b\",\"c\"],\"bio\":\"Says \\\"hi\\\" \\u00e9\\n and more text to read\"}";
     }
     out += "],\"paging\":{\"next\":\"http://www.example.com/next\"}}";
     return out;
@@ -55,9 +63,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "a reader failed on the generated text\n");
             return 1;
         }
-        std::printf("%-8s %7.1f MB/s %7.1f MB/s %7.1f MB/s %8.2f\n",
-                    size == (qsizetype(1) << 20) ? "1 MB" : "20 MB", mb / (ours / 1000),
-                    mb / (oursDecode / 1000), mb / (qt / 1000), qt / ours);
+        std::printf("%-8s %7.1f MB/s %7.1f MB/s %7.1f MB/s %8.2f\n", size == (qsizetype(1) << 20) ? "1 MB" : "20 MB",
+                    mb / (ours / 1000), mb / (oursDecode / 1000), mb / (qt / 1000), qt / ours);
     }
     std::printf("ratio = QJsonDocument time / JSON::Parse time (above 1: ours is faster)\n");
     return 0;

@@ -97,7 +97,10 @@ public:
     void releaseWarmViewer() override { m_inner.releaseWarmViewer(); }
     void closeViewer() override { m_inner.closeViewer(); }
     void prepareViewer(const AlbumViewerInput &input) override { m_inner.prepareViewer(input); }
-    void setViewerDetails(const QString &albumXml, clsFacebook *client) override { m_inner.setViewerDetails(albumXml, client); }
+    void setViewerDetails(const QString &albumXml, clsFacebook *client) override
+    {
+        m_inner.setViewerDetails(albumXml, client);
+    }
     void showViewer() override
     {
         m_inner.showViewer();
@@ -115,7 +118,8 @@ double cpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 void pause(int ms)
@@ -155,7 +159,8 @@ int runOne(int albumsOption)
         return 1;
     std::fprintf(stderr, "service ready in %.1f s\n", clock.nsecsElapsed() / 1e9);
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
-        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), state.ResourcesFolder + QLatin1String(name));
+        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name),
+                    state.ResourcesFolder + QLatin1String(name));
     SetStartupBool(false);
 
     Connectivity connectivity;
@@ -301,7 +306,8 @@ int runOne(int albumsOption)
     int biggestCount = 0;
     {
         QSqlQuery query(AppDatabase());
-        query.exec(QStringLiteral("SELECT AlbumID, AlbumPhoto_Count FROM tblAlbums ORDER BY AlbumPhoto_Count DESC, AlbumID LIMIT 1"));
+        query.exec(QStringLiteral(
+            "SELECT AlbumID, AlbumPhoto_Count FROM tblAlbums ORDER BY AlbumPhoto_Count DESC, AlbumID LIMIT 1"));
         if (query.next()) {
             biggest = query.value(0).toString();
             biggestCount = query.value(1).toInt();
@@ -319,7 +325,8 @@ int runOne(int albumsOption)
         return fail("the viewer did not show its rows");
 
     pause(2000);
-    figure("pss_all_mib", (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0);
+    figure("pss_all_mib",
+           (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0);
     figure("peak_rss_mib", bench::peakRssKb() / 1024.0);
 
     viewers.closeViewer();
@@ -403,16 +410,19 @@ int main(int argc, char **argv)
     QMap<QString, std::vector<double>> small, large;
     if (!runSize(0, runs, &small) || !runSize(tenfold, runs, &large))
         return 1;
-    const double dataGrowth = bench::median(large.value(QStringLiteral("albums"))) / std::max(1.0, bench::median(small.value(QStringLiteral("albums"))));
+    const double dataGrowth = bench::median(large.value(QStringLiteral("albums")))
+                              / std::max(1.0, bench::median(small.value(QStringLiteral("albums"))));
     std::printf("\n%-46s %16s %16s %8s\n", "figure (min-max of runs)", "large", "--albums N", "growth");
     for (const Row &row : kRows) {
         const QString key = QLatin1String(row.key);
         const double a = bench::median(small.value(key)), b = bench::median(large.value(key));
-        const QString label = QLatin1String(row.label) + (row.unit[0] ? QStringLiteral(" (%1)").arg(QLatin1String(row.unit)) : QString());
+        const QString label =
+            QLatin1String(row.label) + (row.unit[0] ? QStringLiteral(" (%1)").arg(QLatin1String(row.unit)) : QString());
         std::printf("%-46s %16s %16s %7.1fx\n", qPrintable(label), qPrintable(range(small.value(key))),
                     qPrintable(range(large.value(key))), a > 0 ? b / a : 0.0);
     }
     std::printf("data grew %.1fx; %d run(s) per size. Target: no figure grows more than the data; Show All and the\n"
-                "update keep the timer's gap under 50 ms.\n", dataGrowth, runs);
+                "update keep the timer's gap under 50 ms.\n",
+                dataGrowth, runs);
     return 0;
 }

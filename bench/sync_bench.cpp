@@ -58,7 +58,7 @@ void resetProfiles()
 
 // Each `record` element's direct children named in `names`, handed to `row` as values in that
 // order, one record at a time.
-template<typename Row>
+template <typename Row>
 qsizetype readRecords(const QByteArray &body, QStringView record, const QList<QStringView> &names, Row &&row)
 {
     QXmlStreamReader xml(body);
@@ -104,17 +104,18 @@ double floorRun(const AppState &state, const QString &token, qsizetype *rows)
     db.transaction();
     exec(QStringLiteral("delete from tblAlbums"));
     QSqlQuery album(db);
-    album.prepare(QStringLiteral(
-        "INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified,"
-        " object_id, AlbumPhoto_Count, AlbumLink) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    album.prepare(
+        QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified,"
+                       " object_id, AlbumPhoto_Count, AlbumLink) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery profile(db);
-    profile.prepare(QStringLiteral(
-        "INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
-        " VALUES (?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) DO NOTHING"));
+    profile.prepare(
+        QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
+                       " VALUES (?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) DO NOTHING"));
     *rows = 0;
-    const QByteArray albums = bench::fetch(networkManager(), Fql::QueryAddress(state.endpoints.fql, Catalogue::AllAlbumsQuery(kUid), token));
-    const QList<QStringView> albumFields{u"aid", u"owner", u"name", u"created", u"object_id", u"modified",
-                                         u"photo_count", u"link"};
+    const QByteArray albums =
+        bench::fetch(networkManager(), Fql::QueryAddress(state.endpoints.fql, Catalogue::AllAlbumsQuery(kUid), token));
+    const QList<QStringView> albumFields{u"aid",       u"owner",    u"name",        u"created",
+                                         u"object_id", u"modified", u"photo_count", u"link"};
     *rows += readRecords(albums, u"album", albumFields, [&](const QList<QString> &f) {
         album.bindValue(0, f[0]);
         album.bindValue(1, f[1]);
@@ -128,8 +129,10 @@ double floorRun(const AppState &state, const QString &token, qsizetype *rows)
         album.exec();
     });
     for (const bool pages : {false, true}) {
-        const QByteArray body = bench::fetch(networkManager(), Fql::QueryAddress(
-            state.endpoints.fql, pages ? Catalogue::PagesQuery(kUid) : Catalogue::FriendsQuery(kUid), token));
+        const QByteArray body =
+            bench::fetch(networkManager(),
+                         Fql::QueryAddress(state.endpoints.fql,
+                                           pages ? Catalogue::PagesQuery(kUid) : Catalogue::FriendsQuery(kUid), token));
         const QList<QStringView> fields{pages ? u"page_id" : u"uid", u"name"};
         *rows += readRecords(body, pages ? u"page" : u"user", fields, [&](const QList<QString> &f) {
             profile.bindValue(0, f[0]);
@@ -185,7 +188,6 @@ UpdateRun updateRun(clsFacebook &client)
     return run;
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -197,7 +199,8 @@ int main(int argc, char **argv)
     QProcess service;
     QString base, token;
     AppState state;
-    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state,
+                              &base, &token))
         return 1;
 
     const long rssBefore = bench::peakRssKb();
@@ -234,11 +237,12 @@ int main(int argc, char **argv)
 
     const double update = bench::median(updateMs), floor = bench::median(floorMs);
     std::printf("full update (GetAlbums to AlbumUpdateCompleted): %.0f ms median of %d (min %.0f, max %.0f)\n", update,
-                runs, *std::min_element(updateMs.begin(), updateMs.end()), *std::max_element(updateMs.begin(), updateMs.end()));
+                runs, *std::min_element(updateMs.begin(), updateMs.end()),
+                *std::max_element(updateMs.begin(), updateMs.end()));
     std::printf("floor (fetch, QXmlStreamReader, one prepared insert per table, one transaction): %.0f ms median "
                 "(min %.0f, max %.0f), %lld rows\n",
-                floor, *std::min_element(floorMs.begin(), floorMs.end()), *std::max_element(floorMs.begin(), floorMs.end()),
-                qlonglong(floorRows));
+                floor, *std::min_element(floorMs.begin(), floorMs.end()),
+                *std::max_element(floorMs.begin(), floorMs.end()), qlonglong(floorRows));
     std::printf("ratio update / floor: %.2f (target <= 1.5)\n", update / floor);
     std::printf("largest gap between 10 ms timer ticks during the updates: %.1f ms (target < 50)\n", largestGap);
     std::printf("peak resident memory: %.1f MiB before, %.1f MiB after the first update, %.1f MiB at the end\n",

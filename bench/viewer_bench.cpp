@@ -56,7 +56,10 @@ public:
     void releaseWarmViewer() override { m_inner.releaseWarmViewer(); }
     void closeViewer() override { m_inner.closeViewer(); }
     void prepareViewer(const AlbumViewerInput &input) override { m_inner.prepareViewer(input); }
-    void setViewerDetails(const QString &albumXml, clsFacebook *client) override { m_inner.setViewerDetails(albumXml, client); }
+    void setViewerDetails(const QString &albumXml, clsFacebook *client) override
+    {
+        m_inner.setViewerDetails(albumXml, client);
+    }
     void showViewer() override
     {
         shownAtMs = m_clock.nsecsElapsed() / 1e6;
@@ -82,13 +85,17 @@ int main(int argc, char **argv)
     QProcess service;
     QString base, token;
     AppState state;
-    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state, &base, &token))
+    if (!bench::startSignedIn(service, {QStringLiteral("--preset"), QStringLiteral("large")}, folder.path(), &state,
+                              &base, &token))
         return 1;
-    QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+    QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"),
+                state.ResourcesFolder + QStringLiteral("DizeZora.css"));
 
     QNetworkAccessManager network;
     const Fql::Answer big = Fql::ReadAnswer(
-        bench::fetch(network, Fql::QueryAddress(base, QStringLiteral("SELECT aid, size FROM album WHERE size >= 1000"), token)), u"album");
+        bench::fetch(network,
+                     Fql::QueryAddress(base, QStringLiteral("SELECT aid, size FROM album WHERE size >= 1000"), token)),
+        u"album");
     if (big.records.isEmpty()) {
         std::fprintf(stderr, "no album of 1,000 photos\n");
         return 1;
@@ -161,14 +168,19 @@ int main(int argc, char **argv)
         pause(200);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        bench::answerOf([&](auto done) { floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done); });
+        bench::answerOf([&](auto done) {
+            floorPage->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
+        });
         clock.start();
-        const PhotoTableRead read = ReadPhotoTable(QString::fromUtf8(bench::fetch(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
+        const PhotoTableRead read = ReadPhotoTable(
+            QString::fromUtf8(bench::fetch(network, Fql::QueryAddress(base, Catalogue::PhotoListQuery(aid), token))));
         QList<Pages::ViewerCell> cells;
         for (const PhotoTableRow &row : read.rows)
             cells.append({row.src, false});
         const QString html = Pages::ViewerRowsHtml(cells, 0, Pages::ViewerRowsPerSet - 1);
-        bench::answerOf([&](auto done) { floorPage->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true, done); });
+        bench::answerOf([&](auto done) {
+            floorPage->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true, done);
+        });
         floorMs.push_back(clock.nsecsElapsed() / 1e6);
         pause(300);
     }
@@ -181,7 +193,8 @@ int main(int argc, char **argv)
     std::printf("  ratio: %.2f (target 2)\n", floor > 0 ? open / floor : 0);
     // The viewer opens maximised: its pixel buffers grow with the screen.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    std::printf("memory: PSS of all processes %lld MiB before, %lld MiB with the viewer open (maximised on %dx%d): +%lld MiB (target 80)\n",
+    std::printf("memory: PSS of all processes %lld MiB before, %lld MiB with the viewer open (maximised on %dx%d): "
+                "+%lld MiB (target 80)\n",
                 beforeKb / 1024, openKb / 1024, screen.width(), screen.height(), (openKb - beforeKb) / 1024);
 
     floorView.reset();

@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
-    if (Fql::ContainsErrorResponse(QString::fromUtf8(bytes))
-        != QString::fromUtf8(bytes).contains(u"<error_response"))
+    if (Fql::ContainsErrorResponse(QString::fromUtf8(bytes)) != QString::fromUtf8(bytes).contains(u"<error_response"))
         abort();
     return 0;
 }

@@ -34,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const qsizetype n = qsizetype(size - 1);
-    const QString text = (data[0] & 1)
-        ? QString(reinterpret_cast<const QChar *>(bytes), n / 2)
-        : QString::fromUtf8(bytes, n);
+    const QString text =
+        (data[0] & 1) ? QString(reinterpret_cast<const QChar *>(bytes), n / 2) : QString::fromUtf8(bytes, n);
 
     const JSON::ParseResult r = JSON::Parse(text);
     if (!r.diagnostic.isEmpty() && !r.diagnostic.endsWith(QStringLiteral("\r\n")))

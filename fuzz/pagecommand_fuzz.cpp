@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     using ViewerKind = Pages::ViewerCommand::Kind;
     const Pages::ViewerCommand v = Pages::ParseViewerCommand(value);
-    if ((v.kind == ViewerKind::Next || v.kind == ViewerKind::Check || v.kind == ViewerKind::Photo)
-        && v.argument < 0)
+    if ((v.kind == ViewerKind::Next || v.kind == ViewerKind::Check || v.kind == ViewerKind::Photo) && v.argument < 0)
         abort();
     return 0;
 }

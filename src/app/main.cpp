@@ -94,8 +94,7 @@ int main(int argc, char *argv[])
     viewerParts.internetPrompt = &internetPrompt;
     viewerParts.reporter = &reporter;
     viewerParts.createHtmlPage = [&](frmWebSlideShow &viewer, const QString &item) {
-        ExportViewerAlbum(viewer, item, {state, publishing, reporter, &internetPrompt, connectivity,
-                                         appClient.get()});
+        ExportViewerAlbum(viewer, item, {state, publishing, reporter, &internetPrompt, connectivity, appClient.get()});
     };
     viewerParts.printPreview = [&reporter](frmWebSlideShow &viewer) {
         QString error;
@@ -159,7 +158,8 @@ int main(int argc, char *argv[])
     resourceWindow = new frmLoad(state, connectivity, probe, mainWindow, busy);
     resourceWindow->setSignOutCommand([&mainWindow] { mainWindow.signOut(); });
 
-    AuthBrowserSignIn signInWindow(connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); }, &reporter);
+    AuthBrowserSignIn signInWindow(
+        connectivity, &internetPrompt, [&webProfile] { return webProfile.profile(); }, &reporter);
     std::unique_ptr<ClientAccountGate> accountGate;
 
     StartupParts parts;

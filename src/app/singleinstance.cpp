@@ -44,7 +44,8 @@ QString whyUnwritable(const QString &folder, const QString &lockPath)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &lockPath) : m_lock(lockPath) {}
+SingleInstance::SingleInstance(const QString &lockPath) : m_lock(lockPath)
+{}
 
 SingleInstance::~SingleInstance() = default;
 

@@ -51,9 +51,10 @@ StartupResult Main(AppState &state, StartupParts &parts)
     if (!parts.instance->tryAcquireData(state.DataFolder, &unwritable)) {
         if (unwritable.isEmpty())
             return alreadyOpen();
-        parts.messageBox->showMessage(QStringLiteral("Kivra cannot write to its data folder %1\n\n%2\n\nKivra will close.")
-                                          .arg(QDir::toNativeSeparators(state.DataFolder), unwritable),
-                                      MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
+        parts.messageBox->showMessage(
+            QStringLiteral("Kivra cannot write to its data folder %1\n\n%2\n\nKivra will close.")
+                .arg(QDir::toNativeSeparators(state.DataFolder), unwritable),
+            MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
         return StartupResult::DataFolderUnwritable;
     }
     QString settingsError;

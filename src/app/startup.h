@@ -39,12 +39,12 @@ struct StartupParts
 };
 
 enum class StartupResult {
-    Running,     // the main window is up: run the event loop
-    AlreadyOpen, // another copy runs; the message was shown
-    BadSettings, // endpoints.ini was refused; the message was shown
+    Running,              // the main window is up: run the event loop
+    AlreadyOpen,          // another copy runs; the message was shown
+    BadSettings,          // endpoints.ini was refused; the message was shown
     DataFolderUnwritable, // the data folder cannot be created or written; the message was shown
-    NoUser,      // the sign-in produced no user: end without a word
-    Failed,      // reported through the error reporter
+    NoUser,               // the sign-in produced no user: end without a word
+    Failed,               // reported through the error reporter
 };
 
 // The start-up sequence: single copy, paths, endpoints.ini, splash, connectivity check and

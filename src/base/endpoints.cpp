@@ -48,14 +48,13 @@ bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
             *error = QStringLiteral("The file %1 could not be read.").arg(path);
         return false;
     }
-    const struct {
+    const struct
+    {
         const char *key;
         QString Endpoints::*member;
     } keys[] = {
-        {"web", &Endpoints::web},
-        {"graph", &Endpoints::graph},
-        {"fql", &Endpoints::fql},
-        {"static", &Endpoints::staticContent},
+        {"web", &Endpoints::web},   {"graph", &Endpoints::graph},
+        {"fql", &Endpoints::fql},   {"static", &Endpoints::staticContent},
         {"site", &Endpoints::site},
     };
     const QStringList groups = ini.childGroups();
@@ -75,9 +74,8 @@ bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
     ini.beginGroup(QStringLiteral("endpoints"));
     const QStringList present = ini.childKeys();
     for (const QString &key : present) {
-        const auto known = std::find_if(std::begin(keys), std::end(keys), [&key](const auto &k) {
-            return key == QLatin1String(k.key);
-        });
+        const auto known = std::find_if(std::begin(keys), std::end(keys),
+                                        [&key](const auto &k) { return key == QLatin1String(k.key); });
         const QString value = ini.value(key).toString();
         if (known == std::end(keys)) {
             if (error)

@@ -78,13 +78,13 @@ AppendResult appendRecord(const QString &path, const QString &report)
         return result;
     }
     // Never through a symbolic link: the report goes to our own log file or nowhere.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         result.number = int(QFileDevice::OpenError);
         result.description = QStringLiteral("%1: %2").arg(path, fd < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                                                         : file.errorString());
+                                                                       : file.errorString());
         if (fd >= 0)
             ::close(fd);
         return result;
@@ -103,7 +103,10 @@ AppendResult appendRecord(const QString &path, const QString &report)
 
 QString ErrorLogFileName(const QDate &day)
 {
-    return QStringLiteral("Kivra-%1-%2-%3.err").arg(day.day()).arg(day.month()).arg(day.year(), 4, 10, QLatin1Char('0'));
+    return QStringLiteral("Kivra-%1-%2-%3.err")
+        .arg(day.day())
+        .arg(day.month())
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString FormatMemorySize(quint64 bytes)

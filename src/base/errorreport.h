@@ -41,7 +41,8 @@ class ErrorReporter final
 {
 public:
     ErrorReporter(const AppState &state, UserMessageBox *messageBox, ErrorWindow *errorWindow)
-        : m_state(state), m_messageBox(messageBox), m_errorWindow(errorWindow) {}
+        : m_state(state), m_messageBox(messageBox), m_errorWindow(errorWindow)
+    {}
 
     void ReportError(const ErrorDetails &error);
     void ReportError(const QString &area, const QString &module, const QString &procedure, int number,

@@ -12,9 +12,9 @@ class EventBudget final
 public:
     static constexpr int kFrameMs = 16;
 
-    explicit EventBudget(int intervalMs = kFrameMs,
-                         QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
-        : m_intervalMs(intervalMs), m_flags(flags) {}
+    explicit EventBudget(int intervalMs = kFrameMs, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
+        : m_intervalMs(intervalMs), m_flags(flags)
+    {}
 
     // True when events have not run yet, or the interval has passed since they last ran.
     bool due() const { return !m_sinceRun.isValid() || m_sinceRun.elapsed() >= m_intervalMs; }

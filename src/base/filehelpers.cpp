@@ -70,8 +70,8 @@ bool CopyFile(const QString &source, const QString &target, QString *error)
             break;
     }
     out.setPermissions(in.permissions());
-    if (!out.flush() || std::rename(QFile::encodeName(out.fileName()).constData(),
-                                    QFile::encodeName(target).constData()) != 0) {
+    if (!out.flush()
+        || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         if (error)
             *error = QStringLiteral("%1 could not be replaced.").arg(target);
         return false;
@@ -127,7 +127,8 @@ bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QS
         if (errno == ENOENT)
             return true;
         if (error)
-            *error = QStringLiteral("The file %1 could not be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("The file %1 could not be opened: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     auto fail = [&](const QString &why) {
@@ -138,7 +139,8 @@ bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QS
     };
     struct stat status = {};
     if (::fstat(fd, &status) != 0)
-        return fail(QStringLiteral("The file %1 could not be examined: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QStringLiteral("The file %1 could not be examined: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(status.st_mode))
         return fail(QStringLiteral("%1 is not a regular file; Kivra reads only regular files.").arg(path));
     if (status.st_size > maxBytes)

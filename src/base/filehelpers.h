@@ -7,9 +7,9 @@ class QIODevice;
 
 // Platform folder identifiers the program asks for.
 enum SpecialFolder : int {
-    CSIDL_COMMON_APPDATA = 35,    // XDG data folder (GenericDataLocation)
-    CSIDL_COMMON_DOCUMENTS = 46,  // Documents
-    CSIDL_DESKTOPDIRECTORY = 16,  // Desktop
+    CSIDL_COMMON_APPDATA = 35,   // XDG data folder (GenericDataLocation)
+    CSIDL_COMMON_DOCUMENTS = 46, // Documents
+    CSIDL_DESKTOPDIRECTORY = 16, // Desktop
 };
 
 // True for a non-empty path, not ending in "/", that names an existing file (hidden ones too;

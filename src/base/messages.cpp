@@ -45,11 +45,12 @@ int MessageDisplay::funcMessageDisplay(int number, int style, const QString &tit
     }
     const QString text = MessageText(number);
     if (text.isEmpty() || !m_messageBox) {
-        m_reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modMessages"), QStringLiteral("funcMessageDisplay"),
-                    kSubscriptOutOfRange,
-                    text.isEmpty() ? QStringLiteral("Message %1 is not in the catalogue.").arg(number)
+        m_reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modMessages"),
+                               QStringLiteral("funcMessageDisplay"), kSubscriptOutOfRange,
+                               text.isEmpty()
+                                   ? QStringLiteral("Message %1 is not in the catalogue.").arg(number)
                                    : QStringLiteral("No message box is available to show message %1.").arg(number),
-                    QStringLiteral("Kivra"));
+                               QStringLiteral("Kivra"));
         return 0;
     }
     return m_messageBox->showMessage(text, style, caption);

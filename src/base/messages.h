@@ -49,7 +49,8 @@ class MessageDisplay final
 {
 public:
     MessageDisplay(UserMessageBox *messageBox, DoneNotice *doneNotice, ErrorReporter &reporter)
-        : m_messageBox(messageBox), m_doneNotice(doneNotice), m_reporter(reporter) {}
+        : m_messageBox(messageBox), m_doneNotice(doneNotice), m_reporter(reporter)
+    {}
 
     // Shows catalogue message `number` in a message box with `style` and `title` ("Kivra" when
     // empty) and returns the pressed button; Msg::Done shows the self-closing "Done!" window and

@@ -55,7 +55,9 @@ bool ParseKernelRelease(const QString &release, int *major, int *minor, int *bui
 SystemFacts ReadSystemFacts()
 {
     SystemFacts facts;
-    struct utsname names {};
+    struct utsname names
+    {
+    };
     if (::uname(&names) == 0)
         facts.hasOsVersion = ParseKernelRelease(QString::fromLatin1(names.release), &facts.majorVersion,
                                                 &facts.minorVersion, &facts.build);

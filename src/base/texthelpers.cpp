@@ -7,11 +7,12 @@ QString SqlSafe(const QString &text, bool forLike)
     QString s = text;
     if (!forLike)
         return s.replace(QLatin1Char('\''), QLatin1String("''"));
-    static const struct {
+    static const struct
+    {
         const char *from;
         const char *to;
     } steps[] = {
-        {"[", "[[]"}, {"%", "[%]"}, {"_", "[_]"}, {"?", "[?]"}, {"'", "''"},
+        {"[", "[[]"},   {"%", "[%]"}, {"_", "[_]"}, {"?", "[?]"}, {"'", "''"},
         {"\"", "\"\""}, {"#", "[#]"}, {"!", "[!]"}, {"-", "[-]"}, {"^", "[^]"},
     };
     for (const auto &step : steps)
@@ -21,7 +22,8 @@ QString SqlSafe(const QString &text, bool forLike)
 
 namespace {
 // Character and entity, in encoding order; decoding undoes them in reverse, "&amp;" last.
-constexpr struct {
+constexpr struct
+{
     char plain;
     const char *entity;
 } kHtmlEntities[] = {

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-
 QDateTime UnixTimeToDate(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);

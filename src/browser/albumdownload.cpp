@@ -33,8 +33,7 @@ GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts)
 
 GalleryAlbumDownload::GalleryAlbumDownload(const GalleryActionParts &parts, QObject *parent)
     : QObject(parent), m_parts(parts)
-{
-}
+{}
 
 GalleryAlbumDownload::~GalleryAlbumDownload()
 {
@@ -60,8 +59,9 @@ void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &ga
     }
     m_gallery = &gallery;
     m_albumId = albumId;
-    if (!GalleryActions::AskPhotoList(m_parts, XMLLoadAlbumDownload, albumId, this,
-                                      [this](const QString &body) { photoListAnswered(body); }, gallery))
+    if (!GalleryActions::AskPhotoList(
+            m_parts, XMLLoadAlbumDownload, albumId, this, [this](const QString &body) { photoListAnswered(body); },
+            gallery))
         m_gallery = nullptr;
 }
 
@@ -138,14 +138,13 @@ void GalleryAlbumDownload::runFinished(const DownloadCounts &counts)
     if (!notSaved.isEmpty())
         m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                                                 QStringLiteral("DownloadAlbum"), 0, notSaved, QString()});
-    const DownloadEnding ending = DescribeDownloadEnd(
-        counts, m_folder, QFileInfo(m_folder).isDir(),
-        m_parts.state->DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate()));
+    const DownloadEnding ending = DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
+                                                      m_parts.state->DataFolder + QStringLiteral("log/")
+                                                          + ErrorLogFileName(QDate::currentDate()));
     // A message that stays until read: it names the folder the photos are in.
-    m_parts.messageBox->showMessage(ending.text,
-                                    ending.kind == DownloadEnding::Kind::WithErrors ? MsgStyle::Exclamation
-                                                                                    : MsgStyle::Information,
-                                    m_parts.state->AppTitle);
+    m_parts.messageBox->showMessage(
+        ending.text, ending.kind == DownloadEnding::Kind::WithErrors ? MsgStyle::Exclamation : MsgStyle::Information,
+        m_parts.state->AppTitle);
 }
 
 void GalleryAlbumDownload::end()

@@ -18,8 +18,9 @@
 #include <QWidget>
 
 namespace {
-const QString kManualQuestion = QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be a time "
-                                               "consuming activity. Please do be patient. Continue?");
+const QString kManualQuestion =
+    QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be a time "
+                   "consuming activity. Please do be patient. Continue?");
 const QString kUpdating = QStringLiteral("Updating Albums. Please do be patient");
 const QString kStoredTitle = QStringLiteral("Albums Updated");
 const QString kStoredStatus = QStringLiteral("The albums, friends and pages are stored.");

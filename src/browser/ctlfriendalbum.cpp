@@ -73,9 +73,11 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
 
     m_caption->setObjectName(QStringLiteral("fraLiveCaption"));
     m_caption->setStyleSheet(QStringLiteral("#fraLiveCaption { background: rgb(237, 239, 244); }"));
-    m_btnUpdate = makeButton(QStringLiteral("btnUpdate"), QStringLiteral("Update"), QStringLiteral("Update All Albums"));
+    m_btnUpdate =
+        makeButton(QStringLiteral("btnUpdate"), QStringLiteral("Update"), QStringLiteral("Update All Albums"));
     m_btnRefresh = makeButton(QStringLiteral("btnRefresh"), QStringLiteral("\u21BB"), QStringLiteral("Refresh"));
-    m_cmdOptionsMenu = makeButton(QStringLiteral("cmdOptionsMenu"), QStringLiteral("Options \u25BE"), QStringLiteral("More Options"));
+    m_cmdOptionsMenu =
+        makeButton(QStringLiteral("cmdOptionsMenu"), QStringLiteral("Options \u25BE"), QStringLiteral("More Options"));
     m_btnUpdate->setFixedSize(TwipsToPixels(1200), TwipsToPixels(375));
     m_btnRefresh->setFixedSize(TwipsToPixels(375), TwipsToPixels(375));
     m_cmdOptionsMenu->setFixedSize(TwipsToPixels(1300), TwipsToPixels(375));
@@ -100,7 +102,8 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         m_optionsMenu->clear();
         for (const QString &item : optionsMenuItems())
             m_optionsMenu->addAction(QLatin1Char(' ') + item);
-        m_optionsMenu->popup(m_cmdOptionsMenu->mapToGlobal(QPoint(m_cmdOptionsMenu->width(), m_cmdOptionsMenu->height())));
+        m_optionsMenu->popup(
+            m_cmdOptionsMenu->mapToGlobal(QPoint(m_cmdOptionsMenu->width(), m_cmdOptionsMenu->height())));
     });
 
     m_view = CreateProgramView(parts.profile, this);
@@ -144,9 +147,9 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         QTimer::singleShot(0, this, [this, text] { runAction(text); });
     });
 
-    m_listing = new GalleryListing(m_view, *parts.state, [this](const QString &owner) {
-        return m_client ? m_client->GetFBAccountName(owner, false) : QString();
-    }, this);
+    m_listing = new GalleryListing(
+        m_view, *parts.state,
+        [this](const QString &owner) { return m_client ? m_client->GetFBAccountName(owner, false) : QString(); }, this);
     setCount(0);
     setPagingEnabled(false);
 }
@@ -156,7 +159,8 @@ ctlFriendAlbum::~ctlFriendAlbum() = default;
 zqButton *ctlFriendAlbum::makeButton(const QString &name, const QString &caption, const QString &tip)
 {
     QString error;
-    auto *button = qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), m_caption, {}, &error));
+    auto *button =
+        qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), m_caption, {}, &error));
     Q_ASSERT_X(button, "ctlFriendAlbum", qPrintable(error));
     button->setObjectName(name);
     button->setCaption(caption);
@@ -234,7 +238,8 @@ void ctlFriendAlbum::list(bool showAll)
     // A catalogue that cannot be read is reported; the page keeps what it shows.
     if (const StoreError &failure = m_listing->storeFailure(); !failure.description.isEmpty() && m_parts.reporter)
         m_parts.reporter->ReportError(QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
-                                      QStringLiteral("LoadAlbums"), failure.number, failure.description, failure.source);
+                                      QStringLiteral("LoadAlbums"), failure.number, failure.description,
+                                      failure.source);
     if (newListing)
         m_galleryEmpty = outcome == GalleryListing::Outcome::Empty;
     if (outcome == GalleryListing::Outcome::Empty) {
@@ -346,10 +351,13 @@ void ctlFriendAlbum::refresh()
                             }
                             file.write(html.toString().toUtf8() + "\r\n");
                             file.close();
-                            connect(page, &QWebEnginePage::loadFinished, this, [this, path] {
-                                QFile::remove(path);
-                                m_parts.browsing->BrowserBusy = false;
-                            }, Qt::SingleShotConnection);
+                            connect(
+                                page, &QWebEnginePage::loadFinished, this,
+                                [this, path] {
+                                    QFile::remove(path);
+                                    m_parts.browsing->BrowserBusy = false;
+                                },
+                                Qt::SingleShotConnection);
                             page->load(QUrl::fromLocalFile(path));
                         });
 }
@@ -366,8 +374,9 @@ void ctlFriendAlbum::pageClicked(const QString &hidden1)
     case Pages::GalleryCommand::Kind::OpenAlbum:
         if (m_parts.browsing && !m_parts.browsing->AlbumViewerReady) {
             // Hidden1 keeps the command, so the next click anywhere tries again.
-            ShowTimedPopup(window(), QStringLiteral("Albums can be opened only after all the thumbnails are loaded. Please wait."),
-                           m_parts.state->AppTitle, 3000);
+            ShowTimedPopup(
+                window(), QStringLiteral("Albums can be opened only after all the thumbnails are loaded. Please wait."),
+                m_parts.state->AppTitle, 3000);
             return;
         }
         page->clearHidden1();
@@ -420,7 +429,8 @@ void ctlFriendAlbum::runAction(const QString &itemText)
     if (item == kShowOnFacebookItem) {
         // Only a web address leaves the program; a stored link is service text.
         const QUrl address(HtmlDecode(m_actionAlbumLink));
-        if (address.isValid() && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
+        if (address.isValid()
+            && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
             openAddress(address);
         else
             qWarning("The album link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
@@ -475,7 +485,8 @@ void ctlFriendAlbum::layoutCaption()
     const int lineHeight = TwipsToPixels(kCaptionHeight - 180);
     m_lines[0]->setGeometry(m_btnRefresh->geometry().right() + TwipsToPixels(115), lineTop, 2, lineHeight);
     m_lblAlbumCount->adjustSize();
-    m_lblAlbumCount->move(m_lines[0]->x() + TwipsToPixels(115), (TwipsToPixels(kCaptionHeight) - m_lblAlbumCount->height()) / 2);
+    m_lblAlbumCount->move(m_lines[0]->x() + TwipsToPixels(115),
+                          (TwipsToPixels(kCaptionHeight) - m_lblAlbumCount->height()) / 2);
     const int line1 = m_lblAlbumCount->x() + m_lblAlbumCount->width() + TwipsToPixels(115);
     m_lines[1]->setGeometry(line1, lineTop, 2, lineHeight);
     m_lblShowNext->adjustSize();

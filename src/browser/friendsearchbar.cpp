@@ -45,8 +45,8 @@ FriendSearchBar::FriendSearchBar(BrowserSession &session, BrowsingState &browsin
     m_grid->setObjectName(QStringLiteral("vsgrdFeed"));
     m_grid->setGeometry(TwipsToPixels(15), TwipsToPixels(15), TwipsToPixels(4515), TwipsToPixels(1950));
     m_grid->setColumnCount(4);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("strFaceBookID"),
-                                       QStringLiteral("Count"), QString()});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("strFaceBookID"), QStringLiteral("Count"), QString()});
     m_grid->verticalHeader()->hide();
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setWordWrap(false);

@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QWebEngineView>
 
-
 namespace {
 Q_LOGGING_CATEGORY(lcPreview, "kivra.browser.preview")
 
@@ -77,8 +76,7 @@ bool waitForPage(const std::function<void(ProgramPage::Done)> &call)
 } // namespace
 
 frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profile, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_state(state),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state),
       m_printPreview(&PagePrint::ShowPrintPreview)
 {
     setObjectName(QStringLiteral("frmImagePreview"));
@@ -103,7 +101,8 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_lblTitle->setFont(titleFont);
     m_lblTitle->setGeometry(TwipsToPixels(120), 0, TwipsToPixels(3000), TwipsToPixels(360));
     m_lblTitle->installEventFilter(this);
-    m_btnMinimize = makeButton(QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"), m_titleBar);
+    m_btnMinimize =
+        makeButton(QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"), m_titleBar);
     m_btnMaximize = makeButton(QStringLiteral("btnMaximize"), kMaximizeGlyph, QStringLiteral("Maximize"), m_titleBar);
     m_btnClose = makeButton(QStringLiteral("btnClose"), QStringLiteral("\u2715"), QStringLiteral("Close"), m_titleBar);
     for (zqButton *button : {m_btnMinimize, m_btnMaximize, m_btnClose}) {
@@ -170,7 +169,8 @@ frmImagePreview::~frmImagePreview() = default;
 zqButton *frmImagePreview::makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent)
 {
     QString error;
-    auto *button = qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), parent, {}, &error));
+    auto *button =
+        qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), parent, {}, &error));
     Q_ASSERT_X(button, "frmImagePreview", qPrintable(error));
     button->setObjectName(name);
     button->setCaption(caption);
@@ -367,7 +367,8 @@ void frmImagePreview::resizeEvent(QResizeEvent *event)
 bool frmImagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_viewInput) {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             toggleFullSize();
             return false;
         }
@@ -376,7 +377,8 @@ bool frmImagePreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_lblShowAll) {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             showOnFacebookCommand();
             return true;
         }

@@ -20,10 +20,10 @@ struct AppState;
 
 // The image preview window ("Photo Preview"): one photo of the album open in the viewer under the
 // album title, with its caption: scaled down to fit the window, or at full size after a click on
-// it (or Space or Enter). Left and Right step like the strip's buttons; the strip shows "n of m". A borderless window with its own title strip
-// (minimise, maximise/restore, close) and tool strip (previous, next, print, "Show on Facebook").
-// The viewer owns the photo list: a step asks the viewer, which loads the preview again.
-// Closing only hides the window; its owner (the viewer) deletes it.
+// it (or Space or Enter). Left and Right step like the strip's buttons; the strip shows "n of m". A borderless window
+// with its own title strip (minimise, maximise/restore, close) and tool strip (previous, next, print, "Show on
+// Facebook"). The viewer owns the photo list: a step asks the viewer, which loads the preview again. Closing only hides
+// the window; its owner (the viewer) deletes it.
 class frmImagePreview final : public QWidget, public ImagePreviewHost
 {
     Q_OBJECT

@@ -84,23 +84,27 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     m_search = new FriendSearchBar(m_session, *parts.browsing, *parts.reporter, m_titleBar, this);
     connect(m_search, &FriendSearchBar::searchRequested, this, &frmMain::searchAction);
 
-    m_btnLogo = makeButton(QStringLiteral("btnLogo"), parts.state->AppTitle, QStringLiteral("Like us on Facebook"), m_titleBar);
+    m_btnLogo =
+        makeButton(QStringLiteral("btnLogo"), parts.state->AppTitle, QStringLiteral("Like us on Facebook"), m_titleBar);
     m_btnLogo->setFixedSize(TwipsToPixels(1500), TwipsToPixels(600));
     QFont logoFont = m_btnLogo->font();
     logoFont.setPointSize(16);
     logoFont.setBold(true);
     m_btnLogo->setFont(logoFont);
     m_btnLogo->setForeColor(0xFFFFFF);
-    m_btnSearch = makeButton(QStringLiteral("btnSearch"), QStringLiteral("Go"), QStringLiteral("Click here or hit Enter"), m_titleBar);
+    m_btnSearch = makeButton(QStringLiteral("btnSearch"), QStringLiteral("Go"),
+                             QStringLiteral("Click here or hit Enter"), m_titleBar);
     m_btnSearch->hide();
-    m_btnFilterClear = makeButton(QStringLiteral("btnFilterClear"), QString(), QStringLiteral("Clear Filter"), m_titleBar);
+    m_btnFilterClear =
+        makeButton(QStringLiteral("btnFilterClear"), QString(), QStringLiteral("Clear Filter"), m_titleBar);
     m_btnFilterClear->setPicOnly(true);
     m_btnHelp = makeButton(QStringLiteral("btnHelp"), QStringLiteral("?"), QStringLiteral("Online Help"), m_titleBar);
     m_btnSearchSetting = makeButton(QStringLiteral("btnSearchSetting"), QStringLiteral("\u2699"),
                                     QStringLiteral("Settings and More"), m_titleBar);
-    m_btnSignOut = makeButton(QStringLiteral("btnSignOut"), QStringLiteral("\u21AA"), QStringLiteral("Log Out from Facebook"),
-                              m_titleBar);
-    m_btnMinimize = makeButton(QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"), m_titleBar);
+    m_btnSignOut = makeButton(QStringLiteral("btnSignOut"), QStringLiteral("\u21AA"),
+                              QStringLiteral("Log Out from Facebook"), m_titleBar);
+    m_btnMinimize =
+        makeButton(QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"), m_titleBar);
     m_btnExit = makeButton(QStringLiteral("btnExit"), QStringLiteral("\u2715"), QStringLiteral("Exit"), m_titleBar);
     m_btnClose = makeButton(QStringLiteral("btnClose"), QString(), QString(), m_titleBar);
     m_btnClose->hide();
@@ -132,7 +136,8 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("fraBottomBar"));
     for (QFrame *strip : {m_leftBorder, m_rightBorder, m_bottomBar})
-        strip->setStyleSheet(QLatin1Char('#') + strip->objectName() + QStringLiteral(" {") + kBorderStyle + QStringLiteral("}"));
+        strip->setStyleSheet(QLatin1Char('#') + strip->objectName() + QStringLiteral(" {") + kBorderStyle
+                             + QStringLiteral("}"));
     m_bottomBarMsg = new QFrame(m_bottomBar);
     m_bottomBarMsg->setObjectName(QStringLiteral("fraBottomBarMsg"));
     m_lblBottomMsg = new QLabel(parts.state->AppTitle, m_bottomBarMsg);
@@ -173,7 +178,8 @@ frmMain::~frmMain() = default;
 zqButton *frmMain::makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent)
 {
     QString error;
-    auto *button = qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), parent, {}, &error));
+    auto *button =
+        qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), parent, {}, &error));
     Q_ASSERT_X(button, "frmMain", qPrintable(error));
     button->setObjectName(name);
     button->setCaption(caption);
@@ -235,7 +241,8 @@ void frmMain::UpdateLayout()
     m_btnSignOut->move(TwipsRectToPixels(layout.btnSignOut).topLeft());
     m_btnSearchSetting->move(TwipsRectToPixels(layout.btnSearchSetting).topLeft());
     m_btnHelp->move(TwipsRectToPixels(layout.btnHelp).topLeft());
-    m_imgSep->setGeometry(TwipsToPixels(layout.imgSepLeft), TwipsToPixels(in.buttonTop), 1, TwipsToPixels(in.buttonHeight));
+    m_imgSep->setGeometry(TwipsToPixels(layout.imgSepLeft), TwipsToPixels(in.buttonTop), 1,
+                          TwipsToPixels(in.buttonHeight));
     m_btnLogo->move(TwipsToPixels(200), TwipsToPixels(165));
 
     m_leftBorder->setGeometry(TwipsRectToPixels(layout.fraLeftBorder));
@@ -369,7 +376,8 @@ void frmMain::exitCommand()
 
 void frmMain::signOutCommand()
 {
-    ConfirmAndSignOut({m_parts.state, m_parts.messageBox, m_parts.reporter, m_parts.client ? m_parts.client() : nullptr});
+    ConfirmAndSignOut(
+        {m_parts.state, m_parts.messageBox, m_parts.reporter, m_parts.client ? m_parts.client() : nullptr});
 }
 
 void frmMain::settingsCommand()
@@ -401,7 +409,8 @@ void frmMain::tellFriendsCommand()
     m_search->closeList();
     QUrl address(m_parts.state->endpoints.web + QStringLiteral("/sharer/sharer.php"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("u"), QString::fromLatin1(QUrl::toPercentEncoding(m_parts.state->endpoints.site)));
+    query.addQueryItem(QStringLiteral("u"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(m_parts.state->endpoints.site)));
     address.setQuery(query);
     openAddress(address);
 }

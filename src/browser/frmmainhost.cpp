@@ -41,5 +41,6 @@ void frmMainHost::signOut()
         m_window->signOutCommand();
         return;
     }
-    ConfirmAndSignOut({m_parts.state, m_parts.messageBox, m_parts.reporter, m_parts.client ? m_parts.client() : nullptr});
+    ConfirmAndSignOut(
+        {m_parts.state, m_parts.messageBox, m_parts.reporter, m_parts.client ? m_parts.client() : nullptr});
 }

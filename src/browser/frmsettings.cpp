@@ -26,13 +26,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const char *const kMenuCaptions[] = {"Startup", "Download", "Create HTML Page", "About", "Sys Maintenance",
-                                     "Miscellaneous"};
+const char *const kMenuCaptions[] = {"Startup", "Download",        "Create HTML Page",
+                                     "About",   "Sys Maintenance", "Miscellaneous"};
 } // namespace
 
 frmSettings::frmSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state), m_reporter(reporter),
-      m_doneNotice(state), m_messages(&m_messageBox, &m_doneNotice, reporter),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state), m_reporter(reporter), m_doneNotice(state),
+      m_messages(&m_messageBox, &m_doneNotice, reporter),
       m_titleBar(new TitleBar(QStringLiteral("Settings and More"), true, this)), m_stack(new QStackedWidget(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)), m_close(new QPushButton(QStringLiteral("Close"), this))
 {
@@ -48,7 +48,7 @@ frmSettings::frmSettings(const AppState &state, ErrorReporter &reporter, QWidget
 
     m_download = new SettingsDownloadPage(m_stack);
     m_maintenance = new SettingsMaintenancePage(state, reporter, m_messages, m_messageBox, m_stack);
-    m_pages = {new SettingsStartupPage(m_stack), m_download,   new SettingsHtmlPage(m_stack),
+    m_pages = {new SettingsStartupPage(m_stack),      m_download,    new SettingsHtmlPage(m_stack),
                new SettingsAboutPage(state, m_stack), m_maintenance, new SettingsMiscPage(m_stack)};
     for (SettingsPage *page : std::as_const(m_pages))
         m_stack->addWidget(page);
@@ -140,8 +140,8 @@ void frmSettings::ok()
     options.DefaultFolderChar = folder;
     QString error;
     if (!SaveToolsOptions(options, &error)) {
-        m_reporter.ReportError(QStringLiteral("frmSettings"), QStringLiteral("frmSettings"), QStringLiteral("cmdOK_Click"),
-                               1, error, QStringLiteral("SQLite"));
+        m_reporter.ReportError(QStringLiteral("frmSettings"), QStringLiteral("frmSettings"),
+                               QStringLiteral("cmdOK_Click"), 1, error, QStringLiteral("SQLite"));
         return;
     }
     m_saved = options;

@@ -37,8 +37,7 @@ struct PendingAnswer
 
 GalleryListing::GalleryListing(QWebEngineView *view, const AppState &state, OwnerNames ownerNames, QObject *parent)
     : QObject(parent), m_view(view), m_state(state), m_ownerNames(std::move(ownerNames))
-{
-}
+{}
 
 ProgramPage *GalleryListing::page() const
 {
@@ -69,9 +68,9 @@ bool GalleryListing::waitForAnswer(PendingAnswer &pending)
 {
     if (pending.ok)
         return *pending.ok;
-    const std::optional<QVariant> answer = WaitForPageAnswer(
-        [&pending](auto done) { pending.then = std::move(done); }, kPageLimitMs,
-        m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    const std::optional<QVariant> answer =
+        WaitForPageAnswer([&pending](auto done) { pending.then = std::move(done); }, kPageLimitMs,
+                          m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return answer && answer->toBool();
 }
 
@@ -79,9 +78,9 @@ bool GalleryListing::loadPage(const QString &html)
 {
     const QString path = m_state.DataFolder + QStringLiteral("HTMLText/a.html");
     QString error;
-    const bool loaded = WriteAndLoadPage(page(), path, html, kPageLimitMs,
-                                         m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents,
-                                         &error);
+    const bool loaded =
+        WriteAndLoadPage(page(), path, html, kPageLimitMs,
+                         m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, &error);
     if (!loaded)
         qWarning("The gallery page did not show: %s", qUtf8Printable(error));
     QFile::remove(path);
@@ -128,7 +127,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     const AlbumsTable albums;
     m_storeFailure = {};
     int total = 0;
-    if (showAll && !albums.countPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, -1}, &total, &m_storeFailure))
+    if (showAll
+        && !albums.countPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, -1}, &total, &m_storeFailure))
         return Outcome::Failed;
 
     // Batch by batch, each its own query: one more row than the batch tells whether older albums
@@ -142,7 +142,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     int put = 0;
     for (;;) {
         QList<AlbumRow> rows;
-        if (!albums.listPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, batch + 1}, &rows, &m_storeFailure))
+        if (!albums.listPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, batch + 1}, &rows,
+                             &m_storeFailure))
             return Outcome::Failed;
         const bool older = rows.size() > batch;
         if (older)

@@ -21,8 +21,8 @@ bool confirmed(const ProgramEndParts &parts)
 
 void reportFailure(const ProgramEndParts &parts, const StoreError &error)
 {
-    parts.reporter->ReportError(QStringLiteral("frmMain"), QStringLiteral("frmMain"), QStringLiteral("btnSignOut_Click"),
-                                error.number, error.description, error.source);
+    parts.reporter->ReportError(QStringLiteral("frmMain"), QStringLiteral("frmMain"),
+                                QStringLiteral("btnSignOut_Click"), error.number, error.description, error.source);
 }
 
 } // namespace

@@ -11,8 +11,8 @@ MainLayout ComputeMainLayout(const MainLayoutInput &in)
     out.fraLeftBorder.setRect(0, 0, in.leftBorderWidth, 0);
 
     const int contentLeft = out.fraLeftBorder.left() + in.leftBorderWidth;
-    out.lblHC = QRect(contentLeft + 90, out.fraTitleBar.top() + in.titleBarHeight + 90,
-                      W - (contentLeft + 245), in.lblHCHeight);
+    out.lblHC = QRect(contentLeft + 90, out.fraTitleBar.top() + in.titleBarHeight + 90, W - (contentLeft + 245),
+                      in.lblHCHeight);
 
     // Right to left, 100 apart.
     const int exitLeft = W - in.buttonWidth - 100;
@@ -31,12 +31,12 @@ MainLayout ComputeMainLayout(const MainLayoutInput &in)
     out.fraRightBorder = QRect(W - in.rightBorderWidth, T, in.rightBorderWidth, B);
 
     const int galleryLeft = out.fraLeftBorder.left() + in.leftBorderWidth;
-    out.ctlFriendAlbum = QRect(galleryLeft, T + in.lblHCHeight + 180, W - galleryLeft - in.rightBorderWidth,
-                               B - (in.lblHCHeight + 180));
+    out.ctlFriendAlbum =
+        QRect(galleryLeft, T + in.lblHCHeight + 180, W - galleryLeft - in.rightBorderWidth, B - (in.lblHCHeight + 180));
 
     out.fraSearchBar = QRect(W / 2 - in.searchBarWidth / 2, in.searchBarTop, in.searchBarWidth, in.searchBarHeight);
-    out.fraName = QRect(out.fraSearchBar.left(), out.fraSearchBar.top() + in.searchBarHeight, in.searchBarWidth,
-                        in.listHeight);
+    out.fraName =
+        QRect(out.fraSearchBar.left(), out.fraSearchBar.top() + in.searchBarHeight, in.searchBarWidth, in.listHeight);
     out.btnFilterClearLeft = out.fraSearchBar.left() + in.searchBarWidth + 90;
     return out;
 }

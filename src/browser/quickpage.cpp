@@ -35,8 +35,8 @@ namespace {
 
 Pages::ExportPhoto ExportPhotoOf(const Fql::Record &record)
 {
-    return {record.field(u"src_big"), record.field(u"caption"), record.field(u"object_id"), record.field(u"created"),
-            record.field(u"src"),     QString(QLatin1Char('0')),  record.field(u"link")};
+    return {record.field(u"src_big"), record.field(u"caption"),  record.field(u"object_id"), record.field(u"created"),
+            record.field(u"src"),     QString(QLatin1Char('0')), record.field(u"link")};
 }
 
 QString ReadStyleSheet(const QString &path)
@@ -58,8 +58,7 @@ GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts)
 }
 
 GalleryQuickPage::GalleryQuickPage(const GalleryActionParts &parts, QObject *parent) : QObject(parent), m_parts(parts)
-{
-}
+{}
 
 GalleryQuickPage::~GalleryQuickPage()
 {
@@ -76,8 +75,8 @@ void GalleryQuickPage::ExportHTMLAlbum(const QString &albumId, GalleryHost &gall
     }
     m_gallery = &gallery;
     m_albumId = albumId;
-    if (!GalleryActions::AskPhotoList(m_parts, XMLLoadAlbum, albumId, this,
-                                      [this](const QString &body) { photoListAnswered(body); }, gallery))
+    if (!GalleryActions::AskPhotoList(
+            m_parts, XMLLoadAlbum, albumId, this, [this](const QString &body) { photoListAnswered(body); }, gallery))
         m_gallery = nullptr;
 }
 
@@ -139,10 +138,9 @@ void GalleryQuickPage::titleAnswered(const QString &body)
                 ? QStringLiteral("The service answered error %1: %2").arg(answer.errorCode).arg(answer.errorMessage)
             : answer.kind == Fql::Answer::Kind::Records ? QStringLiteral("The answer holds no album.")
                                                         : answer.problem;
-        m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
-                                                QStringLiteral("ExportHTMLAlbum"), 0,
-                                                QStringLiteral("The title of album %1 could not be read: %2").arg(m_albumId, problem),
-                                                QString()});
+        m_parts.reporter->LogError(ErrorDetails{
+            QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"), QStringLiteral("ExportHTMLAlbum"), 0,
+            QStringLiteral("The title of album %1 could not be read: %2").arg(m_albumId, problem), QString()});
         end();
         m_parts.messageBox->showMessage(
             QStringLiteral("The album's title could not be read from the service, so no page was written.\n\n%1\n\n"

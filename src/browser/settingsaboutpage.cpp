@@ -10,8 +10,7 @@ QString ProgramVersionText()
     return QStringLiteral("%1.%2.%3").arg(KIVRA_VERSION_MAJOR).arg(KIVRA_VERSION_MINOR).arg(KIVRA_VERSION_PATCH);
 }
 
-SettingsAboutPage::SettingsAboutPage(const AppState &state, QWidget *parent)
-    : SettingsPage(state.AppTitle, parent)
+SettingsAboutPage::SettingsAboutPage(const AppState &state, QWidget *parent) : SettingsPage(state.AppTitle, parent)
 {
     addText(QStringLiteral("Version ") + ProgramVersionText())->setObjectName(QStringLiteral("lblVersion"));
     addText(QStringLiteral("Web site: ") + state.endpoints.site)->setObjectName(QStringLiteral("lblSite"));

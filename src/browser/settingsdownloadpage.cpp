@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 SettingsDownloadPage::SettingsDownloadPage(QWidget *parent)
-    : SettingsPage(QStringLiteral("Download Location"), parent),
-      m_folder(new QLineEdit(this)), m_browse(new QPushButton(QStringLiteral("..."), this))
+    : SettingsPage(QStringLiteral("Download Location"), parent), m_folder(new QLineEdit(this)),
+      m_browse(new QPushButton(QStringLiteral("..."), this))
 {
     m_showSaveDialog = addCheckBox(QStringLiteral("Prompt me for a Location each time I Download Albums or Photos."),
                                    QStringLiteral("chkShowSaveDialog"));

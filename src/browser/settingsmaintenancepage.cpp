@@ -23,8 +23,7 @@ constexpr int kStepPauseMs = 500;
 } // namespace
 
 SettingsMaintenancePage::SettingsMaintenancePage(const AppState &state, ErrorReporter &reporter,
-                                                 MessageDisplay &messages, UserMessageBox &messageBox,
-                                                 QWidget *parent)
+                                                 MessageDisplay &messages, UserMessageBox &messageBox, QWidget *parent)
     : SettingsPage(QStringLiteral("System Maintenance"), parent), m_state(state), m_reporter(reporter),
       m_messages(messages), m_messageBox(messageBox), m_start(new QPushButton(kStart, this)),
       m_meter(new QProgressBar(this)), m_status(new QLabel(this))
@@ -72,8 +71,8 @@ void SettingsMaintenancePage::run()
     emit runningChanged(true);
 
     const bool finished = step(QStringLiteral("Checking Database..."), [this] { return byteDatabaseCheck(); })
-        && step(QStringLiteral("Checking Folders (Resources)..."), [this] { return checkFolders(); })
-        && step(QStringLiteral("Compacting Database..."), [this] { return compact(); });
+                          && step(QStringLiteral("Checking Folders (Resources)..."), [this] { return checkFolders(); })
+                          && step(QStringLiteral("Compacting Database..."), [this] { return compact(); });
     // A Cancel clicked during the last pause is heard before "Done!".
     QCoreApplication::processEvents();
     if (!m_cancelled)
@@ -142,8 +141,7 @@ bool SettingsMaintenancePage::compact()
     default:
         // Said plainly rather than followed by "Done!": the database is as it was, only not compacted.
         m_reporter.LogError(ErrorDetails{QStringLiteral("System Maintenance"), QStringLiteral("frmSettings"),
-                                         QStringLiteral("Compaction"), error.number, error.description,
-                                         error.source});
+                                         QStringLiteral("Compaction"), error.number, error.description, error.source});
         m_messageBox.showMessage(QStringLiteral("The database could not be compacted. It was left as it was.\n\n")
                                      + error.description,
                                  MsgStyle::OK + MsgStyle::Exclamation, m_state.AppTitle);

@@ -24,18 +24,17 @@ namespace {
 const QString kCheckingToken = QStringLiteral("Please wait- Checking your Token with Facebook...");
 
 // The profile query of the signed-in user, exactly as the service is asked.
-const QLatin1String kProfileQuery(
-    "select uid, first_name, last_name, name, pic_square, pic_big, affiliations, timezone, "
-    "birthday_date, sex, relationship_status,hometown_location, current_location, activities, "
-    "interests, music, tv, movies, books,quotes,about_me, hs_info, education_history, work_history, "
-    "family, website, email FROM user where uid=");
+const QLatin1String
+    kProfileQuery("select uid, first_name, last_name, name, pic_square, pic_big, affiliations, timezone, "
+                  "birthday_date, sex, relationship_status,hometown_location, current_location, activities, "
+                  "interests, music, tv, movies, books,quotes,about_me, hs_info, education_history, work_history, "
+                  "family, website, email FROM user where uid=");
 
 // The wait pointer, where there is a pointer at all (not in a program without a GUI).
 class WaitPointer final
 {
 public:
-    WaitPointer()
-        : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    WaitPointer() : m_active(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
     {
         if (m_active)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -98,8 +97,8 @@ QString graphError(const JsonValue &root)
 
 FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *messageBox, SignInWindow *signInWindow,
                                  ErrorReporter *reporter, QObject *parent)
-    : QObject(parent), m_access(access), m_messageBox(messageBox), m_signInWindow(signInWindow),
-      m_reporter(reporter), m_syncRequest(access.state)
+    : QObject(parent), m_access(access), m_messageBox(messageBox), m_signInWindow(signInWindow), m_reporter(reporter),
+      m_syncRequest(access.state)
 {
     int number = 0;
     QString description;
@@ -197,8 +196,9 @@ StoredSignIn FacebookAccount::CheckStoredSignIn()
 
 StoredSignIn FacebookAccount::askService()
 {
-    const QString address = Fql::QueryAddress(
-        m_access.state.endpoints.fql, QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + m_userId, m_accessToken);
+    const QString address =
+        Fql::QueryAddress(m_access.state.endpoints.fql,
+                          QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + m_userId, m_accessToken);
     const HttpAnswer answer = m_syncRequest.call(QStringLiteral("GET"), address);
     if (answer.transferFailed())
         return StoredSignIn::Unanswered;
@@ -208,7 +208,7 @@ StoredSignIn FacebookAccount::askService()
     if (read.kind != Fql::Answer::Kind::Records || read.records.isEmpty())
         return StoredSignIn::Unanswered;
     return read.records.constFirst().text(u"is_app_user").trimmed() == u"0" ? StoredSignIn::Refused
-                                                                             : StoredSignIn::Accepted;
+                                                                            : StoredSignIn::Accepted;
 }
 
 bool FacebookAccount::RemoveStoredSignIn(int *number, QString *description)
@@ -280,8 +280,9 @@ bool FacebookAccount::signIn(QString *failure)
 bool FacebookAccount::checkToken(QString *failure)
 {
     emit StatusChange(kCheckingToken);
-    const HttpAnswer answer = m_syncRequest.call(
-        QStringLiteral("GET"), m_access.state.endpoints.graph + QStringLiteral("/me?access_token=") + encoded(m_accessToken));
+    const HttpAnswer answer =
+        m_syncRequest.call(QStringLiteral("GET"), m_access.state.endpoints.graph + QStringLiteral("/me?access_token=")
+                                                      + encoded(m_accessToken));
     if (answer.transferFailed()) {
         *failure = noAnswer(answer);
         return false;
@@ -306,8 +307,9 @@ bool FacebookAccount::checkToken(QString *failure)
 bool FacebookAccount::storeSignedInProfile(QString *failure)
 {
     emit StatusChange(kCheckingToken);
-    const HttpAnswer answer = m_syncRequest.call(
-        QStringLiteral("GET"), Fql::QueryAddress(m_access.state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
+    const HttpAnswer answer =
+        m_syncRequest.call(QStringLiteral("GET"),
+                           Fql::QueryAddress(m_access.state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
     if (answer.transferFailed()) {
         *failure = noAnswer(answer);
         return false;
@@ -316,18 +318,18 @@ bool FacebookAccount::storeSignedInProfile(QString *failure)
     const Fql::Answer profile = Fql::ReadAnswer(text, u"user");
     if (profile.records.isEmpty()) {
         *failure = profile.kind == Fql::Answer::Kind::ErrorResponse
-            ? QStringLiteral("The service refused the profile query (error %1: %2).")
-                  .arg(profile.errorCode)
-                  .arg(profile.errorMessage)
-            : QStringLiteral("The service sent no profile of the signed-in user.");
+                       ? QStringLiteral("The service refused the profile query (error %1: %2).")
+                             .arg(profile.errorCode)
+                             .arg(profile.errorMessage)
+                       : QStringLiteral("The service sent no profile of the signed-in user.");
         return false;
     }
     const Fql::Record &last = profile.records.constLast();
     QString square = last.text(u"pic_square");
     if (square.isEmpty())
         square = DefaultSilhouetteAddress(m_access.state.endpoints);
-    return storeProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square, QStringLiteral("user"),
-                        true, false, failure);
+    return storeProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square, QStringLiteral("user"), true,
+                        false, failure);
 }
 
 bool FacebookAccount::InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
@@ -359,11 +361,11 @@ bool FacebookAccount::storeProfile(const QString &uid, const QString &name, cons
         }
     }
     // One row per identifier; the signed-in user's existing row only gains the token's marker.
-    const FacebookProfile row{uid, name, name, squarePictureUrl, profileText, bigPictureUrl, accountType, isFriend, marker};
+    const FacebookProfile row{uid,         name,     name,  squarePictureUrl, profileText, bigPictureUrl,
+                              accountType, isFriend, marker};
     StoreError error;
-    if (FacebookTable().insertProfile(row, isSignedInUser ? FacebookTable::OnExisting::TakeToken
-                                                          : FacebookTable::OnExisting::KeepRow,
-                                      &error))
+    if (FacebookTable().insertProfile(
+            row, isSignedInUser ? FacebookTable::OnExisting::TakeToken : FacebookTable::OnExisting::KeepRow, &error))
         return true;
     *failure = QStringLiteral("The profile %1 could not be stored in %2: %3")
                    .arg(uid, m_access.state.DatabasePath, error.description);
@@ -374,7 +376,8 @@ void FacebookAccount::Signout()
 {
     if (m_access.connectivity.InternetAvailable) {
         m_syncRequest.call(QStringLiteral("DELETE"), m_access.state.endpoints.graph
-                               + QStringLiteral("/me/permissions?access_token=") + encoded(m_accessToken));
+                                                         + QStringLiteral("/me/permissions?access_token=")
+                                                         + encoded(m_accessToken));
     }
     // The permissions are gone at the service (or will be refused); the secret has no use left.
     QString error;

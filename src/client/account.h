@@ -53,9 +53,9 @@ private:
     bool signIn(QString *failure);
     bool checkToken(QString *failure);
     bool storeSignedInProfile(QString *failure);
-    bool storeProfile(const QString &uid, const QString &name, const QString &profileText,
-                      const QString &bigPictureUrl, const QString &squarePictureUrl, const QString &accountType,
-                      bool isSignedInUser, bool isFriend, QString *failure);
+    bool storeProfile(const QString &uid, const QString &name, const QString &profileText, const QString &bigPictureUrl,
+                      const QString &squarePictureUrl, const QString &accountType, bool isSignedInUser, bool isFriend,
+                      QString *failure);
     void reportSignInFailure(const QString &failure);
     void showMessage(const QString &text, int style, const QString &title);
     void showBusy(bool on);

@@ -53,9 +53,10 @@ DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &
         return {DownloadEnding::Kind::WithErrors,
                 QStringLiteral("Activity completed, but with errors.\n\nThe folder %1 is no longer there.").arg(where)};
     const int missing = counts.total - counts.saved;
-    const QString saved = counts.saved == 1 && counts.total == 1
-                              ? QStringLiteral("The photo was saved in:\n%1").arg(where)
-                              : QStringLiteral("%1 of %2 photos were saved in:\n%3").arg(counts.saved).arg(counts.total).arg(where);
+    const QString saved =
+        counts.saved == 1 && counts.total == 1
+            ? QStringLiteral("The photo was saved in:\n%1").arg(where)
+            : QStringLiteral("%1 of %2 photos were saved in:\n%3").arg(counts.saved).arg(counts.total).arg(where);
     if (counts.cancelled > 0)
         return {DownloadEnding::Kind::Stopped,
                 QStringLiteral("The download was stopped.\n\n%1\n\nThe error log lists the %2 not saved:\n%3")
@@ -64,12 +65,14 @@ DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &
                     .arg(log)};
     if (counts.failed > 0)
         return {DownloadEnding::Kind::WithErrors,
-                QStringLiteral("Activity completed, but with errors.\n\n%1\n\nThe error log lists the %2 not saved and why:\n%3")
+                QStringLiteral(
+                    "Activity completed, but with errors.\n\n%1\n\nThe error log lists the %2 not saved and why:\n%3")
                     .arg(saved)
                     .arg(missing)
                     .arg(log)};
-    const QString all = counts.saved == 1 ? QStringLiteral("The photo was saved in:\n%1").arg(where)
-                                          : QStringLiteral("All %1 photos were saved in:\n%2").arg(counts.saved).arg(where);
+    const QString all = counts.saved == 1
+                            ? QStringLiteral("The photo was saved in:\n%1").arg(where)
+                            : QStringLiteral("All %1 photos were saved in:\n%2").arg(counts.saved).arg(where);
     return {DownloadEnding::Kind::Done, QStringLiteral("Done!\n\n") + all};
 }
 

@@ -19,8 +19,7 @@ AlbumLoader::AlbumLoader(const ServiceAccess &access, const FacebookAccount &acc
                          const AlbumLoaderWindows &windows, BrowsingState &browsing, clsFacebook *client)
     : QObject(nullptr), m_access(access), m_account(account), m_caller(caller), m_windows(windows),
       m_browsing(browsing), m_client(client)
-{
-}
+{}
 
 void AlbumLoader::closeBusy()
 {

@@ -18,7 +18,8 @@ class CallerProgress final
 {
 public:
     explicit CallerProgress(std::function<CallerWindow *()> window, int intervalMs = 15)
-        : m_window(std::move(window)), m_intervalMs(intervalMs) {}
+        : m_window(std::move(window)), m_intervalMs(intervalMs)
+    {}
 
     void setCaption(const QString &caption);
     void setRange(int minimum, int maximum);

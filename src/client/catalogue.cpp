@@ -29,31 +29,31 @@ QString OwnerAlbumsQuery(const QString &ownerId)
 QString FriendsQuery(const QString &userId)
 {
     return QStringLiteral("select uid,  name FROM user where uid In ") + kConnectionsOf + userId
-        + QStringLiteral(" and is_following=1) ");
+           + QStringLiteral(" and is_following=1) ");
 }
 
 QString PagesQuery(const QString &userId)
 {
     return QStringLiteral("select page_id,name FROM page where page_id In ") + kConnectionsOf + userId
-        + QStringLiteral(" and is_following=1) ");
+           + QStringLiteral(" and is_following=1) ");
 }
 
 QString PhotoListQuery(const QString &albumId)
 {
     return QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='")
-        + albumId + QStringLiteral("' order by created desc");
+           + albumId + QStringLiteral("' order by created desc");
 }
 
 QString AlbumPhotosQuery(const QString &albumId)
 {
-    return QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='") + albumId
-        + QStringLiteral("'");
+    return QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='")
+           + albumId + QStringLiteral("'");
 }
 
 QString AlbumDetailsQuery(const QString &albumId)
 {
     return QStringLiteral("SELECT owner, name, created, object_id FROM album WHERE aid='") + albumId
-        + QStringLiteral("'");
+           + QStringLiteral("'");
 }
 
 bool IsFqlAnswer(QStringView body)

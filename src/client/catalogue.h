@@ -25,7 +25,7 @@ QString AlbumPhotosQuery(const QString &albumId);
 using AlbumRow = ::AlbumRow;
 
 // The nine fields an album record must have.
-inline constexpr QStringView kAlbumFields[] = {u"aid", u"owner", u"created", u"cover_pid", u"modified",
+inline constexpr QStringView kAlbumFields[] = {u"aid",  u"owner",     u"created",     u"cover_pid", u"modified",
                                                u"name", u"object_id", u"photo_count", u"link"};
 
 // The row for one "album" record, or nothing (with the reason in `why`) when the record lacks one

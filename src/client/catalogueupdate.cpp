@@ -41,11 +41,10 @@ Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
 
 } // namespace
 
-CatalogueUpdate::CatalogueUpdate(const ServiceAccess &access, const FacebookAccount &account,
-                                 const CallerSlot &caller, QObject *parent)
+CatalogueUpdate::CatalogueUpdate(const ServiceAccess &access, const FacebookAccount &account, const CallerSlot &caller,
+                                 QObject *parent)
     : QObject(parent), m_access(access), m_account(account), m_caller(caller)
-{
-}
+{}
 
 CallerWindow *CatalogueUpdate::callerWindow() const
 {
@@ -237,7 +236,8 @@ void CatalogueUpdate::onOwnerAlbumsResponse(const QString &body, const QString &
 void CatalogueUpdate::requestProfiles(bool pages)
 {
     emit StatusChange(kCheckingToken);
-    const QString query = pages ? Catalogue::PagesQuery(m_account.userId()) : Catalogue::FriendsQuery(m_account.userId());
+    const QString query =
+        pages ? Catalogue::PagesQuery(m_account.userId()) : Catalogue::FriendsQuery(m_account.userId());
     const qint32 operation = pages ? clsFBCallback::LikedPages : clsFBCallback::Friends;
     if (!m_access.connectivity.InternetAvailable) {
         XMLGetAlbum.reset(nullptr);
@@ -274,7 +274,8 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
         // A cancel pressed while the answer was on its way: nothing more is written.
         if (cancelNoticed())
             break;
-        const std::optional<Catalogue::AlbumRow> row = Catalogue::AlbumFromRecord(record, m_access.state.endpoints.graph, &why);
+        const std::optional<Catalogue::AlbumRow> row =
+            Catalogue::AlbumFromRecord(record, m_access.state.endpoints.graph, &why);
         StoreError error;
         if (!row) {
             ++skipped;

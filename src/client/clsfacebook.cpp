@@ -12,10 +12,9 @@ clsFacebook::clsFacebook(const ServiceAccess &access, const ClientWindows &windo
     : QObject(parent), m_access(access),
       m_account(std::make_unique<FacebookAccount>(access, windows.messageBox, windows.signIn, windows.reporter)),
       m_update(std::make_unique<CatalogueUpdate>(access, *m_account, m_caller)),
-      m_loader(std::make_unique<AlbumLoader>(access, *m_account, m_caller,
-                                             AlbumLoaderWindows{windows.messageBox, windows.messages,
-                                                                windows.albumViewer},
-                                             browsing, this))
+      m_loader(std::make_unique<AlbumLoader>(
+          access, *m_account, m_caller, AlbumLoaderWindows{windows.messageBox, windows.messages, windows.albumViewer},
+          browsing, this))
 {
     connect(m_account.get(), &FacebookAccount::StatusChange, this, &clsFacebook::StatusChange);
     connect(m_update.get(), &CatalogueUpdate::StatusChange, this, &clsFacebook::StatusChange);

@@ -30,8 +30,7 @@ QList<DownloadItem> PlanDownloads(const QList<PhotoSource> &photos)
 
 DownloadQueue::DownloadQueue(const QString &folder, const DownloadLimits &limits, QObject *parent)
     : QObject(parent), m_folder(folder), m_limits(limits)
-{
-}
+{}
 
 DownloadQueue::~DownloadQueue()
 {

@@ -34,13 +34,14 @@ struct DownloadCounts
     int total = 0;
     int saved = 0;
     int failed = 0;
-    int cancelled = 0; // not fetched, or dropped in flight, because of cancel()
+    int cancelled = 0;          // not fetched, or dropped in flight, because of cancel()
     QStringList cancelledNames; // their file names, in the order of the list
 };
 
 // Fetches photos into one folder, a few at a time. Each photo is streamed to a temporary file and
 // given its name only when it arrived complete and is a picture; a different file of that name is
-// kept (the photo gets a numbered name), and nothing partial is ever left in the folder. Owns its requests: cancelling or destroying the queue drops them.
+// kept (the photo gets a numbered name), and nothing partial is ever left in the folder. Owns its requests: cancelling
+// or destroying the queue drops them.
 class DownloadQueue final : public QObject
 {
     Q_OBJECT

@@ -11,7 +11,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
-clsFBCallback::clsFBCallback(const ServiceAccess &access, QObject *parent) : QObject(parent), m_access(access) {}
+clsFBCallback::clsFBCallback(const ServiceAccess &access, QObject *parent) : QObject(parent), m_access(access)
+{}
 
 clsFBCallback::~clsFBCallback()
 {
@@ -29,9 +30,8 @@ void clsFBCallback::abortRequest()
     reply->deleteLater();
 }
 
-bool clsFBCallback::Post(const QString &address, const QString &body, const QString &method,
-                         const QString &contentType, const QString &tag, bool asynchronous,
-                         QString *error)
+bool clsFBCallback::Post(const QString &address, const QString &body, const QString &method, const QString &contentType,
+                         const QString &tag, bool asynchronous, QString *error)
 {
     m_method = method;
     m_tag = tag;

@@ -19,8 +19,13 @@ class clsFBCallback final : public QObject
 public:
     // Operation codes of the program's requests.
     enum Operation : qint32 {
-        AllAlbums = 3, Friends = 4, LikedPages = 5, OwnerAlbums = 7, AlbumPhotos = 8,
-        AlbumDetails = 10, Connectivity = 11,
+        AllAlbums = 3,
+        Friends = 4,
+        LikedPages = 5,
+        OwnerAlbums = 7,
+        AlbumPhotos = 8,
+        AlbumDetails = 10,
+        Connectivity = 11,
     };
 
     explicit clsFBCallback(const ServiceAccess &access, QObject *parent = nullptr);
@@ -33,9 +38,8 @@ public:
     // `asynchronous` is false). Without a connection, every operation but the connectivity check
     // first closes the busy window and shows the no-internet prompt, then sends anyway. An address
     // that is not an absolute http(s) address sends nothing: false, with the reason in `error`.
-    bool Post(const QString &address, const QString &body, const QString &method,
-              const QString &contentType, const QString &tag, bool asynchronous = true,
-              QString *error = nullptr);
+    bool Post(const QString &address, const QString &body, const QString &method, const QString &contentType,
+              const QString &tag, bool asynchronous = true, QString *error = nullptr);
 
     // Drops the running request, if any, without an answer.
     void abortRequest();

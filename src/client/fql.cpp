@@ -11,9 +11,8 @@ QString QueryAddress(const QString &fqlBase, const QString &query, const QString
 {
     // Everything but the unreserved characters is escaped: a "+" left bare reads as a space to
     // form decoders, and "&", "#" or "=" would end the parameter.
-    return fqlBase + QStringLiteral("/method/fql.query?query=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(query)) + QStringLiteral("&access_token=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(accessToken));
+    return fqlBase + QStringLiteral("/method/fql.query?query=") + QString::fromLatin1(QUrl::toPercentEncoding(query))
+           + QStringLiteral("&access_token=") + QString::fromLatin1(QUrl::toPercentEncoding(accessToken));
 }
 
 std::optional<QString> Record::field(QStringView name) const
@@ -28,9 +27,9 @@ namespace {
 
 struct Frame
 {
-    qsizetype record = -1;     // index of the record this element is, or -1
-    qsizetype fieldOf = -1;    // index of the record this element is a field of, or -1
-    qsizetype textStart = 0;   // where the field's text starts in the captured text
+    qsizetype record = -1;   // index of the record this element is, or -1
+    qsizetype fieldOf = -1;  // index of the record this element is a field of, or -1
+    qsizetype textStart = 0; // where the field's text starts in the captured text
     QString name;
 };
 

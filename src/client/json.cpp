@@ -27,7 +27,13 @@ int hexDigit(QChar c)
 bool isPlainKeyChar(QChar c)
 {
     switch (c.unicode()) {
-    case u'"': case u'\'': case u':': case u'\r': case u'\n': case u'\t': case u' ':
+    case u'"':
+    case u'\'':
+    case u':':
+    case u'\r':
+    case u'\n':
+    case u'\t':
+    case u' ':
         return false;
     default:
         return true;
@@ -37,8 +43,8 @@ bool isPlainKeyChar(QChar c)
 struct ValueRead
 {
     JsonValue value;
-    QString failure; // non-empty: the value could not be read
-    bool stuck = false; // nothing consumed: reading it again would never end
+    QString failure;      // non-empty: the value could not be read
+    bool stuck = false;   // nothing consumed: reading it again would never end
     bool refused = false; // a container past the nesting cap: the whole reading stops
 };
 
@@ -319,12 +325,33 @@ ValueRead Reader::readString()
             break;
         const QChar e = m_text[m_pos];
         switch (e.unicode()) {
-        case u'"': case u'\\': case u'/': case u'\'': out.append(e); ++m_pos; break;
-        case u'b': out.append(QChar(8)); ++m_pos; break;
-        case u'f': out.append(QChar(12)); ++m_pos; break;
-        case u'n': out.append(QChar(10)); ++m_pos; break;
-        case u'r': out.append(QChar(13)); ++m_pos; break;
-        case u't': out.append(QChar(9)); ++m_pos; break;
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'\'':
+            out.append(e);
+            ++m_pos;
+            break;
+        case u'b':
+            out.append(QChar(8));
+            ++m_pos;
+            break;
+        case u'f':
+            out.append(QChar(12));
+            ++m_pos;
+            break;
+        case u'n':
+            out.append(QChar(10));
+            ++m_pos;
+            break;
+        case u'r':
+            out.append(QChar(13));
+            ++m_pos;
+            break;
+        case u't':
+            out.append(QChar(9));
+            ++m_pos;
+            break;
         case u'u': {
             ++m_pos;
             char16_t unit = 0;

@@ -7,9 +7,11 @@ JsonValue JsonValue::null()
     return v;
 }
 
-JsonValue::JsonValue(std::shared_ptr<JsonDictionary> value) : m_data(std::move(value)) {}
+JsonValue::JsonValue(std::shared_ptr<JsonDictionary> value) : m_data(std::move(value))
+{}
 
-JsonValue::JsonValue(std::shared_ptr<JsonCollection> value) : m_data(std::move(value)) {}
+JsonValue::JsonValue(std::shared_ptr<JsonCollection> value) : m_data(std::move(value))
+{}
 
 bool JsonValue::toBool() const
 {

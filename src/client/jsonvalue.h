@@ -40,8 +40,9 @@ public:
     const JsonCollection *collection() const;
 
 private:
-    std::variant<std::monostate, std::nullptr_t, bool, qint32, double, QString,
-                 std::shared_ptr<JsonDictionary>, std::shared_ptr<JsonCollection>> m_data;
+    std::variant<std::monostate, std::nullptr_t, bool, qint32, double, QString, std::shared_ptr<JsonDictionary>,
+                 std::shared_ptr<JsonCollection>>
+        m_data;
 };
 
 // An object: text keys, compared exactly, in the order read.

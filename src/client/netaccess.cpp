@@ -92,8 +92,8 @@ RequestLimits RequestLimits::from(const AppState &state)
     return limits;
 }
 
-QNetworkReply *startRequest(const QString &method, const QUrl &url, const QString &contentType,
-                            const QByteArray &body, const RequestLimits &limits)
+QNetworkReply *startRequest(const QString &method, const QUrl &url, const QString &contentType, const QByteArray &body,
+                            const RequestLimits &limits)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", contentType.toLatin1());
@@ -125,9 +125,9 @@ QNetworkReply *startRequest(const QString &method, const QUrl &url, const QStrin
     deadline->start(limits.deadlineMs);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, max = limits.maxBytes](qint64 received, qint64 total) {
-        if (received > max || total > max)
-            cut(reply, tooLarge(max));
-    });
+                         if (received > max || total > max)
+                             cut(reply, tooLarge(max));
+                     });
     return reply;
 }
 
@@ -139,7 +139,8 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
     // With a status line received, only connection-level errors (and a broken protocol) mean the
     // transfer failed; the others merely restate the HTTP status, and the body is the answer.
     const bool transportError = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+                                || error == QNetworkReply::ProtocolUnknownError
+                                || error == QNetworkReply::ProtocolFailure;
     QString cutReason = reply->property(kCutReason).toString();
     answer.timedOut = reply->property(kTimedOut).toBool();
     if (cutReason.isEmpty() && status.isValid() && !transportError) {

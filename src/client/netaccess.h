@@ -25,8 +25,8 @@ struct RequestLimits
 
 // Starts `method` on `url` with the header Content-Type and `body`, cut off by `limits`. Standard
 // methods are sent upper-case whatever case the caller wrote. The caller owns the reply.
-QNetworkReply *startRequest(const QString &method, const QUrl &url, const QString &contentType,
-                            const QByteArray &body, const RequestLimits &limits);
+QNetworkReply *startRequest(const QString &method, const QUrl &url, const QString &contentType, const QByteArray &body,
+                            const RequestLimits &limits);
 
 // What a finished reply amounts to. An HTTP answer keeps its status and body whatever the status;
 // a transfer that failed (refused, reset, truncated, timed out, too large) has status 0 and an

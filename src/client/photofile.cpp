@@ -131,7 +131,8 @@ bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error
         if (failure == EEXIST)
             continue; // someone else's file: it stays, the photo takes the next name
         if (failure != 0) {
-            *error = QStringLiteral("Could not save the photo as %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(failure)));
+            *error = QStringLiteral("Could not save the photo as %1: %2")
+                         .arg(name, QString::fromLocal8Bit(std::strerror(failure)));
             return false;
         }
         liveFiles().remove(temporary);
@@ -174,6 +175,6 @@ void PhotoFile::removeStale(const QString &folder)
 bool LooksLikeImage(const QByteArray &head)
 {
     return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG\r\n\x1A\n") || head.startsWith("GIF87a")
-        || head.startsWith("GIF89a") || (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        || (head.startsWith("BM") && head.size() >= 14 && head.mid(6, 4) == QByteArray(4, '\0'));
+           || head.startsWith("GIF89a") || (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+           || (head.startsWith("BM") && head.size() >= 14 && head.mid(6, 4) == QByteArray(4, '\0'));
 }

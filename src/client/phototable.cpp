@@ -2,9 +2,9 @@
 
 PhotoTableRead ReadPhotoTable(const QString &photoXml)
 {
-    static const QStringList required = {QStringLiteral("caption"), QStringLiteral("src_big"), QStringLiteral("object_id"),
-                                         QStringLiteral("created"),  QStringLiteral("src"),     QStringLiteral("link"),
-                                         QStringLiteral("pid")};
+    static const QStringList required = {
+        QStringLiteral("caption"), QStringLiteral("src_big"), QStringLiteral("object_id"), QStringLiteral("created"),
+        QStringLiteral("src"),     QStringLiteral("link"),    QStringLiteral("pid")};
     PhotoTableRead out;
     const Fql::Answer answer = Fql::ReadAnswer(photoXml, u"photo");
     out.kind = answer.kind;

@@ -51,30 +51,38 @@ qint64 retryAfterMs(const QNetworkReply *reply)
 QString transportReason(QNetworkReply::NetworkError error)
 {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("The connection was refused");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("The connection was closed before the photo was complete");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("The photo's host was not found");
-    case QNetworkReply::TimeoutError: return QStringLiteral("The connection timed out");
-    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("The secure connection could not be made");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("The connection was refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("The connection was closed before the photo was complete");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("The photo's host was not found");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("The connection timed out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("The secure connection could not be made");
     case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("The network was lost");
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("The network was lost");
     case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError: return QStringLiteral("The photo's address redirects too often or unsafely");
-    default: return QStringLiteral("The transfer failed (network error %1)").arg(int(error));
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("The photo's address redirects too often or unsafely");
+    default:
+        return QStringLiteral("The transfer failed (network error %1)").arg(int(error));
     }
 }
 
 bool transientTransport(QNetworkReply::NetworkError error)
 {
     return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TemporaryNetworkFailureError
-        || error == QNetworkReply::NetworkSessionFailedError || error == QNetworkReply::UnknownNetworkError;
+           || error == QNetworkReply::NetworkSessionFailedError || error == QNetworkReply::UnknownNetworkError;
 }
 
 // Errors below the content range mean the connection failed; the others restate an HTTP status.
 bool transportError(QNetworkReply::NetworkError error)
 {
     return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+           || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
@@ -248,7 +256,8 @@ void PhotoTransfer::onFinished()
     const qint64 announced = announcedLength(reply);
     if (transportError(error) || (announced >= 0 && m_received != announced)) {
         const QString of = announced >= 0 ? QStringLiteral(" of %1").arg(announced) : QString();
-        attemptFailed(QStringLiteral("The transfer broke off after %1%2 bytes").arg(m_received).arg(of), Retry::Yes, -1);
+        attemptFailed(QStringLiteral("The transfer broke off after %1%2 bytes").arg(m_received).arg(of), Retry::Yes,
+                      -1);
         return;
     }
     if (!LooksLikeImage(m_head)) {

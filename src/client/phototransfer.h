@@ -22,8 +22,8 @@ class PhotoTransfer final : public QObject
     Q_OBJECT
 
 public:
-    PhotoTransfer(const QString &folder, const QString &address, const QString &fileName,
-                  const DownloadLimits &limits, QObject *parent);
+    PhotoTransfer(const QString &folder, const QString &address, const QString &fileName, const DownloadLimits &limits,
+                  QObject *parent);
     ~PhotoTransfer() override;
     Q_DISABLE_COPY_MOVE(PhotoTransfer)
 
@@ -62,15 +62,15 @@ private:
     DownloadLimits m_limits;
     PhotoFile m_file;
     QPointer<QNetworkReply> m_reply;
-    QElapsedTimer m_clock;      // since the first attempt went on the wire
+    QElapsedTimer m_clock; // since the first attempt went on the wire
     QElapsedTimer m_lastActivity;
     QTimer m_deadline;
     QTimer m_idle;
     QTimer m_backoff;
     int m_attempts = 0;
     qint64 m_received = 0;
-    qint64 m_largest = 0;   // announced or received bytes, for the deadline
-    QByteArray m_head;      // the first bytes, for the picture test
+    qint64 m_largest = 0; // announced or received bytes, for the deadline
+    QByteArray m_head;    // the first bytes, for the picture test
     QString m_cutReason;
     Retry m_cutRetry = Retry::No;
     bool m_finished = false;

@@ -54,18 +54,17 @@ bool percentDecoded(QStringView text, QString *out)
     return true;
 }
 
-const QLatin1String kScope(
-    "&scope=publish_stream,offline_access,user_about_me,friends_about_me,user_activities,"
-    "friends_activities,user_birthday,friends_birthday,user_education_history,"
-    "friends_education_history,user_events,friends_events,user_groups,friends_groups,"
-    "user_hometown,friends_hometown,user_interests, friends_interests,user_likes, friends_likes,"
-    "user_location,friends_location,user_notes,friends_notes,user_online_presence,"
-    "friends_online_presence,user_photo_video_tags,friends_photo_video_tags,user_photos,"
-    "friends_photos,user_relationships,friends_relationships,user_relationship_details,"
-    "friends_relationship_details,user_religion_politics,friends_religion_politics,user_status,"
-    "friends_status,user_videos,friends_videos,user_website,friends_website,user_work_history,"
-    "friends_work_history,read_friendlists,manage_friendlists,read_insights,read_requests,"
-    "read_stream,user_checkins,friends_checkins,manage_pages");
+const QLatin1String kScope("&scope=publish_stream,offline_access,user_about_me,friends_about_me,user_activities,"
+                           "friends_activities,user_birthday,friends_birthday,user_education_history,"
+                           "friends_education_history,user_events,friends_events,user_groups,friends_groups,"
+                           "user_hometown,friends_hometown,user_interests, friends_interests,user_likes, friends_likes,"
+                           "user_location,friends_location,user_notes,friends_notes,user_online_presence,"
+                           "friends_online_presence,user_photo_video_tags,friends_photo_video_tags,user_photos,"
+                           "friends_photos,user_relationships,friends_relationships,user_relationship_details,"
+                           "friends_relationship_details,user_religion_politics,friends_religion_politics,user_status,"
+                           "friends_status,user_videos,friends_videos,user_website,friends_website,user_work_history,"
+                           "friends_work_history,read_friendlists,manage_friendlists,read_insights,read_requests,"
+                           "read_stream,user_checkins,friends_checkins,manage_pages");
 
 } // namespace
 
@@ -97,9 +96,8 @@ QString LoginFailureAddress(const Endpoints &endpoints)
 
 QString OAuthDialogAddress(const Endpoints &endpoints, const QString &applicationId)
 {
-    return endpoints.web + QStringLiteral("/dialog/oauth?client_id=") + applicationId
-        + QStringLiteral("&redirect_uri=") + LoginSuccessAddress(endpoints) + kScope
-        + QStringLiteral("&response_type=token&display=popup");
+    return endpoints.web + QStringLiteral("/dialog/oauth?client_id=") + applicationId + QStringLiteral("&redirect_uri=")
+           + LoginSuccessAddress(endpoints) + kScope + QStringLiteral("&response_type=token&display=popup");
 }
 
 QString DefaultSilhouetteAddress(const Endpoints &endpoints)
@@ -107,8 +105,7 @@ QString DefaultSilhouetteAddress(const Endpoints &endpoints)
     return overHttp(endpoints.staticContent) + QStringLiteral("/rsrc.php/z5HB7/hash/ecyu2wwn.gif");
 }
 
-bool IsSignInEndAddress(const QString &address, const QString &successAddress,
-                        const QString &failedAddress)
+bool IsSignInEndAddress(const QString &address, const QString &successAddress, const QString &failedAddress)
 {
     if (successAddress.isEmpty())
         return false;
@@ -142,8 +139,8 @@ bool TokenFromEndAddress(const QString &address, const QString &successAddress, 
     const QString scheme = url.scheme().toLower();
     const QString expected = success.scheme().toLower();
     const bool schemeFits = scheme == expected || (expected == u"http" && scheme == u"https");
-    if (!schemeFits || url.host().compare(success.host(), Qt::CaseInsensitive) != 0
-        || url.port(-1) != success.port(-1) || url.path() != success.path() || !url.userInfo().isEmpty())
+    if (!schemeFits || url.host().compare(success.host(), Qt::CaseInsensitive) != 0 || url.port(-1) != success.port(-1)
+        || url.path() != success.path() || !url.userInfo().isEmpty())
         return false;
 
     std::optional<QString> found;

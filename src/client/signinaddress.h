@@ -26,8 +26,7 @@ QString DefaultSilhouetteAddress(const Endpoints &endpoints);
 // with the success or the failure address, or with either of them over the other of http and https
 // (the sign-in stops there, so a page over plain http on that host never gets to read the address).
 // Nothing ends the window while `successAddress` is empty.
-bool IsSignInEndAddress(const QString &address, const QString &successAddress,
-                        const QString &failedAddress);
+bool IsSignInEndAddress(const QString &address, const QString &successAddress, const QString &failedAddress);
 
 // The token of the sign-in's end address: `address` must be the success address (over its own
 // scheme, or https for an http one; the host compared without letter case) and carry exactly one "access_token" in its

@@ -32,8 +32,7 @@ QString keyFor(const QString &dataFolder)
 
 TokenStore::TokenStore(const QString &dataFolder, int jobTimeoutMs)
     : m_dataFolder(dataFolder), m_timeoutMs(jobTimeoutMs)
-{
-}
+{}
 
 QString TokenStore::marker(Where where)
 {
@@ -63,20 +62,19 @@ bool TokenStore::secretServiceAvailable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << QStringLiteral("org.freedesktop.secrets");
     const QDBusMessage reply = bus.call(ask, QDBus::Block, 2000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && reply.arguments().constFirst().toBool();
+           && reply.arguments().constFirst().toBool();
 }
 
 bool TokenStore::save(const QString &token, QString *marker, QString *error)
 {
     if (secretServiceAvailable()) {
-        const KeychainJobResult written =
-            keychainWrite(kService, keyFor(m_dataFolder), token, m_timeoutMs);
+        const KeychainJobResult written = keychainWrite(kService, keyFor(m_dataFolder), token, m_timeoutMs);
         if (written.ok) {
             // One place only: an older file copy would outlive a sign-out from the keyring.
             QFile::remove(filePath());
@@ -125,14 +123,13 @@ bool TokenStore::remove(QString *error)
         const KeychainJobResult removed = keychainRemove(kService, keyFor(m_dataFolder), m_timeoutMs);
         if (!removed.ok && !removed.notFound) {
             ok = false;
-            problems = QStringLiteral("The Secret Service did not delete the access token: ")
-                + removed.errorText;
+            problems = QStringLiteral("The Secret Service did not delete the access token: ") + removed.errorText;
         }
     }
     if (QFileInfo::exists(filePath()) && !QFile::remove(filePath())) {
         ok = false;
         problems += (problems.isEmpty() ? QString() : QStringLiteral(" "))
-            + QStringLiteral("The file %1 could not be deleted.").arg(filePath());
+                    + QStringLiteral("The file %1 could not be deleted.").arg(filePath());
     }
     if (!ok && error)
         *error = problems;
@@ -151,8 +148,7 @@ bool TokenStore::saveToFile(const QString &token, QString *error) const
     const QString temporary = filePath() + QStringLiteral(".new");
     QFile::remove(temporary);
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = QStringLiteral("The file %1 could not be created: %2").arg(temporary, file.errorString());
         return false;
@@ -160,8 +156,8 @@ bool TokenStore::saveToFile(const QString &token, QString *error) const
     const QByteArray bytes = token.toUtf8();
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
-    if (!written || std::rename(QFile::encodeName(temporary).constData(),
-                                QFile::encodeName(filePath()).constData()) != 0) {
+    if (!written
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(filePath()).constData()) != 0) {
         QFile::remove(temporary);
         if (error)
             *error = QStringLiteral("The file %1 could not be written.").arg(filePath());
@@ -189,9 +185,13 @@ bool TokenStore::loadFromFile(QString *token, QString *error, QString *notice) c
         const bool closed = ::chmod(QFile::encodeName(filePath()).constData(), 0600) == 0;
         if (notice)
             *notice = closed ? QStringLiteral("The file %1 was readable by others (mode %2); it is now readable only "
-                                              "by its owner.").arg(filePath()).arg(file.mode, 4, 8, QLatin1Char('0'))
+                                              "by its owner.")
+                                   .arg(filePath())
+                                   .arg(file.mode, 4, 8, QLatin1Char('0'))
                              : QStringLiteral("The file %1 is readable by others (mode %2) and could not be made "
-                                              "private: %3").arg(filePath()).arg(file.mode, 4, 8, QLatin1Char('0'))
+                                              "private: %3")
+                                   .arg(filePath())
+                                   .arg(file.mode, 4, 8, QLatin1Char('0'))
                                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (file.content.isEmpty()) {

@@ -37,8 +37,7 @@ KeychainJobResult run(QKeychain::Job *job, int timeoutMs)
 
 } // namespace
 
-KeychainJobResult keychainWrite(const QString &service, const QString &key, const QString &secret,
-                                int timeoutMs)
+KeychainJobResult keychainWrite(const QString &service, const QString &key, const QString &secret, int timeoutMs)
 {
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setKey(key);

@@ -13,7 +13,6 @@ struct KeychainJobResult
     QString text;
 };
 
-KeychainJobResult keychainWrite(const QString &service, const QString &key, const QString &secret,
-                                int timeoutMs);
+KeychainJobResult keychainWrite(const QString &service, const QString &key, const QString &secret, int timeoutMs);
 KeychainJobResult keychainRead(const QString &service, const QString &key, int timeoutMs);
 KeychainJobResult keychainRemove(const QString &service, const QString &key, int timeoutMs);

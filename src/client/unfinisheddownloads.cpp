@@ -27,7 +27,8 @@ bool removeLeftovers(const QString &folder)
     PhotoFile::removeStale(folder);
     const QFileInfo lock(QDir(folder).absoluteFilePath(UnfinishedDownloads::lockName()));
     if (lock.isFile() && !lock.isSymLink() && lock.size() == 0 && !QFile::remove(lock.absoluteFilePath())) {
-        qWarning("The lock file %s of an earlier download could not be removed", qUtf8Printable(lock.absoluteFilePath()));
+        qWarning("The lock file %s of an earlier download could not be removed",
+                 qUtf8Printable(lock.absoluteFilePath()));
         return false;
     }
     return true;
@@ -114,7 +115,8 @@ bool UnfinishedDownloads::write(const QStringList &folders, QString *error) cons
         text += encoded(folder) + '\n';
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("The list of unfinished downloads %1 could not be written: %2").arg(m_path, file.errorString());
+        *error = QStringLiteral("The list of unfinished downloads %1 could not be written: %2")
+                     .arg(m_path, file.errorString());
         return false;
     }
     return true;

@@ -52,16 +52,19 @@ QStringList CollageDocument::notices() const
         QStringList parts;
         for (auto it = byReason.cbegin(); it != byReason.cend(); ++it)
             parts << QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
-        out << (refused.size() == 1 ? QStringLiteral("1 photo was left out") : QStringLiteral("%1 photos were left out").arg(refused.size()))
-                + QStringLiteral(": only web addresses (http, https) are fetched, and these were not: ")
-                + parts.join(QStringLiteral(", ")) + u'.';
+        out << (refused.size() == 1 ? QStringLiteral("1 photo was left out")
+                                    : QStringLiteral("%1 photos were left out").arg(refused.size()))
+                   + QStringLiteral(": only web addresses (http, https) are fetched, and these were not: ")
+                   + parts.join(QStringLiteral(", ")) + u'.';
     }
     if (incomplete) {
         const int read = int(photos.size() + refused.size());
-        out << (declaredCount > read
-                    ? QStringLiteral("The collage file is incomplete: it names %1 photos but holds only %2; the collage shows the photos before the cut.")
-                          .arg(declaredCount).arg(read)
-                    : QStringLiteral("The collage file is incomplete: it ends before the album does; the collage shows the photos before the cut."));
+        out << (declaredCount > read ? QStringLiteral("The collage file is incomplete: it names %1 photos but holds "
+                                                      "only %2; the collage shows the photos before the cut.")
+                                           .arg(declaredCount)
+                                           .arg(read)
+                                     : QStringLiteral("The collage file is incomplete: it ends before the album does; "
+                                                      "the collage shows the photos before the cut."));
     }
     return out;
 }
@@ -103,8 +106,8 @@ bool CollageDocument::parse(const QString &text, CollageDocument *out, QString *
         const qsizetype next = text.indexOf(QLatin1String("<photo"), at);
         if (next < 0)
             break;
-        const QRegularExpressionMatch m = photo.match(text, next, QRegularExpression::NormalMatch,
-                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            photo.match(text, next, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) {
             // An element that never closes is where the file was cut; one that closes is unreadable.
             const qsizetype close = text.indexOf(QLatin1String("</photo>"), next);
@@ -112,7 +115,8 @@ bool CollageDocument::parse(const QString &text, CollageDocument *out, QString *
                 out->incomplete = true;
                 return true;
             }
-            out->refused.append({int(out->photos.size() + out->refused.size() + 1), QStringLiteral("an unreadable entry")});
+            out->refused.append(
+                {int(out->photos.size() + out->refused.size() + 1), QStringLiteral("an unreadable entry")});
             at = close + 8;
             continue;
         }

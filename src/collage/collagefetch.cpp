@@ -104,7 +104,8 @@ void CollageFetch::fetched(int index, const QByteArray &body)
     m_pool.start([this, index, body] {
         QImage picture;
         const QByteArray stored = shrink(body, CollageLayout::kTile, &picture);
-        QMetaObject::invokeMethod(this, [this, index, picture, stored] { done(index, picture, stored); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, index, picture, stored] { done(index, picture, stored); }, Qt::QueuedConnection);
     });
 }
 

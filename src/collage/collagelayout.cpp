@@ -13,8 +13,7 @@ const QColor kTitleColour(59, 89, 153);
 constexpr int kOverhang = 16;
 } // namespace
 
-CollageLayout::CollageLayout(int count, const QString &title)
-    : m_count(count)
+CollageLayout::CollageLayout(int count, const QString &title) : m_count(count)
 {
     const int places = qMax(1, count);
     m_columns = qMax(1, int(std::ceil(std::sqrt(double(places)))));
@@ -36,7 +35,8 @@ CollageLayout::CollageLayout(int count, const QString &title)
 
 QRect CollageLayout::tile(int index) const
 {
-    return QRect(kGap + (index % m_columns) * (kTile + kGap), kTitleHeight + (index / m_columns) * (kTile + kGap), kTile, kTile);
+    return QRect(kGap + (index % m_columns) * (kTile + kGap), kTitleHeight + (index / m_columns) * (kTile + kGap),
+                 kTile, kTile);
 }
 
 QRect CollageLayout::reach(int index) const

@@ -61,8 +61,10 @@ bool SaveCollage(const CollageLayout &layout, const QList<QByteArray> &stored, c
     const QSize size = layout.size();
     const bool jpeg = wantsJpeg(path);
     if (jpeg && qint64(size.width()) * size.height() > kMostWholePixels) {
-        *error = QStringLiteral("A collage this large (%1 x %2 pixels) is saved as PNG only: choose a name ending in .png.")
-                     .arg(size.width()).arg(size.height());
+        *error =
+            QStringLiteral("A collage this large (%1 x %2 pixels) is saved as PNG only: choose a name ending in .png.")
+                .arg(size.width())
+                .arg(size.height());
         return false;
     }
     QSaveFile file(path);

@@ -43,7 +43,8 @@ CollageWindow::CollageWindow(const CollageDocument &document, QWidget *parent)
     m_notices->setObjectName(QStringLiteral("notices"));
     m_notices->setWordWrap(true);
     m_notices->setTextFormat(Qt::PlainText);
-    m_notices->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; color: #3b2e00; border: 1px solid #e0c060; padding: 6px; }"));
+    m_notices->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4ce; color: #3b2e00; border: 1px solid #e0c060; padding: 6px; }"));
     const QStringList notices = document.notices();
     m_notices->setText(notices.join(u'\n'));
     m_notices->setVisible(!notices.isEmpty());
@@ -94,8 +95,9 @@ int CollageWindow::failed() const
 
 void CollageWindow::start()
 {
-    m_status->setText(m_document.photos.isEmpty() ? QStringLiteral("The collage holds no photos.")
-                                                  : QStringLiteral("Fetching %1 photos...").arg(m_document.photos.size()));
+    m_status->setText(m_document.photos.isEmpty()
+                          ? QStringLiteral("The collage holds no photos.")
+                          : QStringLiteral("Fetching %1 photos...").arg(m_document.photos.size()));
     m_fetch->start();
 }
 
@@ -108,16 +110,17 @@ void CollageWindow::showProgress()
     if (done < total)
         m_status->setText(QStringLiteral("Fetched %1 of %2 photos...").arg(done).arg(total));
     else
-        m_status->setText(failed() == 0 ? QStringLiteral("%1 photos.").arg(loaded())
-                                        : QStringLiteral("%1 photos; %2 could not be fetched.").arg(loaded()).arg(failed()));
+        m_status->setText(failed() == 0
+                              ? QStringLiteral("%1 photos.").arg(loaded())
+                              : QStringLiteral("%1 photos; %2 could not be fetched.").arg(loaded()).arg(failed()));
 }
 
 void CollageWindow::askAndSave()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the Collage"),
-                                                      folder + QStringLiteral("/collage.png"),
-                                                      QStringLiteral("Pictures (*.png *.jpg)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save the Collage"), folder + QStringLiteral("/collage.png"),
+                                     QStringLiteral("Pictures (*.png *.jpg)"));
     if (path.isEmpty())
         return;
     m_interactiveSave = true;
@@ -136,14 +139,21 @@ void CollageWindow::saveTo(const QString &path)
     const QList<QByteArray> stored = m_canvas->stored();
     m_saving.reset(QThread::create([this, stored, path] {
         QString error;
-        const bool ok = SaveCollage(m_layout, stored, path, [this](int percent) {
-            QMetaObject::invokeMethod(this, [this, percent] {
-                if (m_saving)
-                    m_status->setText(QStringLiteral("Saving the collage... %1 %").arg(percent));
-            }, Qt::QueuedConnection);
-            return !m_stopSaving.load();
-        }, &error);
-        QMetaObject::invokeMethod(this, [this, ok, path, error] { saveEnded(ok, path, error); }, Qt::QueuedConnection);
+        const bool ok = SaveCollage(
+            m_layout, stored, path,
+            [this](int percent) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, percent] {
+                        if (m_saving)
+                            m_status->setText(QStringLiteral("Saving the collage... %1 %").arg(percent));
+                    },
+                    Qt::QueuedConnection);
+                return !m_stopSaving.load();
+            },
+            &error);
+        QMetaObject::invokeMethod(
+            this, [this, ok, path, error] { saveEnded(ok, path, error); }, Qt::QueuedConnection);
     }));
     m_saving->start();
 }

@@ -18,14 +18,16 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kivra Collage"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data.xml to read."), QStringLiteral("file"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data.xml to read."),
+                                  QStringLiteral("file"));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Write the collage to this picture and end."),
                                   QStringLiteral("file"));
     parser.addOptions({data, save});
     parser.process(app);
 
-    const QString path = parser.isSet(data) ? parser.value(data)
-                                            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.xml"));
+    const QString path = parser.isSet(data)
+                             ? parser.value(data)
+                             : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.xml"));
     CollageDocument document;
     QString error;
     if (!CollageDocument::read(path, &document, &error)) {

@@ -42,7 +42,8 @@ PngStream::~PngStream()
 bool PngStream::chunk(const char type[4], const QByteArray &data)
 {
     QByteArray whole = bigEndian(quint32(data.size())) + QByteArray(type, 4) + data;
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(whole.constData() + 4), uInt(whole.size() - 4));
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(whole.constData() + 4), uInt(whole.size() - 4));
     whole += bigEndian(quint32(crc));
     if (m_device->write(whole) != whole.size()) {
         m_error = m_device->errorString();

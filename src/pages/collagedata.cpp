@@ -11,10 +11,10 @@ QString DataXml(const QString &albumTitle, const QList<Photo> &photos)
 {
     // The escape the collage format uses is the program's HtmlEncode, blanks as "&nbsp;" included.
     QString xml = QStringLiteral("<?xml version=\"1.0\" ?><album albumname='") + HtmlEncode(albumTitle)
-        + QStringLiteral("' photocount='") + QString::number(photos.size()) + QStringLiteral("'>");
+                  + QStringLiteral("' photocount='") + QString::number(photos.size()) + QStringLiteral("'>");
     for (const Photo &photo : photos) {
         xml += QStringLiteral("<photo nos='") + QString::number(photo.number) + QStringLiteral("' name='")
-            + HtmlEncode(photo.caption) + QStringLiteral("'>") + photo.srcBig + QStringLiteral("</photo>");
+               + HtmlEncode(photo.caption) + QStringLiteral("'>") + photo.srcBig + QStringLiteral("</photo>");
     }
     xml += QStringLiteral("</album>");
     return xml;

@@ -9,7 +9,7 @@ enum class Mode { CaptionAttribute, CaptionText, Attribute, JsInAttribute, Share
 void appendUnicodeEscape(QString &out, char16_t c)
 {
     static const char digits[] = "0123456789abcdef";
-    const char text[] = {'\\', 'u', digits[(c >> 12) & 15], digits[(c >> 8) & 15], digits[(c >> 4) & 15],
+    const char text[] = {'\\',          'u', digits[(c >> 12) & 15], digits[(c >> 8) & 15], digits[(c >> 4) & 15],
                          digits[c & 15]};
     out += QLatin1String(text, sizeof text);
 }
@@ -19,7 +19,7 @@ bool isScriptControl(char16_t c)
     return c < 0x20 || c == 0x7f || c == 0x2028 || c == 0x2029;
 }
 
-template<Mode mode>
+template <Mode mode>
 constexpr bool isScript()
 {
     return mode == Mode::JsInAttribute || mode == Mode::ShareArgument || mode == Mode::ScriptAddress;
@@ -27,7 +27,7 @@ constexpr bool isScript()
 
 // What stands for `c`; a null text for a character that goes in as it is. Line breaks of a caption
 // and script control characters are handled by the caller.
-template<Mode mode>
+template <Mode mode>
 QLatin1String replacement(char16_t c)
 {
     constexpr bool script = isScript<mode>();
@@ -58,7 +58,7 @@ QLatin1String replacement(char16_t c)
     }
 }
 
-template<Mode mode>
+template <Mode mode>
 void append(QString &out, QStringView text)
 {
     constexpr bool caption = mode == Mode::CaptionAttribute || mode == Mode::CaptionText;
@@ -97,11 +97,29 @@ void append(QString &out, QStringView text)
 
 } // namespace
 
-void appendCaptionAttribute(QString &out, QStringView text) { append<Mode::CaptionAttribute>(out, text); }
-void appendCaptionText(QString &out, QStringView text) { append<Mode::CaptionText>(out, text); }
-void appendAttribute(QString &out, QStringView text) { append<Mode::Attribute>(out, text); }
-void appendJsInAttribute(QString &out, QStringView text) { append<Mode::JsInAttribute>(out, text); }
-void appendShareArgument(QString &out, QStringView text) { append<Mode::ShareArgument>(out, text); }
-void appendScriptAddress(QString &out, QStringView text) { append<Mode::ScriptAddress>(out, text); }
+void appendCaptionAttribute(QString &out, QStringView text)
+{
+    append<Mode::CaptionAttribute>(out, text);
+}
+void appendCaptionText(QString &out, QStringView text)
+{
+    append<Mode::CaptionText>(out, text);
+}
+void appendAttribute(QString &out, QStringView text)
+{
+    append<Mode::Attribute>(out, text);
+}
+void appendJsInAttribute(QString &out, QStringView text)
+{
+    append<Mode::JsInAttribute>(out, text);
+}
+void appendShareArgument(QString &out, QStringView text)
+{
+    append<Mode::ShareArgument>(out, text);
+}
+void appendScriptAddress(QString &out, QStringView text)
+{
+    append<Mode::ScriptAddress>(out, text);
+}
 
 } // namespace Pages::ExportEscape

@@ -84,7 +84,7 @@ QString DefaultExportFooter(const QString &productSite)
 {
     const QString host = QUrl(productSite).host();
     return QLatin1String("<a href='") + htmlAttribute(productSite) + QLatin1String("' target='_blank'>")
-        + htmlText(host.isEmpty() ? productSite : host) + QLatin1String("</a>");
+           + htmlText(host.isEmpty() ? productSite : host) + QLatin1String("</a>");
 }
 
 ExportHeaderFooter DefaultExportHeaderFooter(const QString &albumTitle, const QString &productSite)
@@ -111,14 +111,12 @@ QString ExportProgressName(const QString &srcBig)
 QString BuildPageHead(const QString &css, ExportLayout layout)
 {
     return QLatin1String("<html><head><style type=\"text/css\">") + css + QLatin1String("</style>")
-        + ExportScript::headTail(layout == ExportLayout::Quick);
+           + ExportScript::headTail(layout == ExportLayout::Quick);
 }
 
 ExportPageBuilder::ExportPageBuilder(const ExportOptions &options)
-    : m_options(options)
-    , m_shareIcon(htmlAttribute(options.shareIcon))
-{
-}
+    : m_options(options), m_shareIcon(htmlAttribute(options.shareIcon))
+{}
 
 bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QString *problem)
 {
@@ -136,17 +134,19 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
 
     QString &left = m_leftColumn;
     left += (!quick && m_options.set == ExportSet::ThisPage) ? QLatin1String(" <div style=\"")
-                                                               : QLatin1String(" <div  style=\"");
+                                                             : QLatin1String(" <div  style=\"");
     if (quick)
         left += first ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px;")
                       : QLatin1String("padding-top:10px;");
     else
-        left += first ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;")
+        left += first ? QLatin1String("border:solid; border-color:#bdc7d8; border-width:2px; padding-top:10px; float: "
+                                      "left; padding-left: 10px; padding-right: 10px;")
                       : QLatin1String("padding-top:10px; float: left; padding-left: 10px; padding-right: 10px;");
     left += QLatin1String("\" id=\"LeftPhotoId");
     left += p;
     left += quick ? QLatin1String("\" ><img class=\"divPhoto\" onclick=\"javascript:loadPhoto(")
-                  : QLatin1String("\" ><img height=\"130px\" width=\"130px\" class=\"divPhoto\" onclick=\"javascript:loadPhoto(");
+                  : QLatin1String(
+                      "\" ><img height=\"130px\" width=\"130px\" class=\"divPhoto\" onclick=\"javascript:loadPhoto(");
     left += p;
     left += QLatin1String(")\" id=\"Photo");
     left += p;
@@ -204,41 +204,55 @@ QString ExportPageBuilder::page() const
     const QString footerBack = ColorToHtml(hf.footerBackColor);
     const QString footerFore = ColorToHtml(hf.footerForeColor);
 
-    QString upper = QLatin1String("</script></head><body onload=\"resize()\" style=\"height: 100%; overflow:hidden;\" onresize=\"resize()\"><form action=\"\"><div id=\"upperframe\" style=\"width: 100%; text-align: ")
+    QString upper =
+        QLatin1String(
+            "</script></head><body onload=\"resize()\" style=\"height: 100%; overflow:hidden;\" "
+            "onresize=\"resize()\"><form action=\"\"><div id=\"upperframe\" style=\"width: 100%; text-align: ")
         + hf.headerAlign + QLatin1String("; padding-bottom: 2px; background-color: ") + headerBack
         + QLatin1String("; vertical-align: middle; margin-bottom:0px; \"><div style=\"height:5px; display:block\">");
     if (o.includeProfile) {
-        upper += kCrLf
-            + QLatin1String("<span style=\"float: none; overflow: visible; position: absolute; top: 10px; left: 5px; height: 54px; width: 74px; margin-top: 0px; text-align:left;\">")
+        upper +=
+            kCrLf
+            + QLatin1String("<span style=\"float: none; overflow: visible; position: absolute; top: 10px; left: 5px; "
+                            "height: 54px; width: 74px; margin-top: 0px; text-align:left;\">")
             + kCrLf
             + QLatin1String("<a style=\"padding-top:10px; padding-left:5px; color: #fff\" target=\"_blank\" href=\"")
             + htmlAttribute(o.webSite + QLatin1String("/profile.php?id=") + o.facebookId)
-            + QLatin1String("\"><img src=\"") + htmlAttribute(o.pictureUrl) + QLatin1String("\"/></a></span>")
-            + kCrLf + QLatin1String("</div>");
+            + QLatin1String("\"><img src=\"") + htmlAttribute(o.pictureUrl) + QLatin1String("\"/></a></span>") + kCrLf
+            + QLatin1String("</div>");
     } else {
         upper += QLatin1String("</div>");
     }
 
-    const QString header = QLatin1String("<div style=\"height:5px; display:block\"></div><span style=\"padding-left:5px; color: ")
-        + headerFore + QLatin1String("; font-size: ") + hf.headerFont1
-        + QLatin1String("; font-weight: normal; \">") + headerLine(hf.headerLine1)
+    const QString header =
+        QLatin1String("<div style=\"height:5px; display:block\"></div><span style=\"padding-left:5px; color: ")
+        + headerFore + QLatin1String("; font-size: ") + hf.headerFont1 + QLatin1String("; font-weight: normal; \">")
+        + headerLine(hf.headerLine1)
         + QLatin1String("</span> <br /><span style=\"width: 100%; display:inline-block; padding-left:5px; color: ")
         + headerFore + QLatin1String("; font-size: ") + hf.headerFont2 + QLatin1String("\">")
         + headerLine(hf.headerLine2) + QLatin1String(" - Best viewed with I.E. 7 and above</span>")
         + (values.quick
-               ? QLatin1String("<div class=\"clear\" style=\"height: 5px; border-bottom:#bdc7d8 2px solid;\"></div></div>    <div id=\"frame1\" style=\"vertical-align: top;\">")
-               : QLatin1String("<div class=\"clear\" style=\"height: 5px; border-bottom:#bdc7d8 2px solid;\" align=\"right\"><span style=\"width: 100%; display: inline-block; color: #808080; font-size: 12px\"> </span> </div></div>    <div id=\"frame1\" style=\"vertical-align: top; background-color: #ffffff;\">"))
-        + QLatin1String("<input id=\"Hidden1\" type=\"hidden\" />        <div id=\"leftcolumn\" style=\"vertical-align: top; overflow: auto; padding-left:10px; padding-right:10px;\">");
+               ? QLatin1String("<div class=\"clear\" style=\"height: 5px; border-bottom:#bdc7d8 2px "
+                               "solid;\"></div></div>    <div id=\"frame1\" style=\"vertical-align: top;\">")
+               : QLatin1String(
+                   "<div class=\"clear\" style=\"height: 5px; border-bottom:#bdc7d8 2px solid;\" align=\"right\"><span "
+                   "style=\"width: 100%; display: inline-block; color: #808080; font-size: 12px\"> </span> "
+                   "</div></div>    <div id=\"frame1\" style=\"vertical-align: top; background-color: #ffffff;\">"))
+        + QLatin1String("<input id=\"Hidden1\" type=\"hidden\" />        <div id=\"leftcolumn\" "
+                        "style=\"vertical-align: top; overflow: auto; padding-left:10px; padding-right:10px;\">");
 
     // A page of one photo (or none) has no navigation bar to begin with.
     QString right = QLatin1String("         <div id=\"rightcolumn\" style=\"text-align:left; overflow: auto;\">");
     if (m_count > 1)
-        right += QLatin1String("<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . <a onclick=\"javascript:loadPhoto(1)\">Next</a> . <a href=\"")
-            + m_firstLink + QLatin1String("\" target='_blank'>Show on Facebook</a></div>");
+        right += QLatin1String(
+                     "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: "
+                     "30px; font-size: 14px;\">Previous . <a onclick=\"javascript:loadPhoto(1)\">Next</a> . <a href=\"")
+                 + m_firstLink + QLatin1String("\" target='_blank'>Show on Facebook</a></div>");
 
-    const QString footer = QLatin1String("</div></div><table style=\"background-color:") + footerBack
-        + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:") + hf.footerAlign
-        + (values.quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
+    const QString footer =
+        QLatin1String("</div></div><table style=\"background-color:") + footerBack
+        + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
+        + hf.footerAlign + (values.quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
         + (values.quick ? QLatin1String(";background-color:") : QLatin1String("; background-color:")) + footerBack
         + QLatin1String(";font-size:14px;\">") + hf.footerText
         + QLatin1String("</td></tr></table></form></body></html>");
@@ -272,8 +286,8 @@ QString ExportPageBuilder::page() const
     return page;
 }
 
-QString ExportPage(const ExportOptions &options, const QList<ExportPhoto> &photos,
-                   const QList<qsizetype> &rows, QStringList *skipped)
+QString ExportPage(const ExportOptions &options, const QList<ExportPhoto> &photos, const QList<qsizetype> &rows,
+                   QStringList *skipped)
 {
     ExportPageBuilder builder(options);
     for (const qsizetype row : rows) {

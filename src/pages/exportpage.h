@@ -78,10 +78,10 @@ QString ExportShareIcon(const QString &staticContentBase);
 struct ExportOptions
 {
     ExportLayout layout = ExportLayout::Viewer;
-    ExportSet set = ExportSet::All;   // This Page writes its thumbnail boxes slightly differently
+    ExportSet set = ExportSet::All; // This Page writes its thumbnail boxes slightly differently
     bool includeCaption = true;
     bool includeProfile = false;
-    QString facebookId;               // the signed-in user, with includeProfile
+    QString facebookId; // the signed-in user, with includeProfile
     QString pictureUrl;
     QString webSite;
     QString shareIcon;
@@ -118,8 +118,8 @@ private:
 };
 
 // The page of `rows` of `photos` in one go; rows left out for a missing field are named in `skipped`.
-QString ExportPage(const ExportOptions &options, const QList<ExportPhoto> &photos,
-                   const QList<qsizetype> &rows, QStringList *skipped);
+QString ExportPage(const ExportOptions &options, const QList<ExportPhoto> &photos, const QList<qsizetype> &rows,
+                   QStringList *skipped);
 
 // The photo's file name as the progress display shows it: the text after the last "/" of its
 // address, and when that has 54 characters or more, its first 46, "..." and its last 4.

@@ -50,7 +50,8 @@ const QString kBody[] = {
     /* 033 */ QStringLiteral(R"~(        document.getElementById("LeftPhotoId" + i).style.borderWidth = "0";)~"),
     /* 034 */ QStringLiteral(R"~(     })~"),
     /* 035 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + current).style.border = "solid";)~"),
-    /* 036 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + current).style.borderColor = "#bdc7d8";)~"),
+    /* 036 */
+    QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + current).style.borderColor = "#bdc7d8";)~"),
     /* 037 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + current).style.borderWidth = "2";)~"),
     /* 038 */ QStringLiteral(R"~(  })~"),
     /* 039 */ QStringLiteral(R"~(var sHTML;)~"),
@@ -58,29 +59,44 @@ const QString kBody[] = {
     /* 041 */ QStringLiteral(R"~(var iPrev = (ielement-1);)~"),
     /* 042 */ QStringLiteral(R"~(var iNext = (ielement+1);)~"),
     /* 043 */ QStringLiteral(R"~(if (current==0) {)~"),
-    /* 044 */ QStringLiteral(R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . <a onclick=\"javascript:loadPhoto(1)\">Next</a> . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a> </div>";)~"),
+    /* 044 */
+    QStringLiteral(
+        R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . <a onclick=\"javascript:loadPhoto(1)\">Next</a> . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a> </div>";)~"),
     /* 045 */ QStringLiteral(R"~(}else if (current==@Last@) {)~"),
-    /* 046 */ QStringLiteral(R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\"><a onclick=\"javascript:loadPhoto(@LastMinus1@)\" >Previous</a> . Next . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a>  </div>";)~"),
+    /* 046 */
+    QStringLiteral(
+        R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\"><a onclick=\"javascript:loadPhoto(@LastMinus1@)\" >Previous</a> . Next . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a>  </div>";)~"),
     /* 047 */ QStringLiteral(R"~(} )~"),
     /* 048 */ QStringLiteral(R"~(else {)~"),
-    /* 049 */ QStringLiteral(R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\"><a onclick=\"javascript:loadPhoto(" + (iPrev) + ")\" >Previous</a> . <a onclick=\"javascript:loadPhoto(" + iNext +  ")\">Next</a> . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a> </div>";)~"),
+    /* 049 */
+    QStringLiteral(
+        R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\"><a onclick=\"javascript:loadPhoto(" + (iPrev) + ")\" >Previous</a> . <a onclick=\"javascript:loadPhoto(" + iNext +  ")\">Next</a> . <a href=\'" + ArrMain[current][2] + "\' target='_blank'>Show on Facebook</a> </div>";)~"),
     /* 050 */ QStringLiteral(R"~(})~"),
-    /* 051 */ QStringLiteral(R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
+    /* 051 */
+    QStringLiteral(
+        R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
     /* 052 */ QStringLiteral(R"~(document.getElementById("rightcolumn").innerHTML = sHTML;)~"),
     /* 053 */ QStringLiteral(R"~(  for (var i = 0; i < ArrMain.length; i++) {)~"),
     /* 054 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + i).style.borderWidth = "0";)~"),
     /* 055 */ QStringLiteral(R"~(     })~"),
     /* 056 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + ielement).style.border = "solid";)~"),
-    /* 057 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + ielement).style.borderColor = "#bdc7d8";)~"),
+    /* 057 */
+    QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + ielement).style.borderColor = "#bdc7d8";)~"),
     /* 058 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + ielement).style.borderWidth = "2";)~"),
     /* 059 */ QStringLiteral(R"~(     document.getElementById("LeftPhotoId" + current).scrollIntoView(true);)~"),
     /* 060 */ QStringLiteral(R"~(     document.getElementById("leftcolumn").scrollIntoView(true); })~"),
     /* 061 */ QStringLiteral(R"~(   function fshare(url,scaption) {)~"),
-    /* 062 */ QStringLiteral(R"~(  window.open("@FacebookSite@/sharer/sharer.php?u=" + encodeURIComponent(url) + "&t=" + encodeURIComponent(scaption)); })~"),
+    /* 062 */
+    QStringLiteral(
+        R"~(  window.open("@FacebookSite@/sharer/sharer.php?u=" + encodeURIComponent(url) + "&t=" + encodeURIComponent(scaption)); })~"),
     /* 063 */ QStringLiteral(R"~(function StartTimer() {)~"),
-    /* 064 */ QStringLiteral(R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . Next </div>";)~"),
+    /* 064 */
+    QStringLiteral(
+        R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . Next </div>";)~"),
     /* 065 */ QStringLiteral(R"~(document.getElementById("rightcolumn").innerHTML = sHTML;)~"),
-    /* 066 */ QStringLiteral(R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
+    /* 066 */
+    QStringLiteral(
+        R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
     /* 067 */ QStringLiteral(R"~(document.getElementById("rightcolumn").innerHTML = sHTML;)~"),
     /* 068 */ QStringLiteral(R"~(SlideShowIntervalId = setInterval ("SlideShow()", 1000 );)~"),
     /* 069 */ QStringLiteral(R"~(})~"),
@@ -99,8 +115,12 @@ const QString kBody[] = {
     /* 082 */ QStringLiteral(R"~(function SSloadPhoto(ielement){)~"),
     /* 083 */ QStringLiteral(R"~(var sHTML;)~"),
     /* 084 */ QStringLiteral(R"~(current = ielement;)~"),
-    /* 085 */ QStringLiteral(R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . Next </div>";)~"),
-    /* 086 */ QStringLiteral(R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
+    /* 085 */
+    QStringLiteral(
+        R"~(sHTML = "<div style=\"background-color:#F2F2F2; text-align: left;vertical-align: middle; line-height: 30px; font-size: 14px;\">Previous . Next </div>";)~"),
+    /* 086 */
+    QStringLiteral(
+        R"~(sHTML= sHTML + '<img src=\"' + ArrMain[current][0] + '\" />' + "<br/>" + textToHtml(document.getElementById("Photo" + current).alt) + "<br>" + textToHtml(ArrMain[current][1]);)~"),
     /* 087 */ QStringLiteral(R"~(document.getElementById("rightcolumn").innerHTML = sHTML;)~"),
     /* 088 */ QStringLiteral(R"~(})~"),
     /* 089 */ QStringLiteral(R"~(function StartTimer() {)~"),
@@ -117,33 +137,39 @@ const QString kBody[] = {
 // unasked).
 const QString kSlideShowControl[] = {
     QStringLiteral(R"~(var SlideShowRunning = false;)~"),
-    QStringLiteral(R"~(function SlideShowToggle() { if (SlideShowRunning) { SlideShowRunning = false; StopTimer(); } else { SlideShowRunning = true; StartTimer(); } })~"),
+    QStringLiteral(
+        R"~(function SlideShowToggle() { if (SlideShowRunning) { SlideShowRunning = false; StopTimer(); } else { SlideShowRunning = true; StartTimer(); } })~"),
     QStringLiteral(R"~(function SlideShowStrip() {)~"),
     QStringLiteral(R"~(  var strip = document.getElementById("rightcolumn").firstElementChild;)~"),
     QStringLiteral(R"~(  if (!strip || strip.tagName != "DIV" || ArrMain.length < 2) return;)~"),
     QStringLiteral(R"~(  var links = strip.getElementsByTagName("a");)~"),
-    QStringLiteral(R"~(  for (var i = 0; i < links.length; i++) { if (!links[i].hasAttribute("href")) { links[i].tabIndex = 0; links[i].setAttribute("role", "button"); } })~"),
+    QStringLiteral(
+        R"~(  for (var i = 0; i < links.length; i++) { if (!links[i].hasAttribute("href")) { links[i].tabIndex = 0; links[i].setAttribute("role", "button"); } })~"),
     QStringLiteral(R"~(  var control = document.createElement("a");)~"),
-    QStringLiteral(R"~(  control.id = "SlideShowControl"; control.tabIndex = 0; control.setAttribute("role", "button"); control.setAttribute("aria-pressed", SlideShowRunning ? "true" : "false");)~"),
+    QStringLiteral(
+        R"~(  control.id = "SlideShowControl"; control.tabIndex = 0; control.setAttribute("role", "button"); control.setAttribute("aria-pressed", SlideShowRunning ? "true" : "false");)~"),
     QStringLiteral(R"~(  control.textContent = SlideShowRunning ? "Stop Slideshow" : "Start Slideshow";)~"),
     QStringLiteral(R"~(  control.onclick = SlideShowToggle;)~"),
     QStringLiteral(R"~(  strip.appendChild(document.createTextNode(" . ")); strip.appendChild(control);)~"),
     QStringLiteral(R"~(  return control;)~"),
     QStringLiteral(R"~(})~"),
-    QStringLiteral(R"~(function SlideShowKeepStrip(show) { return function (ielement) { var focused = document.activeElement && document.activeElement.id == "SlideShowControl"; show(ielement); var control = SlideShowStrip(); if (focused && control) control.focus(); }; })~"),
+    QStringLiteral(
+        R"~(function SlideShowKeepStrip(show) { return function (ielement) { var focused = document.activeElement && document.activeElement.id == "SlideShowControl"; show(ielement); var control = SlideShowStrip(); if (focused && control) control.focus(); }; })~"),
     QStringLiteral(R"~(loadPhoto = SlideShowKeepStrip(loadPhoto);)~"),
     QStringLiteral(R"~(SSloadPhoto = SlideShowKeepStrip(SSloadPhoto);)~"),
     QStringLiteral(R"~(document.addEventListener("DOMContentLoaded", function () { SlideShowStrip(); });)~"),
     QStringLiteral(R"~(document.addEventListener("keydown", function (e) {)~"),
     QStringLiteral(R"~(  var t = e.target;)~"),
-    QStringLiteral(R"~(  if (e.altKey || e.ctrlKey || e.metaKey || ArrMain.length < 2 || (t && (t.tagName == "INPUT" || t.tagName == "TEXTAREA" || t.isContentEditable))) return;)~"),
+    QStringLiteral(
+        R"~(  if (e.altKey || e.ctrlKey || e.metaKey || ArrMain.length < 2 || (t && (t.tagName == "INPUT" || t.tagName == "TEXTAREA" || t.isContentEditable))) return;)~"),
     QStringLiteral(R"~(  if (e.key == "ArrowLeft" || e.key == "ArrowRight") {)~"),
     QStringLiteral(R"~(    var step = current + (e.key == "ArrowRight" ? 1 : -1);)~"),
     QStringLiteral(R"~(    if (step < 0 || step > ArrMain.length - 1) return;)~"),
     QStringLiteral(R"~(    if (SlideShowRunning) { SlideShowRunning = false; clearInterval(SlideShowIntervalId); })~"),
     QStringLiteral(R"~(    loadPhoto(step); e.preventDefault();)~"),
     QStringLiteral(R"~(  } else if (e.key == " ") { SlideShowToggle(); e.preventDefault(); })~"),
-    QStringLiteral(R"~(  else if (e.key == "Enter" && t && t.getAttribute && t.getAttribute("role") == "button") { t.click(); e.preventDefault(); })~"),
+    QStringLiteral(
+        R"~(  else if (e.key == "Enter" && t && t.getAttribute && t.getAttribute("role") == "button") { t.click(); e.preventDefault(); })~"),
     QStringLiteral(R"~(});)~"),
 };
 
@@ -189,7 +215,8 @@ QString body(const Values &values)
     QString middle = line(49);
     if (values.quick) {
         first.replace(QLatin1String("<a href="), QLatin1String("<a  href="));
-        toLast.replace(QLatin1String("Show on Facebook</a>  </div>\";"), QLatin1String("Show on Facebook</a></div>\";"));
+        toLast.replace(QLatin1String("Show on Facebook</a>  </div>\";"),
+                       QLatin1String("Show on Facebook</a></div>\";"));
         middle.replace(QLatin1String("Show on Facebook</a> </div>\";"), QLatin1String("Show on Facebook</a></div>\";"));
     }
     lines << first << line(45) << toLast << line(47) << line(48) << middle << line(50);

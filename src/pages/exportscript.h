@@ -9,8 +9,8 @@ namespace Pages::ExportScript {
 struct Values
 {
     bool quick = false;
-    qsizetype last = 0;   // number of photos - 1
-    QString webSiteJs;    // the web site's base address, escaped for a double-quoted script string
+    qsizetype last = 0; // number of photos - 1
+    QString webSiteJs;  // the web site's base address, escaped for a double-quoted script string
 };
 
 // The head after the style element: the script element's start and the resizing functions, up to

@@ -8,11 +8,11 @@ namespace Pages {
 struct GalleryCommand
 {
     enum class Kind {
-        None,       // empty value: a click on nothing that writes a command
-        OpenAlbum,  // "albu" + album id
-        ShowNext,   // "olde" (anything after it is ignored)
-        Actions,    // "actn" + album link + "||" + album id
-        Invalid,    // anything else, or a known command with a missing or unusable argument
+        None,      // empty value: a click on nothing that writes a command
+        OpenAlbum, // "albu" + album id
+        ShowNext,  // "olde" (anything after it is ignored)
+        Actions,   // "actn" + album link + "||" + album id
+        Invalid,   // anything else, or a known command with a missing or unusable argument
     };
     Kind kind = Kind::None;
     QString albumId;

@@ -20,30 +20,30 @@ QString folderUrl(const QString &folder)
 bool usableName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 } // namespace
 
 QString GallerySkeleton(const QString &dataFolder)
 {
-    return QLatin1String("<html><head>")
-        + QLatin1String("<LINK href=\"") + folderUrl(dataFolder)
-        + QLatin1String("Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">")
-        + QLatin1String("</head>")
-        + QLatin1String("<body><form action=\"\">")
-        + QLatin1String("<input id=\"Hidden1\" type=\"hidden\" />")
-        + QLatin1String("<table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px;\" cellspacing=\"5\"><tbody>")
-        + QLatin1String("</tbody></table></form><br/>")
-        + QLatin1String("<span id=\"ShowOlder\" style=\"text-align:center;display:none;\" class=\"ZQLinkBlue\" onmouseover=\"javascript:this.className='ZQLinkBlueHover'\" onmouseout=\"javascript:this.className='ZQLinkBlue'\" ")
-        + QLatin1String("onclick=\"javascript:document.getElementById('Hidden1').value='olde'\">Show Next</span>")
-        + QLatin1String("<br/><br/></body></html>");
+    return QLatin1String("<html><head>") + QLatin1String("<LINK href=\"") + folderUrl(dataFolder)
+           + QLatin1String("Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">") + QLatin1String("</head>")
+           + QLatin1String("<body><form action=\"\">") + QLatin1String("<input id=\"Hidden1\" type=\"hidden\" />")
+           + QLatin1String("<table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px;\" "
+                           "cellspacing=\"5\"><tbody>")
+           + QLatin1String("</tbody></table></form><br/>")
+           + QLatin1String("<span id=\"ShowOlder\" style=\"text-align:center;display:none;\" class=\"ZQLinkBlue\" "
+                           "onmouseover=\"javascript:this.className='ZQLinkBlueHover'\" "
+                           "onmouseout=\"javascript:this.className='ZQLinkBlue'\" ")
+           + QLatin1String("onclick=\"javascript:document.getElementById('Hidden1').value='olde'\">Show Next</span>")
+           + QLatin1String("<br/><br/></body></html>");
 }
 
 QString GalleryBlankMessage(const QString &message)
 {
-    return QLatin1String("<div id=\"blankmsg\" style=\"position:absolute; top:50%; left:50%; background-color:Lime;\"><b><font style=\"font-family: Calibri;color: #808080\">")
-        + htmlText(message) + QLatin1String("</b></font></div>");
+    return QLatin1String("<div id=\"blankmsg\" style=\"position:absolute; top:50%; left:50%; "
+                         "background-color:Lime;\"><b><font style=\"font-family: Calibri;color: #808080\">")
+           + htmlText(message) + QLatin1String("</b></font></div>");
 }
 
 QString GalleryNothingToShow(bool allOwners)
@@ -59,34 +59,34 @@ QString GalleryCell(const GalleryAlbum &album, const QString &resourcesFolder, c
     const QString link = jsInAttribute(album.albumLink);
     // An owner whose name is not known (not a friend or page any more) gets no dangling " by".
     const QString caption = album.ownerName.isEmpty()
-        ? htmlText(album.albumName)
-        : htmlText(album.albumName) + QLatin1String(" by ") + htmlText(album.ownerName);
+                                ? htmlText(album.albumName)
+                                : htmlText(album.albumName) + QLatin1String(" by ") + htmlText(album.ownerName);
     const QString actions = folderUrl(resourcesFolder) + QLatin1String("Actions.bmp");
     const QString actionClick = QLatin1String("onclick=\"javascript:document.getElementById('Hidden1').value='actn")
-        + link + QLatin1String("||") + id + QLatin1String("'\"");
+                                + link + QLatin1String("||") + id + QLatin1String("'\"");
 
-    QString html = QLatin1String("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" onclick=\"javascript:document.getElementById('Hidden1').value='albu")
+    QString html =
+        QLatin1String("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" "
+                      "onclick=\"javascript:document.getElementById('Hidden1').value='albu")
         + id + QLatin1String("'\"><img alt=\"") + QString::number(album.photoCount)
         + (album.photoCount > 1 ? QLatin1String(" Photos") : QLatin1String(" Photo"))
         + QLatin1String(" as of last update\"");
     if (!album.localCover.isEmpty()) {
-        html += QLatin1String(" src=\"") + fileUrlAttribute(album.localCover)
-            + QLatin1String("\" /><br/>") + caption
-            + QLatin1String("</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\" >")
-            + QLatin1String(" <img id='action") + htmlAttribute(album.albumId)
-            + QLatin1String("' title=\"\" style=\"cursor:hand;\" ") + actionClick
-            + QLatin1String(" src=\"") + actions + QLatin1String("\"/></td></tr> ");
+        html += QLatin1String(" src=\"") + fileUrlAttribute(album.localCover) + QLatin1String("\" /><br/>") + caption
+                + QLatin1String("</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\" >")
+                + QLatin1String(" <img id='action") + htmlAttribute(album.albumId)
+                + QLatin1String("' title=\"\" style=\"cursor:hand;\" ") + actionClick + QLatin1String(" src=\"")
+                + actions + QLatin1String("\"/></td></tr> ");
     } else {
         QString base = graphBase;
         if (!base.endsWith(QLatin1Char('/')))
             base += QLatin1Char('/');
-        const QString picture = base + QString::fromLatin1(QUrl::toPercentEncoding(album.objectId))
-            + QLatin1String("/picture?type=small");
-        html += QLatin1String(" src=\"") + htmlAttribute(picture)
-            + QLatin1String("\" /><br/>") + caption
-            + QLatin1String("</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\"> ")
-            + QLatin1String(" <img title=\"\" style=\"cursor:hand;\" ") + actionClick
-            + QLatin1String(" src=\"") + actions + QLatin1String("\"/></td></tr> ");
+        const QString picture =
+            base + QString::fromLatin1(QUrl::toPercentEncoding(album.objectId)) + QLatin1String("/picture?type=small");
+        html += QLatin1String(" src=\"") + htmlAttribute(picture) + QLatin1String("\" /><br/>") + caption
+                + QLatin1String("</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\"> ")
+                + QLatin1String(" <img title=\"\" style=\"cursor:hand;\" ") + actionClick + QLatin1String(" src=\"")
+                + actions + QLatin1String("\"/></td></tr> ");
     }
     return html;
 }
@@ -143,7 +143,7 @@ GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows)
         QString cells;
         for (const QString &html : row.cells)
             cells += QLatin1String("<td class=\"AlbumPhoto\" style=\"padding: 2px 2px 2px 2px;\">") + html
-                + QLatin1String("</table></td>");
+                     + QLatin1String("</table></td>");
         if (row.padColumns > 0)
             cells += QStringLiteral("<td colspan=\"%1\"></td>").arg(row.padColumns);
         if (!row.isNew) {
@@ -151,8 +151,8 @@ GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows)
             out.continuedCells = cells;
             continue;
         }
-        out.newRows += QLatin1String("<tr id=\"") + row.id + QLatin1String("\" class=\"MainTr\" valign=\"top\">") + cells
-            + QLatin1String("</tr>");
+        out.newRows += QLatin1String("<tr id=\"") + row.id + QLatin1String("\" class=\"MainTr\" valign=\"top\">")
+                       + cells + QLatin1String("</tr>");
     }
     return out;
 }

@@ -26,11 +26,11 @@ struct GalleryAlbum
 {
     QString albumId;
     QString albumName;
-    QString ownerName;   // the owner's display name, not the id
+    QString ownerName; // the owner's display name, not the id
     QString albumLink;
     QString objectId;
     qint64 photoCount = 0;
-    QString localCover;  // full path of an existing local cover copy; empty: the Graph picture
+    QString localCover; // full path of an existing local cover copy; empty: the Graph picture
 };
 
 // One cell's inner HTML. Without a local cover the picture is the Graph address
@@ -50,8 +50,8 @@ struct GalleryRow
 {
     QString id;
     bool isNew = false;
-    QStringList cells;      // inner HTML of each album cell, in order
-    int padColumns = 0;     // > 0: one empty cell spanning that many columns closes the row
+    QStringList cells;  // inner HTML of each album cell, in order
+    int padColumns = 0; // > 0: one empty cell spanning that many columns closes the row
 };
 
 // `shownBefore` cells are on the page already; `cells` follow them. With `closeLastRow` (no older

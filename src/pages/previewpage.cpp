@@ -36,15 +36,25 @@ constexpr const char *kAfterFolder[] = {
     "    }",
     "   }",
     "function EmbedYoutube(sVideoID,obj){",
-    "obj.innerHTML = \"<object width='400' height='224'><param name='movie' value='http://www.youtube.com/v/\" + sVideoID + \"?fs=1&amp;hl=en_GB&amp;rel=0&amp;color1=0x3a3a3a&amp;color2=0x999999&amp;autoplay=1'></param><param name='allowFullScreen' value='true'></param><param name='allowscriptaccess' value='always'></param><embed src='http://www.youtube.com/v/\" + sVideoID + \"?fs=1&amp;hl=en_GB&amp;rel=0&amp;color1=0x3a3a3a&amp;color2=0x999999&amp;autoplay=1' type='application/x-shockwave-flash' allowscriptaccess='always' allowfullscreen='true' width='400' height='224'></embed></object>\";",
+    "obj.innerHTML = \"<object width='400' height='224'><param name='movie' value='http://www.youtube.com/v/\" + "
+    "sVideoID + \"?fs=1&amp;hl=en_GB&amp;rel=0&amp;color1=0x3a3a3a&amp;color2=0x999999&amp;autoplay=1'></param><param "
+    "name='allowFullScreen' value='true'></param><param name='allowscriptaccess' value='always'></param><embed "
+    "src='http://www.youtube.com/v/\" + sVideoID + "
+    "\"?fs=1&amp;hl=en_GB&amp;rel=0&amp;color1=0x3a3a3a&amp;color2=0x999999&amp;autoplay=1' "
+    "type='application/x-shockwave-flash' allowscriptaccess='always' allowfullscreen='true' width='400' "
+    "height='224'></embed></object>\";",
     "obj.style.border= \"#bdc7d8 1px solid\";",
     "}",
     "function EmbedFB(sVideoID,obj){",
-    "obj.innerHTML = \"<object width='400' height='224' ><param name='allowfullscreen' value='true' /><param name='movie' value='http://www.facebook.com/v/\" + sVideoID + \"' /> <embed src='http://www.facebook.com/v/\" + sVideoID + \"' type='application/x-shockwave-flash' allowfullscreen='true' width='400' height='224'> </embed></object>\";",
+    "obj.innerHTML = \"<object width='400' height='224' ><param name='allowfullscreen' value='true' /><param "
+    "name='movie' value='http://www.facebook.com/v/\" + sVideoID + \"' /> <embed src='http://www.facebook.com/v/\" + "
+    "sVideoID + \"' type='application/x-shockwave-flash' allowfullscreen='true' width='400' height='224'> "
+    "</embed></object>\";",
     "obj.style.border= \"#bdc7d8 1px solid\";",
     "}",
     "function EmbedSWF(sVideoID,obj){",
-    "obj.innerHTML = \"<object width='400' height='224'><param name='movie' value='\" + sVideoID + \"' ></param><embed src='\" + sVideoID + \"' type='application/x-shockwave-flash' width='400' height='224'></embed></object>\";",
+    "obj.innerHTML = \"<object width='400' height='224'><param name='movie' value='\" + sVideoID + \"' ></param><embed "
+    "src='\" + sVideoID + \"' type='application/x-shockwave-flash' width='400' height='224'></embed></object>\";",
     "obj.style.border= \"#bdc7d8 1px solid\";",
     "}",
     " function initToolTips(){",
@@ -80,7 +90,8 @@ constexpr const char *kAfterFolder[] = {
     "     { ",
     "        if(!fg) fg = \"black\"; ",
     "        if(!bg) bg = \"lightyellow\"; ",
-    " var content = '<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" class=\"toolTip\"><tr><td bgcolor=\"' + fg + '\">' + ",
+    " var content = '<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" class=\"toolTip\"><tr><td bgcolor=\"' + "
+    "fg + '\">' + ",
     "  '<table border=\"0\" cellspacing=\"1\" cellpadding=\"0\"<tr><td bgcolor=\"' + bg + '\">'+ ",
     "  '<font face=\"sans-serif\" color=\"' + fg + '\" size=\"-2\">' + msg + ",
     "  '</font></td></tr></table>'+ ",
@@ -91,7 +102,10 @@ constexpr const char *kAfterFolder[] = {
     "  function show(s){",
     "     toolTip(s)",
     " } ",
-    "   </script></head><body onload=\"initToolTips();\"><form action=\"\"> <div id=\"toolTipLayer\" style=\"position:absolute; visibility: hidden;left:0;right:0\"></div><input id=\"Hidden1\" type=\"hidden\" /><table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px\" cellspacing=\"0\"><tbody></tbody></table></form><br/></body></html>",
+    "   </script></head><body onload=\"initToolTips();\"><form action=\"\"> <div id=\"toolTipLayer\" "
+    "style=\"position:absolute; visibility: hidden;left:0;right:0\"></div><input id=\"Hidden1\" type=\"hidden\" "
+    "/><table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px\" "
+    "cellspacing=\"0\"><tbody></tbody></table></form><br/></body></html>",
 };
 
 } // namespace
@@ -101,8 +115,7 @@ QString PreviewPage(const QString &dataFolder)
     QString folder = dataFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QString page = QLatin1String("<html><head><LINK href=\"")
-        + fileUrlAttribute(folder);
+    QString page = QLatin1String("<html><head><LINK href=\"") + fileUrlAttribute(folder);
     bool first = true;
     for (const char *line : kAfterFolder) {
         if (!first)
@@ -124,14 +137,14 @@ QString PreviewPhotoHtml(const QString &imageUrl, const QString &caption)
     QString text = htmlText(caption);
     text.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("<br/>"));
     return QLatin1String(PreviewR3) + htmlAttribute(imageUrl) + QLatin1String(PreviewR4) + text
-        + QLatin1String(PreviewR5);
+           + QLatin1String(PreviewR5);
 }
 
 QString PreviewRowsHtml(const QString &title, const QString &imageUrl, const QString &caption)
 {
     return QLatin1String("<tr id=\"AlbumInfo_1\" class=\"MainTr\" valign=\"top\"><td>") + PreviewTitleHtml(title)
-        + QLatin1String("</td></tr><tr id=\"Photo_1\" class=\"MainTr\" valign=\"top\"><td>")
-        + PreviewPhotoHtml(imageUrl, caption) + QLatin1String("</td></tr>");
+           + QLatin1String("</td></tr><tr id=\"Photo_1\" class=\"MainTr\" valign=\"top\"><td>")
+           + PreviewPhotoHtml(imageUrl, caption) + QLatin1String("</td></tr>");
 }
 
 } // namespace Pages

@@ -8,7 +8,7 @@ QString QuickPageFileName(const QDateTime &now)
 {
     // English names whatever the user's locale, so the name is the same everywhere.
     return QStringLiteral("Kivra -") + QLocale::c().toString(now, QStringLiteral("ddMMMyyyy-hhmmssAP"))
-        + QStringLiteral(".html");
+           + QStringLiteral(".html");
 }
 
 } // namespace Pages

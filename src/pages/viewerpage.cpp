@@ -24,14 +24,19 @@ QString videoFunctions()
 {
     const QStringList lines = {
         QStringLiteral("function kivraEmbed(sAddress,obj) {"),
-        QStringLiteral("   var o=document.createElement(\"object\"); o.setAttribute(\"type\",\"application/x-shockwave-flash\");"),
-        QStringLiteral("   o.setAttribute(\"data\",sAddress); o.setAttribute(\"width\",\"400\"); o.setAttribute(\"height\",\"224\");"),
-        QStringLiteral("   var p=document.createElement(\"param\"); p.setAttribute(\"name\",\"movie\"); p.setAttribute(\"value\",sAddress); o.appendChild(p);"),
+        QStringLiteral(
+            "   var o=document.createElement(\"object\"); o.setAttribute(\"type\",\"application/x-shockwave-flash\");"),
+        QStringLiteral("   o.setAttribute(\"data\",sAddress); o.setAttribute(\"width\",\"400\"); "
+                       "o.setAttribute(\"height\",\"224\");"),
+        QStringLiteral("   var p=document.createElement(\"param\"); p.setAttribute(\"name\",\"movie\"); "
+                       "p.setAttribute(\"value\",sAddress); o.appendChild(p);"),
         QStringLiteral("   while (obj.firstChild) obj.removeChild(obj.firstChild);"),
         QStringLiteral("   obj.appendChild(o); obj.style.border=\"#bdc7d8 1px solid\";"),
         QStringLiteral("   }"),
-        QStringLiteral("function EmbedYoutube(sVideoID,obj) { kivraEmbed(\"https://www.youtube.com/v/\"+encodeURIComponent(sVideoID),obj); }"),
-        QStringLiteral("function EmbedFB(sVideoID,obj) { kivraEmbed(\"https://www.facebook.com/v/\"+encodeURIComponent(sVideoID),obj); }"),
+        QStringLiteral("function EmbedYoutube(sVideoID,obj) { "
+                       "kivraEmbed(\"https://www.youtube.com/v/\"+encodeURIComponent(sVideoID),obj); }"),
+        QStringLiteral("function EmbedFB(sVideoID,obj) { "
+                       "kivraEmbed(\"https://www.facebook.com/v/\"+encodeURIComponent(sVideoID),obj); }"),
         QStringLiteral("function EmbedSWF(sVideoID,obj) { kivraEmbed(String(sVideoID),obj); }"),
     };
     return lines.join(kCrLf);
@@ -46,7 +51,8 @@ QString ViewerBasePage(const QString &dataFolder)
 {
     const QStringList lines = {
         QLatin1String("<html><head><LINK href=\"") + folderUrl(dataFolder)
-            + QLatin1String("Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">    <script type=\"text/javascript\">"),
+            + QLatin1String(
+                "Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">    <script type=\"text/javascript\">"),
         QStringLiteral("function loopThroughTable(id) {"),
         QStringLiteral("   rows=document.getElementById(id).getElementsByTagName(\"TR\");"),
         QStringLiteral("   for (var j=0; j<rows.length; j++)  {"),
@@ -55,7 +61,9 @@ QString ViewerBasePage(const QString &dataFolder)
         QStringLiteral("    }"),
         QStringLiteral("   }"),
         videoFunctions(),
-        QStringLiteral("   </script></head><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" /><table id=\"MainTableCont\" class=\"style1\" style=\"margin-left: 5px\" cellspacing=\"10px\"><tbody></tbody></table></form><br/></body></html>"),
+        QStringLiteral("   </script></head><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" /><table "
+                       "id=\"MainTableCont\" class=\"style1\" style=\"margin-left: 5px\" "
+                       "cellspacing=\"10px\"><tbody></tbody></table></form><br/></body></html>"),
     };
     return lines.join(kCrLf);
 }
@@ -63,15 +71,16 @@ QString ViewerBasePage(const QString &dataFolder)
 QString ViewerTickCell(int index, bool ticked)
 {
     return kLinkOpen + QLatin1String("chec") + QString::number(index) + QLatin1String("'\"><input id=\"checkbox_")
-        + QString::number(index) + (ticked ? QLatin1String("\" type=\"checkbox\" checked=\"True\"/></span>")
-                                           : QLatin1String("\" type=\"checkbox\" /></span>"));
+           + QString::number(index)
+           + (ticked ? QLatin1String("\" type=\"checkbox\" checked=\"True\"/></span>")
+                     : QLatin1String("\" type=\"checkbox\" /></span>"));
 }
 
 QString ViewerPictureCell(int index, const QString &thumbUrl)
 {
     return QLatin1String("<span style=\"130px\">") + kLinkOpen + QLatin1String("albu") + QString::number(index)
-        + QLatin1String("'\"><img style=\"width:100px;\" src=\"") + htmlAttribute(thumbUrl)
-        + QLatin1String("\" /></span></span>");
+           + QLatin1String("'\"><img style=\"width:100px;\" src=\"") + htmlAttribute(thumbUrl)
+           + QLatin1String("\" /></span></span>");
 }
 
 QString ViewerShowNextLink(int lastShownRow)
@@ -79,7 +88,7 @@ QString ViewerShowNextLink(int lastShownRow)
     return QLatin1String("<span class=\"ZQLinkBlue\" onmouseover=\"javascript:this.className='ZQLinkBlueHover'\" "
                          "onmouseout=\"javascript:this.className='ZQLinkBlue'\" "
                          "onclick=\"javascript:document.getElementById('Hidden1').value='next")
-        + QString::number(lastShownRow) + QLatin1String("'\">Show Next</span>");
+           + QString::number(lastShownRow) + QLatin1String("'\">Show Next</span>");
 }
 
 QString ViewerRowsHtml(const QList<ViewerCell> &cells, int firstRow, int lastRow)
@@ -95,8 +104,8 @@ QString ViewerRowsHtml(const QList<ViewerCell> &cells, int firstRow, int lastRow
                 continue;
             }
             html += QLatin1String("<td class=\"AlbumCheck\">") + ViewerTickCell(i, cells.at(i).ticked)
-                + QLatin1String("</td><td class=\"AlbumPhoto\">") + ViewerPictureCell(i, cells.at(i).thumbUrl)
-                + QLatin1String("</td>");
+                    + QLatin1String("</td><td class=\"AlbumPhoto\">") + ViewerPictureCell(i, cells.at(i).thumbUrl)
+                    + QLatin1String("</td>");
         }
         html += QLatin1String("</tr>");
     }
@@ -106,19 +115,19 @@ QString ViewerRowsHtml(const QList<ViewerCell> &cells, int firstRow, int lastRow
 QString ViewerShowNextRow(int lastShownRow)
 {
     return QLatin1String("<tr class=\"MainTr\" valign=\"top\" align=\"center\"><td id=\"ShowNext\" colspan=\"7\">")
-        + (lastShownRow >= 0 ? ViewerShowNextLink(lastShownRow) : QString()) + QLatin1String("</td></tr>");
+           + (lastShownRow >= 0 ? ViewerShowNextLink(lastShownRow) : QString()) + QLatin1String("</td></tr>");
 }
 
 QString ViewerDateRow(const QString &formattedCreated)
 {
     return QLatin1String("<tr id=\"DateTime_1\" valign=\"top\"><td colspan=\"7\"><br/>Added on ")
-        + htmlText(formattedCreated) + QLatin1String("</td></tr>");
+           + htmlText(formattedCreated) + QLatin1String("</td></tr>");
 }
 
 QString ViewerPrintTitle(const QString &albumTitle)
 {
     return QLatin1String("<div id=\"PrintTitle\" class=\"PrintTitle\">") + htmlText(albumTitle)
-        + QLatin1String("</div>");
+           + QLatin1String("</div>");
 }
 
 int ViewerLastGridRow(int photoCount)
@@ -162,9 +171,9 @@ ViewerCommand ParseViewerCommand(const QString &value)
         return command;
     const QString verb = value.left(4);
     command.kind = verb == QLatin1String("next")   ? ViewerCommand::Kind::Next
-                 : verb == QLatin1String("chec") ? ViewerCommand::Kind::Check
-                 : verb == QLatin1String("albu") ? ViewerCommand::Kind::Photo
-                                                 : ViewerCommand::Kind::Invalid;
+                   : verb == QLatin1String("chec") ? ViewerCommand::Kind::Check
+                   : verb == QLatin1String("albu") ? ViewerCommand::Kind::Photo
+                                                   : ViewerCommand::Kind::Invalid;
     if (command.kind == ViewerCommand::Kind::Invalid)
         return command;
     const QString argument = value.mid(4);

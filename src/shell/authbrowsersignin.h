@@ -18,14 +18,16 @@ public:
     // `profile` is the program's one off-the-record profile; it must outlive every sign-in.
     AuthBrowserSignIn(const Connectivity &connectivity, InternetPrompt *internetPrompt, QWebEngineProfile *profile,
                       const ErrorReporter *reporter = nullptr)
-        : AuthBrowserSignIn(connectivity, internetPrompt,
-                            [p = QPointer<QWebEngineProfile>(profile)] { return p.data(); }, reporter) {}
+        : AuthBrowserSignIn(
+            connectivity, internetPrompt, [p = QPointer<QWebEngineProfile>(profile)] { return p.data(); }, reporter)
+    {}
     // The profile is asked for only when a sign-in window opens, so a run that needs none never
     // starts the browser engine. A refused certificate is logged through `reporter`.
     AuthBrowserSignIn(const Connectivity &connectivity, InternetPrompt *internetPrompt,
                       std::function<QWebEngineProfile *()> profile, const ErrorReporter *reporter = nullptr)
         : m_connectivity(connectivity), m_internetPrompt(internetPrompt), m_profile(std::move(profile)),
-          m_reporter(reporter) {}
+          m_reporter(reporter)
+    {}
 
     QString showModal(const QString &dialogAddress, const QString &successAddress,
                       const QString &failedAddress) override;

@@ -13,8 +13,8 @@ AuthPage::AuthPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // Left unanswered, the error refuses the certificate: only said here, never overridden.
     connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
-        Q_EMIT certificateRefused(QStringLiteral("The certificate of %1 was refused: %2")
-                                      .arg(error.url().host(), error.description()));
+        Q_EMIT certificateRefused(
+            QStringLiteral("The certificate of %1 was refused: %2").arg(error.url().host(), error.description()));
     });
 }
 
@@ -35,14 +35,14 @@ bool AuthPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isM
     if (IsSignInEndAddress(address, m_successAddress, m_failedAddress)) {
         // Reported once the engine has the refusal: the window's pause must not run inside it.
         if (isMainFrame)
-            QMetaObject::invokeMethod(this, [this, address] { Q_EMIT endAddressReached(address); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, address] { Q_EMIT endAddressReached(address); }, Qt::QueuedConnection);
         return false;
     }
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || url == QUrl(QStringLiteral("about:blank"));
+           || url == QUrl(QStringLiteral("about:blank"));
 }
 
 void AuthPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
-{
-}
+{}

@@ -95,27 +95,30 @@ void run(const QString &program, const QStringList &arguments, const QString &wo
             QFile::remove(report->errorFile);
     };
 
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, give, cleanUp](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        give(QStringLiteral("%1 could not be started: %2").arg(process->program(), process->errorString()));
-        cleanUp();
-        process->deleteLater();
-    });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, give, cleanUp](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            give(QStringLiteral("%1 could not be started: %2").arg(process->program(), process->errorString()));
+            cleanUp();
+            process->deleteLater();
+        });
     QObject::connect(process, &QProcess::finished, process,
                      [process, give, cleanUp, report, statusesOfXdgOpen](int status, QProcess::ExitStatus how) {
-        QString failure;
-        if (how == QProcess::CrashExit) {
-            failure = QStringLiteral("%1 stopped unexpectedly").arg(process->program());
-        } else if (status != 0) {
-            failure = statusesOfXdgOpen ? statusMeaning(status) : QStringLiteral("it ended at once with status %1").arg(status);
-            if (const QString said = lastErrorLine(report->errorFile); !said.isEmpty())
-                failure += QStringLiteral(" (") + said + QLatin1Char(')');
-        }
-        give(failure);
-        cleanUp();
-        process->deleteLater();
-    });
+                         QString failure;
+                         if (how == QProcess::CrashExit) {
+                             failure = QStringLiteral("%1 stopped unexpectedly").arg(process->program());
+                         } else if (status != 0) {
+                             failure = statusesOfXdgOpen
+                                           ? statusMeaning(status)
+                                           : QStringLiteral("it ended at once with status %1").arg(status);
+                             if (const QString said = lastErrorLine(report->errorFile); !said.isEmpty())
+                                 failure += QStringLiteral(" (") + said + QLatin1Char(')');
+                         }
+                         give(failure);
+                         cleanUp();
+                         process->deleteLater();
+                     });
     QTimer::singleShot(settleMs, process, [give] { give(QString()); });
     process->start();
 }
@@ -148,7 +151,8 @@ QString OpenFailureText(const QUrl &url, const QString &failure)
 {
     if (url.isLocalFile()) {
         const QFileInfo file(url.toLocalFile());
-        return QStringLiteral("The file %1 could not be opened with its default program: %2.\n\nIt is in the folder %3.")
+        return QStringLiteral(
+                   "The file %1 could not be opened with its default program: %2.\n\nIt is in the folder %3.")
             .arg(QDir::toNativeSeparators(file.fileName()), failure, QDir::toNativeSeparators(file.absolutePath()));
     }
     return QStringLiteral("The address %1 could not be opened in the default web browser: %2.")

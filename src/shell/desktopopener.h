@@ -22,7 +22,8 @@ public:
 
     // `opener` is the command given the file or address, found on the PATH.
     explicit SystemDesktopOpener(QString opener = QStringLiteral("xdg-open"), int settleMs = DefaultSettleMs)
-        : m_opener(std::move(opener)), m_settleMs(settleMs) {}
+        : m_opener(std::move(opener)), m_settleMs(settleMs)
+    {}
 
     void openUrl(const QUrl &url, Done done) override;
     void startProgram(const QString &program, const QString &workingFolder, Done done) override;

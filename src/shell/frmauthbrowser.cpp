@@ -85,10 +85,9 @@ void frmAuthBrowser::buildBanner()
     productFont.setBold(true);
     product->setFont(productFont);
 
-    lblWait = new QLabel(
-        QStringLiteral("Kivra is establishing a connection with Facebook. Depending on your Internet "
-                       "connection, this may take a while. Please do be patient. "),
-        banner);
+    lblWait = new QLabel(QStringLiteral("Kivra is establishing a connection with Facebook. Depending on your Internet "
+                                        "connection, this may take a while. Please do be patient. "),
+                         banner);
     lblWait->setObjectName(QStringLiteral("lblWait"));
     lblWait->setWordWrap(true);
     auto *lblPrivacy = new QLabel(QStringLiteral("This program does not store your Facebook credentials."), banner);
@@ -169,8 +168,8 @@ void frmAuthBrowser::onCertificateRefused(const QString &text)
 {
     lblWait->setText(text + QStringLiteral("\nKivra does not sign in over a connection it cannot trust."));
     if (m_reporter)
-        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("frmAuthBrowser"), QStringLiteral("Navigate"), -1,
-                              text, QStringLiteral("Kivra")});
+        m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("frmAuthBrowser"), QStringLiteral("Navigate"),
+                              -1, text, QStringLiteral("Kivra")});
 }
 
 void frmAuthBrowser::onEndAddress(const QString &address)
@@ -204,7 +203,7 @@ bool frmAuthBrowser::handleKey(QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const auto mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const bool swallowed = (key->key() == Qt::Key_F5 && mods == Qt::NoModifier)
-        || (mods == Qt::ControlModifier && (key->key() == Qt::Key_N || key->key() == Qt::Key_O));
+                           || (mods == Qt::ControlModifier && (key->key() == Qt::Key_N || key->key() == Qt::Key_O));
     if (event->type() == QEvent::ShortcutOverride) {
         // Claim the key so no shortcut of the program fires; the key press then comes here.
         if (swallowed || key->key() == Qt::Key_Escape) {

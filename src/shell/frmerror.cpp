@@ -21,10 +21,11 @@ constexpr int kWidth = 6600;
 
 frmError::frmError(const AppState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      m_message(new QLabel(QStringLiteral("An unexpected error has occurred, which will cause the program to shut down. "
-                                          "If the problem persists, contact the program vendor.\nClick the Details "
-                                          "button to view the description of the error."),
-                           this)),
+      m_message(
+          new QLabel(QStringLiteral("An unexpected error has occurred, which will cause the program to shut down. "
+                                    "If the problem persists, contact the program vendor.\nClick the Details "
+                                    "button to view the description of the error."),
+                     this)),
       m_details(new QPlainTextEdit(this)), m_detailsButton(new QPushButton(kCollapsed, this)),
       m_close(new QPushButton(QStringLiteral("Close"), this))
 {

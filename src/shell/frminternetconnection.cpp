@@ -14,18 +14,18 @@
 
 namespace {
 
-const QString kGeneralText = QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
-                                            "again later.");
+const QString kGeneralText =
+    QStringLiteral("Error encountered while connecting to the Internet. Please Exit Kivra, and try "
+                   "again later.");
 
 } // namespace
 
 frmInternetConnection::frmInternetConnection(Connectivity &connectivity, ConnectivityProbe &probe,
                                              const ErrorReporter *reporter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity), m_probe(probe),
-      m_reporter(reporter),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity),
+      m_probe(probe), m_reporter(reporter),
       m_titleBar(new TitleBar(QStringLiteral("Internet Connection Error"), false, this)),
-      m_label(new QLabel(kGeneralText, this)),
-      m_tryAgain(new QPushButton(QStringLiteral("Try again"), this)),
+      m_label(new QLabel(kGeneralText, this)), m_tryAgain(new QPushButton(QStringLiteral("Try again"), this)),
       m_exit(new QPushButton(QStringLiteral("Exit Kivra"), this))
 {
     setObjectName(QStringLiteral("frmInternetConnection"));
@@ -49,9 +49,11 @@ frmInternetConnection::frmInternetConnection(Connectivity &connectivity, Connect
 void frmInternetConnection::showWhatFailed()
 {
     const QString refused = m_connectivity.refusedCertificate;
-    m_label->setText(refused.isEmpty() ? kGeneralText
-                                       : refused + QStringLiteral("\n\nKivra does not connect to a service whose certificate "
-                                                                  "it cannot trust. Please Exit Kivra, and try again later."));
+    m_label->setText(refused.isEmpty()
+                         ? kGeneralText
+                         : refused
+                               + QStringLiteral("\n\nKivra does not connect to a service whose certificate "
+                                                "it cannot trust. Please Exit Kivra, and try again later."));
     if (refused.isEmpty() || refused == m_logged)
         return;
     m_logged = refused;

@@ -46,7 +46,8 @@ class InternetPromptWindow final : public InternetPrompt
 {
 public:
     InternetPromptWindow(Connectivity &connectivity, ConnectivityProbe &probe, const ErrorReporter *reporter = nullptr)
-        : m_connectivity(connectivity), m_probe(probe), m_reporter(reporter) {}
+        : m_connectivity(connectivity), m_probe(probe), m_reporter(reporter)
+    {}
     void showModal() override;
 
 private:

@@ -15,8 +15,9 @@
 
 frmLoad::frmLoad(AppState &state, Connectivity &connectivity, ConnectivityProbe &probe, MainWindowHost &mainWindow,
                  BusyIndicator &busy, QWidget *parent)
-    : QWidget(parent), m_state(state), m_connectivity(connectivity), m_probe(probe), m_mainWindow(mainWindow), m_busy(busy),
-      m_icon(ShellPictures::programIcon()), m_busyFrames(ShellPictures::busyFrames()), m_timer(new QTimer(this))
+    : QWidget(parent), m_state(state), m_connectivity(connectivity), m_probe(probe), m_mainWindow(mainWindow),
+      m_busy(busy), m_icon(ShellPictures::programIcon()), m_busyFrames(ShellPictures::busyFrames()),
+      m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmLoad"));
     setWindowTitle(state.AppTitle);
@@ -47,7 +48,8 @@ void frmLoad::loadHidden()
         m_tray->setToolTip(m_state.AppTitle);
         auto *menu = new QMenu(this);
         StyleDropMenu(menu);
-        for (const QString &text : {QStringLiteral("Launch Kivra"), QStringLiteral("Sign Out"), QStringLiteral("Exit")}) {
+        for (const QString &text :
+             {QStringLiteral("Launch Kivra"), QStringLiteral("Sign Out"), QStringLiteral("Exit")}) {
             if (text == QLatin1String("Exit"))
                 menu->addSeparator();
             menu->addAction(text, this, [this, text] { handleCommand(text); });

@@ -13,8 +13,8 @@
 frmSplash::frmSplash(const AppState &state, const Connectivity &connectivity, const QString &shareDir, QWidget *parent)
     // Kept above the windows start-up opens after it for its few seconds; the Internet prompt,
     // the one window that may come while it stays, is kept above as well.
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity), m_status(new QLabel(this)),
-      m_timer(new QTimer(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_connectivity(connectivity),
+      m_status(new QLabel(this)), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(state.AppTitle);

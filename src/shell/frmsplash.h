@@ -52,7 +52,8 @@ public:
     using Shaper = std::function<void(QWidget *window, const QImage &picture)>;
 
     SplashHost(const AppState &state, const Connectivity &connectivity, QString shareDir)
-        : m_state(state), m_connectivity(connectivity), m_shareDir(std::move(shareDir)) {}
+        : m_state(state), m_connectivity(connectivity), m_shareDir(std::move(shareDir))
+    {}
     void setShaper(Shaper shaper) { m_shaper = std::move(shaper); }
     void showSplash() override;
     frmSplash *window() const { return m_window; }

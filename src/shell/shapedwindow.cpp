@@ -7,8 +7,7 @@
 #include <QTransform>
 #include <QWidget>
 
-bool shapeWidgetFromPicture(QWidget *window, const QImage &picture, QString *error,
-                            qint32 keyColour)
+bool shapeWidgetFromPicture(QWidget *window, const QImage &picture, QString *error, qint32 keyColour)
 {
     if (!window) {
         if (error)
@@ -21,11 +20,10 @@ bool shapeWidgetFromPicture(QWidget *window, const QImage &picture, QString *err
     if (!buildColourKeyRegion(dib, keyColour, &region)) {
         window->clearMask();
         if (error) {
-            *error = picture.isNull()
-                ? QStringLiteral("The window picture is empty.")
-                : QStringLiteral("The window picture of %1 x %2 pixels cannot be scanned.")
-                      .arg(picture.width())
-                      .arg(picture.height());
+            *error = picture.isNull() ? QStringLiteral("The window picture is empty.")
+                                      : QStringLiteral("The window picture of %1 x %2 pixels cannot be scanned.")
+                                            .arg(picture.width())
+                                            .arg(picture.height());
         }
         return false;
     }

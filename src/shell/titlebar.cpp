@@ -12,10 +12,11 @@ TitleBar::TitleBar(const QString &caption, bool withCloseButton, QWidget *parent
 {
     setObjectName(QStringLiteral("TitleBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TitleBar { background: rgb(59,89,153); }"
-                                 "#TitleBar QLabel { color: white; font-weight: bold; }"
-                                 "#TitleBar QToolButton { color: white; border: none; font-weight: bold; padding: 0 6px; }"
-                                 "#TitleBar QToolButton:hover { background: rgb(55,84,142); }"));
+    setStyleSheet(
+        QStringLiteral("#TitleBar { background: rgb(59,89,153); }"
+                       "#TitleBar QLabel { color: white; font-weight: bold; }"
+                       "#TitleBar QToolButton { color: white; border: none; font-weight: bold; padding: 0 6px; }"
+                       "#TitleBar QToolButton:hover { background: rgb(55,84,142); }"));
     m_caption->setObjectName(QStringLiteral("Caption"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 4, 4);

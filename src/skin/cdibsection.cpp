@@ -64,20 +64,18 @@ void cDIBSection::CreateFromPicture(const QPixmap &picThis)
     CreateFromPicture(picThis.toImage());
 }
 
-void cDIBSection::LoadPictureBlt(const QImage &src, qint32 lSrcLeft, qint32 lSrcTop,
-                                 qint32 lSrcWidth, qint32 lSrcHeight)
+void cDIBSection::LoadPictureBlt(const QImage &src, qint32 lSrcLeft, qint32 lSrcTop, qint32 lSrcWidth,
+                                 qint32 lSrcHeight)
 {
     if (isEmpty() || src.isNull() || lSrcLeft < 0 || lSrcTop < 0)
         return;
-    const qint32 width = qMin(lSrcWidth < 0 ? Width() : lSrcWidth,
-                              qMin(Width(), src.width() - lSrcLeft));
-    const qint32 height = qMin(lSrcHeight < 0 ? Height() : lSrcHeight,
-                               qMin(Height(), src.height() - lSrcTop));
+    const qint32 width = qMin(lSrcWidth < 0 ? Width() : lSrcWidth, qMin(Width(), src.width() - lSrcLeft));
+    const qint32 height = qMin(lSrcHeight < 0 ? Height() : lSrcHeight, qMin(Height(), src.height() - lSrcTop));
     if (width <= 0 || height <= 0)
         return;
     const QImage bgr = src.format() == QImage::Format_BGR888
-        ? src
-        : src.copy(lSrcLeft, lSrcTop, width, height).convertToFormat(QImage::Format_BGR888);
+                           ? src
+                           : src.copy(lSrcLeft, lSrcTop, width, height).convertToFormat(QImage::Format_BGR888);
     const qint32 left = src.format() == QImage::Format_BGR888 ? lSrcLeft : 0;
     const qint32 top = src.format() == QImage::Format_BGR888 ? lSrcTop : 0;
     if (bgr.isNull())

@@ -44,8 +44,7 @@ public:
 
     // Copies from the picture at (lSrcLeft, lSrcTop) to (0, 0) of the section, clipped to both; a
     // negative width or height stands for the section's.
-    void LoadPictureBlt(const QImage &src, qint32 lSrcLeft, qint32 lSrcTop, qint32 lSrcWidth,
-                        qint32 lSrcHeight);
+    void LoadPictureBlt(const QImage &src, qint32 lSrcLeft, qint32 lSrcTop, qint32 lSrcWidth, qint32 lSrcHeight);
 
     uchar *DIBSectionBitsPtr() { return m_bits.get(); }
     const uchar *DIBSectionBitsPtr() const { return m_bits.get(); }

@@ -4,7 +4,8 @@
 
 #include <QSqlError>
 
-AlbumsTable::AlbumsTable(const QSqlDatabase &db) : m_db(db) {}
+AlbumsTable::AlbumsTable(const QSqlDatabase &db) : m_db(db)
+{}
 
 bool AlbumsTable::deleteAll(StoreError *error)
 {
@@ -37,8 +38,8 @@ bool AlbumsTable::store(const AlbumRow &row, StoreError *error)
         m_upsertReady = true;
     }
     Sql::bindAll(m_upsert, {Sql::text(row.AlbumID), Sql::text(row.AlbumOwner), Sql::text(row.AlbumName),
-                            row.AlbumCreated, Sql::text(row.AlbumCover), row.Albummodified,
-                            Sql::text(row.object_id), row.AlbumPhoto_Count, Sql::text(row.AlbumLink)});
+                            row.AlbumCreated, Sql::text(row.AlbumCover), row.Albummodified, Sql::text(row.object_id),
+                            row.AlbumPhoto_Count, Sql::text(row.AlbumLink)});
     return m_upsert.exec() || SqlFailed(m_upsert.lastError(), error);
 }
 
@@ -77,7 +78,8 @@ bool AlbumsTable::ownerAlbumIds(const QString &ownerId, QStringList *ids, StoreE
     ids->clear();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = ? ORDER BY Albummodified DESC, AlbumID")))
+    if (!query.prepare(
+            QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = ? ORDER BY Albummodified DESC, AlbumID")))
         return SqlFailed(query.lastError(), error);
     query.addBindValue(ownerId);
     if (!query.exec())
@@ -93,7 +95,7 @@ bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, St
     QVariantList values;
     QString sql = QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified,"
                                  " object_id, AlbumPhoto_Count, AlbumLink")
-        + pageFilter(page, &values) + QStringLiteral(" ORDER BY Albummodified DESC, AlbumID");
+                  + pageFilter(page, &values) + QStringLiteral(" ORDER BY Albummodified DESC, AlbumID");
     if (page.limit >= 0) {
         sql += QStringLiteral(" LIMIT ?");
         values << page.limit;

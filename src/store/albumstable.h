@@ -18,7 +18,7 @@ struct AlbumPageQuery
     bool continued = false;   // false: from the newest album
     double afterModified = 0; // with `continued`: the last album shown
     QString afterAlbumId;
-    int limit = 50;           // < 0: every remaining album
+    int limit = 50; // < 0: every remaining album
 };
 
 // tblAlbums: the album catalogue, one row per AlbumID. Keep one object for a run of writes: its

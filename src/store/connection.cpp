@@ -54,23 +54,23 @@ bool configureAndCheck(QSqlDatabase &db, const QString &path, StoreError *error)
     query.finish();
     for (const QString &table : Schema::requiredTables()) {
         if (!present.contains(table.toLower()))
-            return failWith(kSqliteNotADatabase,
-                            QStringLiteral("The database %1 is empty or damaged: the table %2 is missing.")
-                                .arg(path, table),
-                            error);
+            return failWith(
+                kSqliteNotADatabase,
+                QStringLiteral("The database %1 is empty or damaged: the table %2 is missing.").arg(path, table),
+                error);
     }
     if (version > Schema::kVersion)
-        return failWith(kSqliteNotADatabase,
-                        QStringLiteral("The database %1 was made by a newer version of Kivra (schema %2).")
-                            .arg(path)
-                            .arg(version),
-                        error);
+        return failWith(
+            kSqliteNotADatabase,
+            QStringLiteral("The database %1 was made by a newer version of Kivra (schema %2).").arg(path).arg(version),
+            error);
 
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next())
-        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be opened for writing").arg(path), error);
+        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be opened for writing").arg(path),
+                       error);
     if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return failWith(kSqliteReadOnly,
-                        QStringLiteral("The database %1 cannot be opened for writing.").arg(path), error);
+        return failWith(kSqliteReadOnly, QStringLiteral("The database %1 cannot be opened for writing.").arg(path),
+                        error);
     query.finish();
     for (const char *pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = OFF"}) {
         if (!query.exec(QString::fromLatin1(pragma)))

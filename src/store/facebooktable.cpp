@@ -10,14 +10,14 @@ namespace {
 // The one definition of "signed in".
 const QString kSignedIn = QStringLiteral(" where strAccessToken <> ''");
 
-const QString kInsert = QStringLiteral(
-    "INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, ImgURLOnline,"
-    " ProfileHTML, bIGImgURL, AccountType, IsFriend, strAccessToken)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) ");
+const QString kInsert = QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, ImgURLOnline,"
+                                       " ProfileHTML, bIGImgURL, AccountType, IsFriend, strAccessToken)"
+                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) ");
 
 } // namespace
 
-FacebookTable::FacebookTable(const QSqlDatabase &db) : m_db(db) {}
+FacebookTable::FacebookTable(const QSqlDatabase &db) : m_db(db)
+{}
 
 bool FacebookTable::readSignedInUser(std::optional<QSqlRecord> *row, StoreError *error)
 {

@@ -9,9 +9,9 @@
 // One owner in the search box's suggestion list.
 struct FriendSuggestion
 {
-    QString Name;          // strFullName
+    QString Name; // strFullName
     QString strFaceBookID;
-    int Count = 0;         // the owner's albums in tblAlbums
+    int Count = 0; // the owner's albums in tblAlbums
 };
 
 // The suggestion list's query over tblFacebook and tblAlbums. With a name (neither empty nor

@@ -78,10 +78,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(Connection)
 
-    bool open(const QString &what, StoreError *error)
-    {
-        return m_db.open() || sqlFail(m_db.lastError(), what, error);
-    }
+    bool open(const QString &what, StoreError *error) { return m_db.open() || sqlFail(m_db.lastError(), what, error); }
     // Runs `sql` (with `bound` values) and gives every value of the first column.
     bool exec(const QString &sql, const QString &what, StoreError *error, QStringList *values = nullptr,
               const QVariantList &bound = {})
@@ -119,8 +116,8 @@ bool removeLeftover(const QString &path, StoreError *error)
         return fail(error, kSqliteCantOpen, QStringLiteral("A folder is in the way of %1.").arg(path), kFileSystem);
     QFile file(path);
     return file.remove()
-        || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be removed: %2").arg(path, file.errorString()),
-                kFileSystem);
+           || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be removed: %2").arg(path, file.errorString()),
+                   kFileSystem);
 }
 
 bool syncToDisk(const QString &path, StoreError *error)
@@ -129,7 +126,8 @@ bool syncToDisk(const QString &path, StoreError *error)
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    return synced || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be written to disk.").arg(path), kFileSystem);
+    return synced
+           || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be written to disk.").arg(path), kFileSystem);
 }
 
 // The new file must be sound and hold what the old one held.
@@ -172,8 +170,7 @@ bool CheckDatabaseOpens(const QString &path, StoreError *error)
     for (int attempt = 0; attempt < kCheckAttempts; ++attempt) {
         Connection check(path, busyOption());
         const QString what = QStringLiteral("The database %1 cannot be opened").arg(path);
-        if (check.open(what, &last)
-            && check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), what, &last))
+        if (check.open(what, &last) && check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), what, &last))
             return true;
         if (last.number != kCompactDatabaseInUse)
             break;
@@ -186,7 +183,8 @@ bool CompactDatabaseFile(const QString &databasePath, const QString &newPath, St
 {
     if (!QFileInfo(databasePath).isFile())
         return fail(error, kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (!removeLeftover(newPath + suffix, error))
             return false;
     }

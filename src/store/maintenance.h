@@ -10,7 +10,7 @@ class ErrorReporter;
 struct AppState;
 
 // Error numbers the maintenance run reacts to, whatever the engine below says.
-inline constexpr int kCompactNotADatabase = 3343; // the file is not a database, or it is damaged
+inline constexpr int kCompactNotADatabase = 3343;  // the file is not a database, or it is damaged
 inline constexpr int kCompactDatabaseInUse = 3356; // another connection or process holds the file
 
 // DataFolder + "Data/NewKivraPhoto.db": where the compacted copy is written before it replaces the

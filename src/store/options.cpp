@@ -34,9 +34,9 @@ std::optional<ToolsOptions> clsToolsOptions::rsToolsOptionsDetails()
         const QSqlError sqlError = query.lastError();
         const bool noRow = sqlError.type() == QSqlError::NoError;
         m_reporter.ReportError(QStringLiteral("clsToolsOptions"), QString(), QStringLiteral("rsToolsOptionsDetails"),
-                    noRow ? kSqliteNotFound : sqlError.nativeErrorCode().toInt(),
-                    noRow ? QStringLiteral("The options row of tblOption is missing.") : sqlError.text(),
-                    QStringLiteral("SQLite"));
+                               noRow ? kSqliteNotFound : sqlError.nativeErrorCode().toInt(),
+                               noRow ? QStringLiteral("The options row of tblOption is missing.") : sqlError.text(),
+                               QStringLiteral("SQLite"));
         return std::nullopt;
     }
     const QSqlRecord row = query.record();
@@ -66,9 +66,8 @@ bool SaveToolsOptions(const ToolsOptions &o, QString *error)
     return execUpdate(QStringLiteral("Update tbloption set blnShowSaveDialog = ?, StartupBool = ?,"
                                      " blnAlbumsUpdatePrompt = ?, DefaultFolderChar = ?,"
                                      " blnIncludeProfileExport = ?, blnIncludeCaptionExport = ?, blnSupressZero = ?"),
-                      {int(o.blnShowSaveDialog), int(o.StartupBool), int(o.blnAlbumsUpdatePrompt),
-                       o.DefaultFolderChar, int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport),
-                       int(o.blnSupressZero)},
+                      {int(o.blnShowSaveDialog), int(o.StartupBool), int(o.blnAlbumsUpdatePrompt), o.DefaultFolderChar,
+                       int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport), int(o.blnSupressZero)},
                       error);
 }
 

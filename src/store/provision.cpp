@@ -143,8 +143,9 @@ bool refreshResources(const QString &shareDir, const QString &target, StoreError
             if (recorded != record.cend())
                 continue; // the user deleted it
             if (!QFile::copy(entry.filePath(), destination))
-                return fail(QStringLiteral("The resource %1 could not be copied to %2.").arg(entry.filePath(), destination),
-                            error);
+                return fail(
+                    QStringLiteral("The resource %1 could not be copied to %2.").arg(entry.filePath(), destination),
+                    error);
             record.insert(name, installed);
             continue;
         }
@@ -155,8 +156,8 @@ bool refreshResources(const QString &shareDir, const QString &target, StoreError
             record.insert(name, installed);
             continue;
         }
-        const bool untouched = recorded != record.cend() ? current == *recorded
-                                                          : earlierInstalledCopies().value(name).contains(current);
+        const bool untouched =
+            recorded != record.cend() ? current == *recorded : earlierInstalledCopies().value(name).contains(current);
         if (!untouched)
             continue; // the user's own version
         if (!replaceCopy(entry.filePath(), destination, error))

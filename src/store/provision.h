@@ -15,8 +15,7 @@ struct AppState;
 // a resource new to the installation is copied, and a file the user changed or deleted is kept as
 // it is (the content hash of each copy is recorded in ResourcesFolder when it is copied). A missing
 // database there is the caller's fatal error. `created` tells whether the database was made.
-bool ProvisionDataFolder(const AppState &state, const QString &shareDir, StoreError *error,
-                         bool *created = nullptr);
+bool ProvisionDataFolder(const AppState &state, const QString &shareDir, StoreError *error, bool *created = nullptr);
 
 // Creates a new database file at `path` (which must not exist).
 bool CreateDatabaseFile(const QString &path, StoreError *error);

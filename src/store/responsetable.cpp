@@ -5,7 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-ResponseTable::ResponseTable(const QSqlDatabase &db) : m_db(db) {}
+ResponseTable::ResponseTable(const QSqlDatabase &db) : m_db(db)
+{}
 
 bool ResponseTable::replace(const QString &text, StoreError *error)
 {

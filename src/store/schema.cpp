@@ -107,10 +107,8 @@ bool fail(QSqlDatabase &db, const QSqlError &sqlError, QString *error)
 bool stepFailed(QSqlDatabase &db, int from, const QSqlError &sqlError, StoreError *error)
 {
     StoreError failure = ToStoreError(sqlError);
-    failure.description = QStringLiteral("The upgrade from schema %1 to %2 failed: %3")
-                              .arg(from)
-                              .arg(from + 1)
-                              .arg(failure.description);
+    failure.description =
+        QStringLiteral("The upgrade from schema %1 to %2 failed: %3").arg(from).arg(from + 1).arg(failure.description);
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     if (error)
         *error = failure;
@@ -120,10 +118,10 @@ bool stepFailed(QSqlDatabase &db, int from, const QSqlError &sqlError, StoreErro
 bool refuseNewer(int version, StoreError *error)
 {
     if (error)
-        *error = StoreError{kSqliteNotADatabase,
-                            QStringLiteral("The database was made by a newer version of Kivra (schema %1).")
-                                .arg(version),
-                            QStringLiteral("SQLite")};
+        *error =
+            StoreError{kSqliteNotADatabase,
+                       QStringLiteral("The database was made by a newer version of Kivra (schema %1).").arg(version),
+                       QStringLiteral("SQLite")};
     return false;
 }
 
@@ -178,8 +176,7 @@ bool Schema::migrate(QSqlDatabase &db, StoreError *error)
             query.exec(QStringLiteral("ROLLBACK"));
             break;
         }
-        if (!runAll(query, kSteps[version]) || !setVersion(query, version + 1)
-            || !query.exec(QStringLiteral("COMMIT")))
+        if (!runAll(query, kSteps[version]) || !setVersion(query, version + 1) || !query.exec(QStringLiteral("COMMIT")))
             return stepFailed(db, version, query.lastError(), error);
         ++version;
     }

@@ -21,12 +21,11 @@ int ExportRun::run(const ExportAlbum &album, Pages::ExportSet set, bool online, 
         return 0;
     if (!online)
         m_windows.showNoInternetPrompt();
-    m_settings = HeaderFooterRules::StartingSettings(m_publishing.remembered, album.albumTitle,
-                                                     m_state.endpoints.site, headerAlign);
+    m_settings = HeaderFooterRules::StartingSettings(m_publishing.remembered, album.albumTitle, m_state.endpoints.site,
+                                                     headerAlign);
     const QList<qsizetype> rows = Pages::ExportRows(set, album.photos, album.shownCount);
-    const qsizetype tableSize = set == Pages::ExportSet::ThisPage
-                                    ? std::min(album.shownCount, album.photos.size())
-                                    : album.photos.size();
+    const qsizetype tableSize =
+        set == Pages::ExportSet::ThisPage ? std::min(album.shownCount, album.photos.size()) : album.photos.size();
     int written = 0;
     while (true) {
         std::optional<ShareChoice> choice = m_windows.askShare(m_settings);
@@ -101,7 +100,8 @@ QString ExportRun::readStyleSheet() const
         // An empty style sheet is made so the next page finds one; the page gets an empty style.
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly))
-            logProblem(QStringLiteral("BuildPageHead"), QStringLiteral("Cannot create \"%1\": %2").arg(path, empty.errorString()));
+            logProblem(QStringLiteral("BuildPageHead"),
+                       QStringLiteral("Cannot create \"%1\": %2").arg(path, empty.errorString()));
         return {};
     }
     return QString::fromUtf8(file.content);

@@ -47,10 +47,10 @@ public:
 // The album as the viewer holds it.
 struct ExportAlbum
 {
-    QString albumTitle;                // BuildAlbumTitle's text, plain
-    QList<Pages::ExportPhoto> photos;  // PhotoTable, in album order
-    qsizetype shownCount = 0;          // leading rows of the grid shown so far (ShownPhotoTable)
-    QString facebookId;                // the signed-in user, for the profile picture
+    QString albumTitle;               // BuildAlbumTitle's text, plain
+    QList<Pages::ExportPhoto> photos; // PhotoTable, in album order
+    qsizetype shownCount = 0;         // leading rows of the grid shown so far (ShownPhotoTable)
+    QString facebookId;               // the signed-in user, for the profile picture
     QString pictureUrl;
 };
 
@@ -62,10 +62,11 @@ class ExportRun final
 public:
     using Opener = std::function<bool(const QString &path)>;
 
-    ExportRun(const AppState &state, PublishingState &publishing, ExportRunWindows &windows,
-              ErrorReporter *reporter, Opener opener)
+    ExportRun(const AppState &state, PublishingState &publishing, ExportRunWindows &windows, ErrorReporter *reporter,
+              Opener opener)
         : m_state(state), m_publishing(publishing), m_windows(windows), m_reporter(reporter),
-          m_opener(std::move(opener)) {}
+          m_opener(std::move(opener))
+    {}
 
     // Runs the whole export of `set`. `headerAlign` is the viewer's header alignment, kept by the
     // viewer between exports and updated by the designer. Returns the number of files written.

@@ -71,8 +71,9 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     m_header = makePane("WBHeader", settings.headerLine1);
     m_header2 = makePane("WBHeader2", settings.headerLine2);
     m_footer = makePane("WBFooter", settings.footerText);
-    m_line1Font = makeList("cboLine1Font", {QStringLiteral("10px"), QStringLiteral("12px"), QStringLiteral("14px"),
-                                            QStringLiteral("16px"), QStringLiteral("18px")},
+    m_line1Font = makeList("cboLine1Font",
+                           {QStringLiteral("10px"), QStringLiteral("12px"), QStringLiteral("14px"),
+                            QStringLiteral("16px"), QStringLiteral("18px")},
                            settings.headerFont1);
     m_line2Font = makeList("cboLine2Font", {QStringLiteral("10px"), QStringLiteral("12px"), QStringLiteral("14px")},
                            settings.headerFont2);
@@ -89,7 +90,8 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     auto swatchRow = [this](Swatch first) {
         auto *row = new QHBoxLayout;
         for (Swatch swatch : {first, Swatch(first + 1)}) {
-            row->addWidget(label(swatch % 2 == 0 ? QStringLiteral("Back Color:") : QStringLiteral("Fore Color:"), this));
+            row->addWidget(
+                label(swatch % 2 == 0 ? QStringLiteral("Back Color:") : QStringLiteral("Fore Color:"), this));
             auto *swatchButton = new QPushButton(this);
             swatchButton->setObjectName(QString::fromLatin1(kSwatchNames[swatch]));
             swatchButton->setFixedSize(TwipsToPixels(600), TwipsToPixels(300));
@@ -174,8 +176,7 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     setSwatch(FooterFore, settings.footerForeColor);
 
     // A header alignment carries the footer along; the footer can then differ on its own.
-    connect(m_headerAlign, &QComboBox::activated, this,
-            [this](int index) { m_footerAlign->setCurrentIndex(index); });
+    connect(m_headerAlign, &QComboBox::activated, this, [this](int index) { m_footerAlign->setCurrentIndex(index); });
     connect(m_line1Font, &QComboBox::activated, this, [this] { m_header->setFocus(); });
     connect(m_footerAlign, &QComboBox::activated, this, [this] { m_header->setFocus(); });
     connect(okButton, &zqButton::Click, this, &frmHTMLHeaderFooter::ok);

@@ -67,9 +67,11 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
     setFixedWidth(TwipsToPixels(6600));
     m_titleBar->closeButton()->setToolTip(QStringLiteral("Close"));
 
-    auto *intro = new QLabel(QStringLiteral(
-        "Kivra offers you several options to customize the HTML Page. Uncheck the items below that you do not "
-        "want to include as part of the HTML Page. Click Options to modify the Header/Footer etc."), this);
+    auto *intro = new QLabel(
+        QStringLiteral(
+            "Kivra offers you several options to customize the HTML Page. Uncheck the items below that you do not "
+            "want to include as part of the HTML Page. Click Options to modify the Header/Footer etc."),
+        this);
     intro->setObjectName(QStringLiteral("Label2"));
     intro->setWordWrap(true);
     auto *where = new QLabel(QStringLiteral("Select the location to save the HTML Page:"), this);

@@ -52,8 +52,8 @@ namespace {
 // A page that has not loaded or answered by then is taken as failed, so that a stuck renderer
 // cannot hold the viewer busy for ever.
 constexpr int kPageLimitMs = 30000;
-const QString kUpdateQuestion = QStringLiteral(
-    "Depending on the Internet Speed, and the number of Albums, this can be a time consuming activity.");
+const QString kUpdateQuestion =
+    QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be a time consuming activity.");
 const QColor kMenuText(0, 21, 110);
 } // namespace
 
@@ -69,7 +69,8 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
 
     m_titleBar = new QFrame(this);
     m_titleBar->setObjectName(QStringLiteral("fraTitle"));
-    m_titleBar->setStyleSheet(QStringLiteral("#fraTitle { background: rgb(59, 89, 152); } QLabel { color: white; font-weight: bold; }"));
+    m_titleBar->setStyleSheet(
+        QStringLiteral("#fraTitle { background: rgb(59, 89, 152); } QLabel { color: white; font-weight: bold; }"));
     m_titleBar->installEventFilter(this);
     m_lblTitle = new QLabel(m_titleBar);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -78,8 +79,10 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
 
     m_btnPrevAlbum = makeButton(m_titleBar, QStringLiteral("btnPrevAlbum"), QStringLiteral("<<"), QString());
     m_btnNextAlbum = makeButton(m_titleBar, QStringLiteral("btnNextAlbum"), QStringLiteral(">>"), QString());
-    m_btnMinimize = makeButton(m_titleBar, QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"));
-    m_btnMaximize = makeButton(m_titleBar, QStringLiteral("btnMaximize"), QStringLiteral("\u2750"), QStringLiteral("Restore Down"));
+    m_btnMinimize =
+        makeButton(m_titleBar, QStringLiteral("btnMinimize"), QStringLiteral("\u2013"), QStringLiteral("Minimize"));
+    m_btnMaximize =
+        makeButton(m_titleBar, QStringLiteral("btnMaximize"), QStringLiteral("\u2750"), QStringLiteral("Restore Down"));
     m_btnClose = makeButton(m_titleBar, QStringLiteral("btnClose"), QStringLiteral("\u2715"), QStringLiteral("Close"));
     m_btnPrevAlbum->setEnabled(false);
     m_btnNextAlbum->setEnabled(false);
@@ -96,15 +99,22 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
     m_toolBar = new QFrame(this);
     m_toolBar->setObjectName(QStringLiteral("fraTools"));
     m_toolBar->setStyleSheet(QStringLiteral("#fraTools { background: rgb(237, 239, 244); }"));
-    m_btnUpdate = makeButton(m_toolBar, QStringLiteral("btnUpdate"), QStringLiteral("Update Album"), QStringLiteral("Update Album"));
-    m_btnRefresh = makeButton(m_toolBar, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), QStringLiteral("Refresh"));
-    m_btnAlbum = makeButton(m_toolBar, QStringLiteral("btnAlbum"), QStringLiteral("Thumbnails"), QStringLiteral("View as Thumbnails"));
+    m_btnUpdate = makeButton(m_toolBar, QStringLiteral("btnUpdate"), QStringLiteral("Update Album"),
+                             QStringLiteral("Update Album"));
+    m_btnRefresh =
+        makeButton(m_toolBar, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), QStringLiteral("Refresh"));
+    m_btnAlbum = makeButton(m_toolBar, QStringLiteral("btnAlbum"), QStringLiteral("Thumbnails"),
+                            QStringLiteral("View as Thumbnails"));
     m_btnPrev = makeButton(m_toolBar, QStringLiteral("btnPrev"), QStringLiteral("<"), QStringLiteral("Show Previous"));
     m_btnNext = makeButton(m_toolBar, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Show Next"));
-    m_btnDownload = makeButton(m_toolBar, QStringLiteral("btnDownload"), QStringLiteral("Download"), QStringLiteral("Download to Computer"));
-    m_btnShare = makeButton(m_toolBar, QStringLiteral("btnShare"), QStringLiteral("Create HTML Page"), QStringLiteral("Create HTML Page"));
-    m_btnGallery = makeButton(m_toolBar, QStringLiteral("btnGallery"), QStringLiteral("Collage"), QStringLiteral("Share as Collage"));
-    m_btnPrint = makeButton(m_toolBar, QStringLiteral("btnPrint"), QStringLiteral("Print Preview"), QStringLiteral("Print Preview"));
+    m_btnDownload = makeButton(m_toolBar, QStringLiteral("btnDownload"), QStringLiteral("Download"),
+                               QStringLiteral("Download to Computer"));
+    m_btnShare = makeButton(m_toolBar, QStringLiteral("btnShare"), QStringLiteral("Create HTML Page"),
+                            QStringLiteral("Create HTML Page"));
+    m_btnGallery = makeButton(m_toolBar, QStringLiteral("btnGallery"), QStringLiteral("Collage"),
+                              QStringLiteral("Share as Collage"));
+    m_btnPrint = makeButton(m_toolBar, QStringLiteral("btnPrint"), QStringLiteral("Print Preview"),
+                            QStringLiteral("Print Preview"));
     m_chkSaveAll = new QCheckBox(QStringLiteral("Select All"), m_toolBar);
     m_chkSaveAll->setObjectName(QStringLiteral("chkSaveAll"));
     m_lblPhotoCount = new QLabel(m_toolBar);
@@ -162,7 +172,8 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
     m_fraLoading = new QLabel(QStringLiteral("Loading..."), this);
     m_fraLoading->setObjectName(QStringLiteral("fraLoading"));
     m_fraLoading->setAlignment(Qt::AlignCenter);
-    m_fraLoading->setStyleSheet(QStringLiteral("QLabel { background: white; color: rgb(59, 89, 153); border: 1px solid rgb(180, 188, 206); }"));
+    m_fraLoading->setStyleSheet(
+        QStringLiteral("QLabel { background: white; color: rgb(59, 89, 153); border: 1px solid rgb(180, 188, 206); }"));
     m_fraLoading->resize(160, 48);
     m_fraLoading->hide();
 
@@ -172,8 +183,9 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
     connect(m_progress, &ViewerProgress::cancelClicked, this, [this] {
         const QString title = m_parts.state ? m_parts.state->AppTitle : QStringLiteral("Kivra");
         if (m_parts.messageBox
-            && m_parts.messageBox->showMessage(QStringLiteral("Are you sure?"), MsgStyle::YesNo + MsgStyle::Question, title)
-                != MsgResult::Yes)
+            && m_parts.messageBox->showMessage(QStringLiteral("Are you sure?"), MsgStyle::YesNo + MsgStyle::Question,
+                                               title)
+                   != MsgResult::Yes)
             return;
         m_stopRequested = true;
         m_progress->hide();
@@ -194,7 +206,8 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
         menu->setStyleSheet(QStringLiteral("QMenu { background: white; color: rgb(0, 21, 110); }"
                                            " QMenu::item:selected { background: rgb(233, 238, 238); }"
                                            " QMenu::item:disabled { color: rgb(197, 197, 197); }"));
-        connect(menu, &QMenu::triggered, this, [this, menu](QAction *action) { runMenuItem(menu->objectName(), action->text()); });
+        connect(menu, &QMenu::triggered, this,
+                [this, menu](QAction *action) { runMenuItem(menu->objectName(), action->text()); });
     }
 
     connect(m_btnClose, &zqButton::Click, this, [this] { close(); });
@@ -212,8 +225,8 @@ frmWebSlideShow::frmWebSlideShow(const ViewerParts &parts, QWidget *parent)
         if (m_parts.printPreview)
             m_parts.printPreview(*this);
         else if (m_parts.messageBox)
-            m_parts.messageBox->showMessage(QStringLiteral("Print Preview is not available yet."), MsgStyle::Information,
-                                            m_parts.state ? m_parts.state->AppTitle : QString());
+            m_parts.messageBox->showMessage(QStringLiteral("Print Preview is not available yet."),
+                                            MsgStyle::Information, m_parts.state ? m_parts.state->AppTitle : QString());
     });
     connect(m_chkSaveAll, &QCheckBox::clicked, this, &frmWebSlideShow::selectAll);
     m_btnPrev->setEnabled(false);
@@ -234,7 +247,8 @@ frmWebSlideShow::~frmWebSlideShow()
 zqButton *frmWebSlideShow::makeButton(QWidget *holder, const QString &name, const QString &caption, const QString &tip)
 {
     QString error;
-    auto *button = qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), holder, {}, &error));
+    auto *button =
+        qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), holder, {}, &error));
     Q_ASSERT_X(button, "frmWebSlideShow", qPrintable(error));
     button->setObjectName(name);
     button->setCaption(caption);
@@ -252,8 +266,8 @@ void frmWebSlideShow::logProblem(const QString &procedure, const QString &text) 
 {
     qWarning("frmWebSlideShow.%s: %s", qUtf8Printable(procedure), qUtf8Printable(text));
     if (m_parts.reporter)
-        m_parts.reporter->LogError({QStringLiteral("Album Viewer"), QStringLiteral("frmWebSlideShow"), procedure, -1, text,
-                                    QStringLiteral("Kivra")});
+        m_parts.reporter->LogError({QStringLiteral("Album Viewer"), QStringLiteral("frmWebSlideShow"), procedure, -1,
+                                    text, QStringLiteral("Kivra")});
 }
 
 void frmWebSlideShow::setPhotoXML(const QString &xml)
@@ -373,7 +387,8 @@ void frmWebSlideShow::startBasePage()
     QFile::remove(path);
     QFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        logProblem(QStringLiteral("LoadBasePage"), QStringLiteral("The grid page could not be written to %1: %2").arg(path, file.errorString()));
+        logProblem(QStringLiteral("LoadBasePage"),
+                   QStringLiteral("The grid page could not be written to %1: %2").arg(path, file.errorString()));
         m_basePage = BasePage::Failed;
         return;
     }
@@ -428,9 +443,10 @@ QString frmWebSlideShow::rowsHtml(int firstRow, int lastRow)
     const QString offline = m_parts.state ? m_parts.state->OfflineFolder : QString();
     for (int i = firstRow * Pages::ViewerColumns; i < end; ++i) {
         const PhotoTableRow &row = m_photoTable.at(i);
-        const QString copy = offline.isEmpty() ? QString()
-                                               : Pages::GalleryLocalCoverPath(offline, m_albumId, JustFileName(row.src));
-        cells[i].thumbUrl = !copy.isEmpty() && FileExists(copy) ? QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded) : row.src;
+        const QString copy =
+            offline.isEmpty() ? QString() : Pages::GalleryLocalCoverPath(offline, m_albumId, JustFileName(row.src));
+        cells[i].thumbUrl =
+            !copy.isEmpty() && FileExists(copy) ? QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded) : row.src;
         cells[i].ticked = row.selected == QLatin1String("1");
         PhotoTableRow shown = row;
         shown.selected = QStringLiteral("0");
@@ -516,7 +532,8 @@ void frmWebSlideShow::saveGridPage()
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(html.toString().toLocal8Bit() + "\r\n");
         else
-            qWarning("The grid page copy could not be written to %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+            qWarning("The grid page copy could not be written to %s: %s", qUtf8Printable(path),
+                     qUtf8Printable(file.errorString()));
     });
 }
 
@@ -562,9 +579,7 @@ void frmWebSlideShow::LoadThumbnailSet(int lastShownRow)
             return;
         // The ShowNext cell's row is the anchor; without it the date row is.
         if (!put.toBool()) {
-            callPage([&](auto done) {
-                target->insertRowsBefore(QStringLiteral("DateTime_1"), html, done);
-            }, &put);
+            callPage([&](auto done) { target->insertRowsBefore(QStringLiteral("DateTime_1"), html, done); }, &put);
             if (!self || m_closing)
                 return;
         }
@@ -764,7 +779,8 @@ void frmWebSlideShow::ShowInFacebook()
         return;
     // Only a web address leaves the program; the link is service text.
     const QUrl address(HtmlDecode(m_photoTable.at(m_currentPhoto).link));
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    if (!address.isValid()
+        || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
         qWarning("The photo link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
         return;
     }
@@ -885,9 +901,9 @@ void frmWebSlideShow::viewAsThumbnails()
 
 void frmWebSlideShow::SetControlsEnabled(bool enabled)
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{m_chkSaveAll, m_btnUpdate, m_btnDownload, m_btnShare, m_btnClose,
-                                                             m_btnMaximize, m_btnMinimize, m_btnRefresh, m_lblShowAll,
-                                                             m_lblShowNext, m_btnNextAlbum, m_btnPrevAlbum})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_chkSaveAll, m_btnUpdate, m_btnDownload, m_btnShare, m_btnClose, m_btnMaximize, m_btnMinimize,
+             m_btnRefresh, m_lblShowAll, m_lblShowNext, m_btnNextAlbum, m_btnPrevAlbum})
         control->setEnabled(enabled);
     if (m_parts.mainWindow)
         m_parts.mainWindow->setEnabled(enabled);
@@ -919,12 +935,13 @@ QMenu *frmWebSlideShow::openActionMenu(const QString &buttonName)
     menu->clear();
     const QList<Pages::ViewerMenuItem> items =
         collage ? Pages::ViewerCollageItems(selectedCount(), m_gridView)
-                : Pages::ViewerActionItems(selectedCount(), m_gridView, int(m_shownPhotoTable.size()), int(m_photoTable.size()));
+                : Pages::ViewerActionItems(selectedCount(), m_gridView, int(m_shownPhotoTable.size()),
+                                           int(m_photoTable.size()));
     for (const Pages::ViewerMenuItem &item : items)
         menu->addAction(item.text)->setEnabled(item.enabled);
     m_menu1Download = buttonName == QLatin1String("btnDownload");
     QWidget *button = buttonName == QLatin1String("btnDownload") ? static_cast<QWidget *>(m_btnDownload)
-                    : buttonName == QLatin1String("btnShare")    ? static_cast<QWidget *>(m_btnShare)
+                      : buttonName == QLatin1String("btnShare")  ? static_cast<QWidget *>(m_btnShare)
                                                                  : static_cast<QWidget *>(m_btnGallery);
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
     return menu;
@@ -934,13 +951,16 @@ void frmWebSlideShow::runMenuItem(const QString &menuName, const QString &item)
 {
     offlinePrompt();
     const bool collage = menuName == QLatin1String("ctDropMenu2");
-    const ViewerParts::Action &action = collage ? m_parts.shareCollage : m_menu1Download ? m_parts.downloadPhotos : m_parts.createHtmlPage;
+    const ViewerParts::Action &action = collage           ? m_parts.shareCollage
+                                        : m_menu1Download ? m_parts.downloadPhotos
+                                                          : m_parts.createHtmlPage;
     if (action) {
         action(*this, item);
         return;
     }
-    const QString what = collage ? QStringLiteral("Sharing as a collage") : m_menu1Download ? QStringLiteral("Downloading photos")
-                                                                                            : QStringLiteral("Creating an HTML page");
+    const QString what = collage           ? QStringLiteral("Sharing as a collage")
+                         : m_menu1Download ? QStringLiteral("Downloading photos")
+                                           : QStringLiteral("Creating an HTML page");
     if (m_parts.messageBox)
         m_parts.messageBox->showMessage(what + QStringLiteral(" is not available yet."), MsgStyle::Information,
                                         m_parts.state ? m_parts.state->AppTitle : QString());

@@ -22,8 +22,8 @@ QString fragmentHtml(const QTextFragment &fragment)
         html = QStringLiteral("<span style=\"color:%1\">").arg(format.foreground().color().name()) + html
                + QStringLiteral("</span>");
     if (format.isAnchor() && !format.anchorHref().isEmpty())
-        html = QStringLiteral("<a href=\"%1\" target=\"_blank\">").arg(Pages::htmlAttribute(format.anchorHref()))
-               + html + QStringLiteral("</a>");
+        html = QStringLiteral("<a href=\"%1\" target=\"_blank\">").arg(Pages::htmlAttribute(format.anchorHref())) + html
+               + QStringLiteral("</a>");
     return html;
 }
 

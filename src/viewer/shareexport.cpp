@@ -17,8 +17,7 @@ ShareExport::ShareExport(const AppState &state, PublishingState &publishing, Err
                          InternetPrompt *internetPrompt, QWidget *viewer, ExportViewerSide *viewerSide)
     : m_state(state), m_publishing(publishing), m_reporter(reporter), m_internetPrompt(internetPrompt),
       m_viewer(viewer), m_viewerSide(viewerSide)
-{
-}
+{}
 
 ShareExport::~ShareExport() = default;
 
@@ -51,7 +50,8 @@ void ShareExport::showNoInternetPrompt()
 
 std::optional<ShareChoice> ShareExport::askShare(Pages::ExportHeaderFooter &settings)
 {
-    frmShareSlideshow dialog(m_state, [this, &settings] { HeaderFooter(settings); }, m_viewer);
+    frmShareSlideshow dialog(
+        m_state, [this, &settings] { HeaderFooter(settings); }, m_viewer);
     dialog.exec();
     return dialog.choice();
 }

@@ -89,7 +89,8 @@ void StandInImagePreview::LoadImagePreview(const QString &title, const QString &
     if (m_reply)
         m_reply->abort();
     const QUrl address(imageUrl);
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    if (!address.isValid()
+        || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
         m_picture->setText(QStringLiteral("The picture cannot be shown."));
         return;
     }

@@ -135,7 +135,8 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
     }
     const QString dataFile = folder + QStringLiteral("data.xml");
     if (!WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos), &error)) {
-        tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2").arg(QDir::toNativeSeparators(dataFile), error));
+        tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2")
+                        .arg(QDir::toNativeSeparators(dataFile), error));
         return;
     }
     const QString program = parts.state->ResourcesFolder + QStringLiteral("gallery");
@@ -145,7 +146,8 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
     }
     const QString copy = folder + Collage::ProgramCopyName(title);
     if (!CopyFile(program, copy, &error)) {
-        tell(parts, QStringLiteral("The collage program could not be copied to %1.\n\n%2").arg(QDir::toNativeSeparators(copy), error));
+        tell(parts, QStringLiteral("The collage program could not be copied to %1.\n\n%2")
+                        .arg(QDir::toNativeSeparators(copy), error));
         return;
     }
     // The copy must stay runnable whatever the copy routine kept of the original's mode.

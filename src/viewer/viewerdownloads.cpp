@@ -82,7 +82,8 @@ public:
                     QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error), 48,
                     m_parts.state->AppTitle);
             else
-                log(QStringLiteral("The photos cannot be saved in %1: %2").arg(QDir::toNativeSeparators(m_folder), error));
+                log(QStringLiteral("The photos cannot be saved in %1: %2")
+                        .arg(QDir::toNativeSeparators(m_folder), error));
             deleteLater();
         }
     }
@@ -103,7 +104,8 @@ private:
         }
         if (!ok)
             log(QStringLiteral("The photo %1 of album %2 was not saved in %3: %4")
-                    .arg(fileName, m_viewer ? m_viewer->AlbumID() : QString(), QDir::toNativeSeparators(m_folder), reason));
+                    .arg(fileName, m_viewer ? m_viewer->AlbumID() : QString(), QDir::toNativeSeparators(m_folder),
+                         reason));
     }
 
     void runFinished(const DownloadCounts &counts)
@@ -112,9 +114,9 @@ private:
         const QString notSaved = StoppedRunLogText(counts, m_viewer ? m_viewer->AlbumID() : QString(), m_folder);
         if (!notSaved.isEmpty())
             log(notSaved);
-        const DownloadEnding ending = DescribeDownloadEnd(
-            counts, m_folder, QFileInfo(m_folder).isDir(),
-            m_parts.state->DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate()));
+        const DownloadEnding ending = DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
+                                                          m_parts.state->DataFolder + QStringLiteral("log/")
+                                                              + ErrorLogFileName(QDate::currentDate()));
         // A message that stays until read: it names the folder the photos are in.
         if (m_parts.messageBox)
             m_parts.messageBox->showMessage(ending.text,

@@ -23,7 +23,7 @@ struct ViewerDownloadParts
     const AppState *state = nullptr;
     ErrorReporter *reporter = nullptr;
     UserMessageBox *messageBox = nullptr;
-    ViewerFolderPicker pickFolder;               // BrowseForFolder when not set
+    ViewerFolderPicker pickFolder; // BrowseForFolder when not set
 };
 
 // Indexes into `photos` of the rows a download-menu item names, in album order: every photo for

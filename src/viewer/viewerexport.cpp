@@ -56,5 +56,5 @@ void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const Viewe
         album.pictureUrl = parts.client->GetAuthFBOnlineImgURL();
     }
     share.exportAlbum(album, Pages::ExportSetFromMenuItem(item, album.photos.size()),
-                                parts.connectivity.InternetAvailable);
+                      parts.connectivity.InternetAvailable);
 }

@@ -41,8 +41,8 @@ struct ViewerParts
     // The action menus' work, done elsewhere; the viewer passes itself and the chosen item's text.
     // Without one the user is told that it is not available yet.
     using Action = std::function<void(frmWebSlideShow &viewer, const QString &item)>;
-    Action createHtmlPage;  // share menu (create mode)
-    Action downloadPhotos;  // download menu
-    Action shareCollage;    // collage menu
+    Action createHtmlPage; // share menu (create mode)
+    Action downloadPhotos; // download menu
+    Action shareCollage;   // collage menu
     std::function<void(frmWebSlideShow &viewer)> printPreview;
 };

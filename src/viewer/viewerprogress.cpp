@@ -15,7 +15,8 @@ ViewerProgress::ViewerProgress(QWidget *parent) : QFrame(parent)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("lblProgressTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setStyleSheet(QStringLiteral("QLabel { background: rgb(59, 89, 152); color: white; font-weight: bold; padding: 4px; }"));
+    m_title->setStyleSheet(
+        QStringLiteral("QLabel { background: rgb(59, 89, 152); color: white; font-weight: bold; padding: 4px; }"));
     m_title->installEventFilter(this);
     m_meter = new QProgressBar(this);
     m_meter->setObjectName(QStringLiteral("ProgressBar"));

@@ -25,7 +25,7 @@ bool printsToPdfFile(QPrinter *printer)
 {
     // While the preview paints, the printer carries the preview's engine, not the PDF one.
     return printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
-        && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
+           && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
 }
 
 bool writePdfFile(const QByteArray &pdf, const QString &path, QString *error)
@@ -92,12 +92,14 @@ QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *e
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    page->printToPdf([answer](const QByteArray &pdf) {
-        answer->came = true;
-        answer->pdf = pdf;
-        if (answer->loop)
-            answer->loop->quit();
-    }, layout);
+    page->printToPdf(
+        [answer](const QByteArray &pdf) {
+            answer->came = true;
+            answer->pdf = pdf;
+            if (answer->loop)
+                answer->loop->quit();
+        },
+        layout);
     if (!answer->came) {
         QTimer::singleShot(LayoutLimitMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);

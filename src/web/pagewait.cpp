@@ -15,8 +15,9 @@ bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &htm
                       QEventLoop::ProcessEventsFlags flags, QString *error)
 {
     QFile file(path);
-    if (!page || !QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(html.toUtf8() + "\r\n") < 0 || !file.flush()) {
+    if (!page || !QDir().mkpath(QFileInfo(path).absolutePath())
+        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html.toUtf8() + "\r\n") < 0
+        || !file.flush()) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }

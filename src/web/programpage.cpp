@@ -14,9 +14,7 @@ Q_LOGGING_CATEGORY(lcPage, "kivra.web.page")
 }
 
 ProgramPage::ProgramPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent),
-      m_channel(new QWebChannel(this)),
-      m_bridge(new PageBridge(this)),
+    : QWebEnginePage(profile, parent), m_channel(new QWebChannel(this)), m_bridge(new PageBridge(this)),
       m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
@@ -70,9 +68,9 @@ bool ProgramPage::javaScriptPrompt(const QUrl &, const QString &, const QString 
 void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, Done done)
 {
     // The arguments travel as one JSON array literal: data, never script text.
-    const QString script = QStringLiteral("(function(a){return window.kivra?window.kivra.%1.apply(null,a):undefined;})(%2)")
-                               .arg(QLatin1String(name),
-                                    QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    const QString script =
+        QStringLiteral("(function(a){return window.kivra?window.kivra.%1.apply(null,a):undefined;})(%2)")
+            .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
     if (done)
         runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
     else

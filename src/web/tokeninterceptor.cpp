@@ -10,13 +10,9 @@ int portOf(const QUrl &url)
 } // namespace
 
 TokenInterceptor::TokenInterceptor(const QUrl &graphBase, TokenSource token, QObject *parent)
-    : QWebEngineUrlRequestInterceptor(parent),
-      m_scheme(graphBase.scheme()),
-      m_host(graphBase.host()),
-      m_port(portOf(graphBase)),
-      m_token(std::move(token))
-{
-}
+    : QWebEngineUrlRequestInterceptor(parent), m_scheme(graphBase.scheme()), m_host(graphBase.host()),
+      m_port(portOf(graphBase)), m_token(std::move(token))
+{}
 
 TokenInterceptor *TokenInterceptor::install(QWebEngineProfile *profile, const QUrl &graphBase, TokenSource token)
 {

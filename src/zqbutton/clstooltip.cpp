@@ -144,9 +144,8 @@ void clsTooltip::showTip()
 {
     if (!m_window || !m_window->hasContent() || !m_owner || !m_owner->isVisible())
         return;
-    const QPoint anchor = m_centredTip
-        ? m_owner->mapToGlobal(QPoint(m_owner->width() / 2, m_owner->height()))
-        : QCursor::pos() + QPoint(0, m_balloon ? 16 : 20);
+    const QPoint anchor = m_centredTip ? m_owner->mapToGlobal(QPoint(m_owner->width() / 2, m_owner->height()))
+                                       : QCursor::pos() + QPoint(0, m_balloon ? 16 : 20);
     m_window->showAt(anchor, m_centredTip);
     setWatchingApp(true);
     if (m_shownFor > 0)

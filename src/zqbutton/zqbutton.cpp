@@ -9,8 +9,14 @@
 namespace {
 
 template <typename T>
-bool sameValue(const T &a, const T &b) { return a == b; }
-bool sameValue(const QPixmap &a, const QPixmap &b) { return a.cacheKey() == b.cacheKey(); }
+bool sameValue(const T &a, const T &b)
+{
+    return a == b;
+}
+bool sameValue(const QPixmap &a, const QPixmap &b)
+{
+    return a.cacheKey() == b.cacheKey();
+}
 
 } // namespace
 
@@ -55,8 +61,11 @@ void zqButton::changed(const char *name)
         emit propertyChanged(QString::fromLatin1(name));
 }
 
-#define ZQBUTTON_SETTER(type, name, setter, key, kind, byDefault) \
-    void zqButton::setter(zqButtonArg<type> v) { assign(&zqButtonSettings::name, v, #name); }
+#define ZQBUTTON_SETTER(type, name, setter, key, kind, byDefault)                                                      \
+    void zqButton::setter(zqButtonArg<type> v)                                                                         \
+    {                                                                                                                  \
+        assign(&zqButtonSettings::name, v, #name);                                                                     \
+    }
 #define ZQBUTTON_OWN_SETTER(type, name, setter, key, kind, byDefault) // written out below
 ZQBUTTON_PROPERTIES(ZQBUTTON_SETTER, ZQBUTTON_OWN_SETTER)
 #undef ZQBUTTON_SETTER
@@ -143,8 +152,7 @@ void zqButton::setTipTitle(const QString &v)
 void zqButton::AboutBox()
 {
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("About zqButton"),
-                                QStringLiteral("zqButton control library\nVersion %1")
-                                    .arg(QStringLiteral("1.0.0")),
+                                QStringLiteral("zqButton control library\nVersion %1").arg(QStringLiteral("1.0.0")),
                                 QMessageBox::Ok, window());
     box->setObjectName(QStringLiteral("zqButtonAboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);

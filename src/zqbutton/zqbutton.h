@@ -32,8 +32,7 @@ class ZQBUTTON_EXPORT zqButton final : public QWidget
     Q_DISABLE_COPY_MOVE(zqButton)
     // moc expands the list (it finds zqbuttonproperties.h through the include path); a test
     // checks the meta-object against it.
-#define ZQBUTTON_Q_PROPERTY(type, name, setter, key, kind, byDefault) \
-    Q_PROPERTY(type name READ name WRITE setter)
+#define ZQBUTTON_Q_PROPERTY(type, name, setter, key, kind, byDefault) Q_PROPERTY(type name READ name WRITE setter)
     ZQBUTTON_PROPERTIES(ZQBUTTON_Q_PROPERTY, ZQBUTTON_Q_PROPERTY)
 #undef ZQBUTTON_Q_PROPERTY
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
@@ -53,19 +52,40 @@ public:
 
     const zqButtonSettings &settings() const;
 
-#define ZQBUTTON_GETTER(type, name, setter, key, kind, byDefault) \
-    type name() const { return settings().name; }
+#define ZQBUTTON_GETTER(type, name, setter, key, kind, byDefault)                                                      \
+    type name() const                                                                                                  \
+    {                                                                                                                  \
+        return settings().name;                                                                                        \
+    }
     ZQBUTTON_PROPERTIES(ZQBUTTON_GETTER, ZQBUTTON_GETTER)
 #undef ZQBUTTON_GETTER
     // The control's own setting, whatever its container's state.
-    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
-    QFont FontOver() const { return settings().FontOver.value_or(font()); }
+    bool Enabled() const
+    {
+        return !testAttribute(Qt::WA_ForceDisabled);
+    }
+    QFont FontOver() const
+    {
+        return settings().FontOver.value_or(font());
+    }
     // The native window showing the control (0 before it has one); also kept for the saved design.
     qint32 hwnd() const;
-    QString ToolTip() const { return m_toolTip; }
-    clsTooltip::ttStyleEnum TipStyle() const { return m_tipStyle; }
-    clsTooltip::ttIconType TipIcon() const { return m_tipIcon; }
-    QString TipTitle() const { return m_tipTitle; }
+    QString ToolTip() const
+    {
+        return m_toolTip;
+    }
+    clsTooltip::ttStyleEnum TipStyle() const
+    {
+        return m_tipStyle;
+    }
+    clsTooltip::ttIconType TipIcon() const
+    {
+        return m_tipIcon;
+    }
+    QString TipTitle() const
+    {
+        return m_tipTitle;
+    }
 
     // The listed setters. setCancel and setDefault also clear the flag on the window's other buttons.
 #define ZQBUTTON_SETTER(type, name, setter, key, kind, byDefault) void setter(zqButtonArg<type> v);
@@ -87,8 +107,14 @@ public:
     void DoClick();
 
     // The container's ambient mode: design (true) or run time (false, the default).
-    bool isDesignMode() const { return m_designMode; }
-    void setDesignMode(bool design) { m_designMode = design; }
+    bool isDesignMode() const
+    {
+        return m_designMode;
+    }
+    void setDesignMode(bool design)
+    {
+        m_designMode = design;
+    }
 
     // The saved design: every key missing from the bag takes its default; "ToolTip" becomes the
     // plain tooltip (no balloon). Saving stores only values that differ from their defaults.
@@ -99,7 +125,10 @@ public:
     QSize minimumSizeHint() const override;
 
     // The balloon made by the last run-time setToolTip, or null.
-    const clsTooltip *balloon() const { return m_balloon.get(); }
+    const clsTooltip *balloon() const
+    {
+        return m_balloon.get();
+    }
 
 signals:
     void Click();

@@ -17,12 +17,14 @@ enum class Kind { Colour, Short, Long, Bool, Text, Picture };
 QVariant toBagValue(Kind kind, const QVariant &value)
 {
     switch (kind) {
-    case Kind::Short: return value.toInt();
+    case Kind::Short:
+        return value.toInt();
     case Kind::Picture: {
         const QPixmap pm = value.value<QPixmap>();
         return pm.isNull() ? QVariant() : QVariant(zqPictureToBytes(pm));
     }
-    default: return value;
+    default:
+        return value;
     }
 }
 
@@ -31,16 +33,21 @@ constexpr bool kindFitsType(Kind kind)
 {
     switch (kind) {
     case Kind::Colour:
-    case Kind::Long: return std::is_same_v<T, qint32>;
-    case Kind::Short: return std::is_same_v<T, qint16>;
-    case Kind::Bool: return std::is_same_v<T, bool>;
-    case Kind::Text: return std::is_same_v<T, QString>;
-    case Kind::Picture: return std::is_same_v<T, QPixmap>;
+    case Kind::Long:
+        return std::is_same_v<T, qint32>;
+    case Kind::Short:
+        return std::is_same_v<T, qint16>;
+    case Kind::Bool:
+        return std::is_same_v<T, bool>;
+    case Kind::Text:
+        return std::is_same_v<T, QString>;
+    case Kind::Picture:
+        return std::is_same_v<T, QPixmap>;
     }
     return false;
 }
 
-#define ZQBUTTON_CHECK_KIND(type, name, setter, key, kind, byDefault) \
+#define ZQBUTTON_CHECK_KIND(type, name, setter, key, kind, byDefault)                                                  \
     static_assert(kindFitsType<type>(Kind::kind), #name ": the kind does not fit the type");
 ZQBUTTON_PROPERTIES(ZQBUTTON_CHECK_KIND, ZQBUTTON_CHECK_KIND)
 #undef ZQBUTTON_CHECK_KIND
@@ -50,7 +57,7 @@ struct Key
     QString key;          // name in the bag
     const char *property; // Q_PROPERTY name
     Kind kind;
-    QVariant byDefault;   // as the bag would hold it
+    QVariant byDefault; // as the bag would hold it
 };
 
 // Every saved key but "Font", "FontOver", "ToolTip" and "hWnd", which have rules of their own.
@@ -59,11 +66,11 @@ const QList<Key> &keys()
     static const QList<Key> all = [] {
         const zqButtonSettings d;
         return QList<Key>{
-#define ZQBUTTON_KEY(type, name, setter, key, kind, byDefault) \
+#define ZQBUTTON_KEY(type, name, setter, key, kind, byDefault)                                                         \
     {QStringLiteral(key), #name, Kind::kind, toBagValue(Kind::kind, QVariant::fromValue(d.name))},
             ZQBUTTON_PROPERTIES(ZQBUTTON_KEY, ZQBUTTON_KEY)
 #undef ZQBUTTON_KEY
-            {QStringLiteral("Enabled"), "Enabled", Kind::Bool, true}, // QWidget's own setting
+                {QStringLiteral("Enabled"), "Enabled", Kind::Bool, true}, // QWidget's own setting
         };
     }();
     return all;
@@ -81,11 +88,16 @@ QVariant toPropertyValue(const Key &k, const QVariant &v, qreal dpr)
 {
     switch (k.kind) {
     case Kind::Colour:
-    case Kind::Long: return toLong(v);
-    case Kind::Short: return QVariant::fromValue(qint16(v.toInt()));
-    case Kind::Bool: return v.toBool();
-    case Kind::Text: return v.toString();
-    case Kind::Picture: return zqPictureFromValue(v, dpr);
+    case Kind::Long:
+        return toLong(v);
+    case Kind::Short:
+        return QVariant::fromValue(qint16(v.toInt()));
+    case Kind::Bool:
+        return v.toBool();
+    case Kind::Text:
+        return v.toString();
+    case Kind::Picture:
+        return zqPictureFromValue(v, dpr);
     }
     return v;
 }
@@ -108,9 +120,8 @@ void zqButton::readProperties(const QVariantMap &bag)
     const qreal dpr = devicePixelRatioF();
     for (const Key &k : keys())
         setProperty(k.property, toPropertyValue(k, bag.value(k.key, k.byDefault), dpr));
-    setFont(bag.contains(QStringLiteral("Font"))
-                ? fontFromValue(bag.value(QStringLiteral("Font")), font())
-                : QFont()); // an unresolved font follows the container's
+    setFont(bag.contains(QStringLiteral("Font")) ? fontFromValue(bag.value(QStringLiteral("Font")), font())
+                                                 : QFont()); // an unresolved font follows the container's
     if (bag.contains(QStringLiteral("FontOver")))
         m_face->settings().FontOver = fontFromValue(bag.value(QStringLiteral("FontOver")), font());
     else

@@ -118,8 +118,8 @@ void zqButtonFace::leaveEvent(QEvent *e)
     QWidget::leaveEvent(e);
 }
 
-void zqButtonFace::emitMouse(void (zqButtonFace::*signal)(qint16 &, qint16 &, float &, float &),
-                             QMouseEvent *e, Qt::MouseButtons buttons)
+void zqButtonFace::emitMouse(void (zqButtonFace::*signal)(qint16 &, qint16 &, float &, float &), QMouseEvent *e,
+                             Qt::MouseButtons buttons)
 {
     qint16 button = zqMouseButton(buttons);
     qint16 shift = zqShiftState(e->modifiers());
@@ -251,10 +251,10 @@ void zqButtonFace::changeEvent(QEvent *e)
 void zqButtonFace::applyCursor()
 {
     static const Qt::CursorShape shapes[] = {
-        Qt::ArrowCursor, Qt::ArrowCursor, Qt::CrossCursor, Qt::IBeamCursor, Qt::ArrowCursor,
-        Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor,
-        Qt::SizeHorCursor, Qt::UpArrowCursor, Qt::WaitCursor, Qt::ForbiddenCursor, Qt::BusyCursor,
-        Qt::WhatsThisCursor, Qt::SizeAllCursor, Qt::PointingHandCursor};
+        Qt::ArrowCursor,   Qt::ArrowCursor,       Qt::CrossCursor,     Qt::IBeamCursor,     Qt::ArrowCursor,
+        Qt::SizeAllCursor, Qt::SizeBDiagCursor,   Qt::SizeVerCursor,   Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+        Qt::UpArrowCursor, Qt::WaitCursor,        Qt::ForbiddenCursor, Qt::BusyCursor,      Qt::WhatsThisCursor,
+        Qt::SizeAllCursor, Qt::PointingHandCursor};
     const qint16 pointer = m_settings.MousePointer;
     if (pointer == 99 && !m_settings.MouseIcon.isNull())
         setCursor(QCursor(m_settings.MouseIcon));

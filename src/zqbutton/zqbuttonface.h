@@ -71,9 +71,9 @@ private:
 
     zqButtonSettings m_settings;
     bool m_over = false;
-    bool m_pressed = false;      // left button went down on the button and is still down
-    bool m_pressInside = false;  // ... and the mouse is on the button
-    bool m_afterDouble = false;  // the release after a double click is no click
+    bool m_pressed = false;     // left button went down on the button and is still down
+    bool m_pressInside = false; // ... and the mouse is on the button
+    bool m_afterDouble = false; // the release after a double click is no click
     bool m_spaceDown = false;
     int m_shortcutId = 0;
     QSoundEffect *m_overSound = nullptr;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kBorder = 2;   // room kept for the border inside the bounds
-constexpr int kGap = 4;      // between picture and caption
+constexpr int kBorder = 2; // room kept for the border inside the bounds
+constexpr int kGap = 4;    // between picture and caption
 constexpr qreal kRadius = 3;
 
 int textFlags(const zqButtonSettings &s)
@@ -85,8 +85,8 @@ qint16 borderFor(const zqButtonSettings &s, zqLook look)
     return look == zqLook::Down ? s.BorderDown : look == zqLook::Over ? s.BorderOver : s.BorderType;
 }
 
-void fillBody(QPainter &p, const QPainterPath &body, const QRectF &r, const zqButtonSettings &s,
-              const QColor &back, const QPalette &pal)
+void fillBody(QPainter &p, const QPainterPath &body, const QRectF &r, const zqButtonSettings &s, const QColor &back,
+              const QPalette &pal)
 {
     const QColor to = colourOr(s.BackColorTo, pal, back);
     switch (s.FillType) {
@@ -112,8 +112,8 @@ void fillBody(QPainter &p, const QPainterPath &body, const QRectF &r, const zqBu
     }
 }
 
-void drawBorder(QPainter &p, const QRectF &r, qint16 type, const zqButtonSettings &s,
-                const Colours &c, const QPalette &pal)
+void drawBorder(QPainter &p, const QRectF &r, qint16 type, const zqButtonSettings &s, const Colours &c,
+                const QPalette &pal)
 {
     if (type == 0)
         return;
@@ -134,8 +134,7 @@ void drawBorder(QPainter &p, const QRectF &r, qint16 type, const zqButtonSetting
         break;
     case 3: // sunken: shadow along the top inside
         stroke(outer, c.dark, kRadius);
-        line(inner.topLeft() + QPointF(1, 0), inner.topRight() - QPointF(1, 0),
-             zqMix(c.back, c.dark, 0.35));
+        line(inner.topLeft() + QPointF(1, 0), inner.topRight() - QPointF(1, 0), zqMix(c.back, c.dark, 0.35));
         break;
     case 4: { // raised and lit
         const QColor accent = pal.color(QPalette::Active, QPalette::Highlight);
@@ -147,8 +146,7 @@ void drawBorder(QPainter &p, const QRectF &r, qint16 type, const zqButtonSetting
         stroke(outer, zqMix(c.dark, c.back, 0.15), kRadius);
         line(inner.topLeft() + QPointF(1, 0), inner.topRight() - QPointF(1, 0), c.light);
         line(inner.topLeft() + QPointF(0, 1), inner.bottomLeft() - QPointF(0, 1), c.light);
-        line(inner.bottomLeft() + QPointF(1, 0), inner.bottomRight() - QPointF(1, 0),
-             zqMix(c.back, c.dark, 0.45));
+        line(inner.bottomLeft() + QPointF(1, 0), inner.bottomRight() - QPointF(1, 0), zqMix(c.back, c.dark, 0.45));
     }
 }
 
@@ -189,8 +187,8 @@ zqButtonLayout zqLayoutButton(const zqPaintContext &ctx, const QRect &bounds, co
 {
     const zqButtonSettings &s = *ctx.settings;
     zqButtonLayout out;
-    QRect content = bounds.adjusted(kBorder + s.RectLeft, kBorder + s.RectTop,
-                                    -(kBorder + s.RectRight), -(kBorder + s.RectBottom));
+    QRect content =
+        bounds.adjusted(kBorder + s.RectLeft, kBorder + s.RectTop, -(kBorder + s.RectRight), -(kBorder + s.RectBottom));
     if (ctx.look == zqLook::Down && s.OffsetPicture)
         content.translate(1, 1);
     const QSize pic = picture.isNull() ? QSize() : picture.deviceIndependentSize().toSize();
@@ -242,9 +240,7 @@ zqButtonLayout zqLayoutButton(const zqPaintContext &ctx, const QRect &bounds, co
 QSize zqButtonSizeHint(const zqButtonSettings &s, const QFont &font)
 {
     const QFontMetrics fm(font);
-    const QSize text = s.PicOnly || s.Caption.isEmpty()
-        ? QSize()
-        : fm.size(Qt::TextShowMnemonic, s.Caption);
+    const QSize text = s.PicOnly || s.Caption.isEmpty() ? QSize() : fm.size(Qt::TextShowMnemonic, s.Caption);
     const QSize pic = s.Picture.isNull() ? QSize() : s.Picture.deviceIndependentSize().toSize();
     int w = text.width();
     int h = text.height();

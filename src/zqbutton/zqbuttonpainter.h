@@ -21,7 +21,7 @@ struct zqPaintContext
     const zqButtonSettings *settings = nullptr;
     zqLook look = zqLook::Up;
     bool focused = false;
-    QFont font;        // the font for this look
+    QFont font; // the font for this look
     QStyle *style = nullptr;
 };
 

@@ -18,7 +18,7 @@ ZQBUTTON_EXPORT QStringList names();
 // A new control of that name (compared without regard to case) in parent, with the saved
 // properties loaded (an empty bag gives a newly placed control). Null and *error set for an
 // unknown name.
-ZQBUTTON_EXPORT QWidget *create(const QString &progId, QWidget *parent,
-                                const QVariantMap &properties = {}, QString *error = nullptr);
+ZQBUTTON_EXPORT QWidget *create(const QString &progId, QWidget *parent, const QVariantMap &properties = {},
+                                QString *error = nullptr);
 
 } // namespace zqControls

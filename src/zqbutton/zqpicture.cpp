@@ -17,7 +17,7 @@ QPixmap zqLoadPicture(const QString &path, qreal devicePixelRatio)
     const QFileInfo info(path);
     for (int ratio = qMin(3, qCeil(devicePixelRatio)); ratio >= 2; --ratio) {
         const QString variant = info.path() + QLatin1Char('/') + info.completeBaseName()
-            + QStringLiteral("@%1x.").arg(ratio) + info.suffix();
+                                + QStringLiteral("@%1x.").arg(ratio) + info.suffix();
         QImage img;
         if (QFileInfo::exists(variant) && img.load(variant)) {
             img.setDevicePixelRatio(ratio);

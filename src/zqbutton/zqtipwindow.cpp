@@ -25,16 +25,15 @@ QFont titleFont()
 
 QStyle::StandardPixmap iconPixmap(int icon)
 {
-    return icon == 2 ? QStyle::SP_MessageBoxWarning
-         : icon == 3 ? QStyle::SP_MessageBoxCritical
-                     : QStyle::SP_MessageBoxInformation;
+    return icon == 2   ? QStyle::SP_MessageBoxWarning
+           : icon == 3 ? QStyle::SP_MessageBoxCritical
+                       : QStyle::SP_MessageBoxInformation;
 }
 
 } // namespace
 
 zqTipWindow::zqTipWindow(bool balloon)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      m_balloon(balloon)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_balloon(balloon)
 {
     setObjectName(QStringLiteral("clsTooltipWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -80,9 +79,8 @@ QSize zqTipWindow::bodySize() const
     if (!m_title.isEmpty() || m_icon != 0)
         title = QSize((m_icon ? kIcon + (m_title.isEmpty() ? 0 : 6) : 0) + titleFm.horizontalAdvance(m_title),
                       titleRowHeight());
-    const QSize text = m_text.isEmpty()
-        ? QSize()
-        : textFm.boundingRect(QRect(0, 0, kWrapWidth, 10000), kTextFlags, m_text).size();
+    const QSize text =
+        m_text.isEmpty() ? QSize() : textFm.boundingRect(QRect(0, 0, kWrapWidth, 10000), kTextFlags, m_text).size();
     const int gap = !title.isEmpty() && !text.isEmpty() ? 4 : 0;
     return QSize(2 * margin + qMax(title.width(), text.width()),
                  2 * margin + qMax(0, title.height()) + gap + text.height());
@@ -178,8 +176,7 @@ void zqTipWindow::paintEvent(QPaintEvent *)
         }
         p.setPen(fore);
         p.setFont(titleFont());
-        p.drawText(QRect(x, y, content.right() - x + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_title);
+        p.drawText(QRect(x, y, content.right() - x + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
         y += rowHeight + 4;
     }
     if (!m_text.isEmpty()) {

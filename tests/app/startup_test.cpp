@@ -104,7 +104,7 @@ struct FakeClient final : AccountGate
             return StoredSignIn::Missing;
         }
         const StoredSignIn verdict = serviceSays.isEmpty() ? StoredSignIn::Accepted : serviceSays.takeFirst();
-        j.add(verdict == StoredSignIn::Accepted ? QStringLiteral("user? yes")
+        j.add(verdict == StoredSignIn::Accepted  ? QStringLiteral("user? yes")
               : verdict == StoredSignIn::Refused ? QStringLiteral("user? refused")
                                                  : QStringLiteral("user? no answer"));
         return verdict;
@@ -122,7 +122,8 @@ struct FakeClient final : AccountGate
     {
         j.add(QStringLiteral("sign-in"));
         if (signInWorks)
-            QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('1', 't')"));
+            QSqlQuery(AppDatabase())
+                .exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('1', 't')"));
     }
 };
 
@@ -186,14 +187,16 @@ TEST(Startup, SignedInUserGoesStraightToTheMainWindow)
     StartupFixture f;
     // A first run provisions the database; give it a signed-in user.
     ASSERT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
-    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
+    QSqlQuery(AppDatabase())
+        .exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
     f.instance.release();
     f.j.entries.clear();
 
     ASSERT_EQ(Main(f.state, f.parts), StartupResult::Running);
-    EXPECT_EQ(f.j.entries, (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
-                                        QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? yes"),
-                                        QStringLiteral("user? yes"), QStringLiteral("main")}));
+    EXPECT_EQ(f.j.entries,
+              (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
+                           QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? yes"),
+                           QStringLiteral("user? yes"), QStringLiteral("main")}));
     const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane/KivraPhoto/");
     EXPECT_EQ(f.state.DataFolder, data);
     EXPECT_EQ(f.state.ResourcesFolder, data + QStringLiteral("Resources/"));
@@ -208,10 +211,10 @@ TEST(Startup, WithoutAUserTheSignInRunsAndItsFailureEndsSilently)
 {
     StartupFixture f;
     ASSERT_EQ(Main(f.state, f.parts), StartupResult::NoUser);
-    EXPECT_EQ(f.j.entries, (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
-                                        QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? no"),
-                                        QStringLiteral("busy closed"), QStringLiteral("sign-in"),
-                                        QStringLiteral("user? no")}));
+    EXPECT_EQ(f.j.entries,
+              (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("resources"),
+                           QStringLiteral("busy:Busy"), QStringLiteral("client"), QStringLiteral("user? no"),
+                           QStringLiteral("busy closed"), QStringLiteral("sign-in"), QStringLiteral("user? no")}));
     EXPECT_TRUE(f.boxes.shown.isEmpty());
 
     f.instance.release();
@@ -228,10 +231,11 @@ TEST(Startup, APassingFaultOfTheServiceKeepsTheSignInARefusalEndsIt)
     auto storedSignIns = [] {
         QSqlQuery q(AppDatabase());
         return q.exec(QStringLiteral("select count(*) from tblFacebook where strAccessToken <> ''")) && q.next()
-            ? q.value(0).toInt()
-            : -1;
+                   ? q.value(0).toInt()
+                   : -1;
     };
-    QSqlQuery(AppDatabase()).exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
+    QSqlQuery(AppDatabase())
+        .exec(QStringLiteral("insert into tblFacebook (strFaceBookID, strAccessToken) values ('7', 'x')"));
 
     // Two answers that say nothing (a time-out, a passing error code): the prompt each time, then in.
     f.instance.release();
@@ -284,8 +288,9 @@ TEST(SingleInstanceLock, NeverInAFolderOtherUsersShare)
     const QFileInfo folder(QFileInfo(path).absolutePath());
     EXPECT_TRUE(path.startsWith(temporary + QLatin1Char('/'))) << path.toStdString();
     EXPECT_TRUE(folder.isDir());
-    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+    EXPECT_EQ(folder.permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
     EXPECT_EQ(folder.ownerId(), ::getuid());
 }
@@ -295,8 +300,9 @@ TEST(Startup, NoNetworkStopsAtThePromptUntilACheckSucceeds)
     StartupFixture f;
     f.probe.connectedFrom = 3;
     Main(f.state, f.parts);
-    EXPECT_EQ(f.j.entries.mid(0, 5), (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("prompt"),
-                                                  QStringLiteral("check"), QStringLiteral("check")}));
+    EXPECT_EQ(f.j.entries.mid(0, 5),
+              (QStringList{QStringLiteral("splash"), QStringLiteral("check"), QStringLiteral("prompt"),
+                           QStringLiteral("check"), QStringLiteral("check")}));
     EXPECT_EQ(f.j.entries.at(5), QStringLiteral("resources")); // the database came next, then this
     EXPECT_TRUE(f.connectivity.InternetAvailable);
 }
@@ -345,16 +351,20 @@ TEST(Startup, AMissingDatabaseInAnExistingDataFolderIsFatal)
     EXPECT_FALSE(f.j.entries.contains(QStringLiteral("resources")));
 }
 
-
 // A command run with `folder` mounted read-only over itself, in a user and mount namespace: the
 // permission bits of a folder do not stop root, a read-only mount does.
 QStringList onReadOnlyFolder(const QString &folder, const QStringList &command)
 {
-    static const QString mountAndRun = QStringLiteral(
-        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"");
-    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")), QStringLiteral("-rm"), QStringLiteral("sh"),
-                       QStringLiteral("-c"), mountAndRun, QStringLiteral("sh"), folder}
-        + command;
+    static const QString mountAndRun =
+        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && shift && exec \"$@\"");
+    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")),
+                       QStringLiteral("-rm"),
+                       QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       mountAndRun,
+                       QStringLiteral("sh"),
+                       folder}
+           + command;
 }
 
 // A data folder that cannot be written says so, naming the folder and the reason, and is not taken
@@ -365,7 +375,8 @@ TEST(Startup, AReadOnlyDataFolderIsNotTakenForARunningCopy)
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
         GTEST_SKIP() << "unshare(1) is not installed";
     const QString morvane = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Morvane");
-    const struct {
+    const struct
+    {
         const char *name;
         QString readOnly;
     } cases[] = {
@@ -378,8 +389,9 @@ TEST(Startup, AReadOnlyDataFolderIsNotTakenForARunningCopy)
         ASSERT_TRUE(QDir().mkpath(c.readOnly));
         testenv::Running child;
         child.process.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args = onReadOnlyFolder(c.readOnly, {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                         QStringLiteral("--gtest_filter=StartupChild.DISABLED_OnAReadOnlyDataFolder")});
+        QStringList args = onReadOnlyFolder(
+            c.readOnly, {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=StartupChild.DISABLED_OnAReadOnlyDataFolder")});
         child.process.start(args.takeFirst(), args);
         ASSERT_TRUE(child.process.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.process.readAll());

@@ -34,8 +34,9 @@ TEST(Endpoints, GivenKeysReplaceOnlyThemselves)
 {
     Endpoints e;
     QString error;
-    ASSERT_TRUE(Endpoints::load(writeIni("[endpoints]\ngraph=http://127.0.0.1:4711\nweb=https://example.org\n"),
-                                &e, &error)) << error.toStdString();
+    ASSERT_TRUE(
+        Endpoints::load(writeIni("[endpoints]\ngraph=http://127.0.0.1:4711\nweb=https://example.org\n"), &e, &error))
+        << error.toStdString();
     EXPECT_EQ(e.graph, QStringLiteral("http://127.0.0.1:4711"));
     EXPECT_EQ(e.web, QStringLiteral("https://example.org"));
     EXPECT_EQ(e.fql, QStringLiteral("https://api.facebook.com"));
@@ -43,7 +44,8 @@ TEST(Endpoints, GivenKeysReplaceOnlyThemselves)
 
 TEST(Endpoints, BadFilesAreRefusedNamingKeyAndValue)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray text;
         QString mustMention;
@@ -76,7 +78,8 @@ TEST(Endpoints, FilesThatAreNotSmallRegularFilesAreRefusedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString huge = writeIni("[endpoints]\nweb=http://" + QByteArray(1024 * 1024, 'a') + "\n");
     const QString longValue = writeIni("[endpoints]\nweb=http://" + QByteArray(8000, 'b') + "/path\n");
-    const struct {
+    const struct
+    {
         const char *name;
         QString path;
         QString says;
@@ -84,7 +87,8 @@ TEST(Endpoints, FilesThatAreNotSmallRegularFilesAreRefusedAtOnce)
         {"a FIFO", fifo, fifo + QStringLiteral(" is not a regular file")},
         {"a folder", testenv::makeDir(QStringLiteral("folder")), QStringLiteral("is not a regular file")},
         {"a megabyte", huge, QStringLiteral("is larger than 16384 bytes")},
-        {"a long bad value", longValue, QStringLiteral("\"http://") + QString(73, QLatin1Char('b')) + QStringLiteral("...\"")},
+        {"a long bad value", longValue,
+         QStringLiteral("\"http://") + QString(73, QLatin1Char('b')) + QStringLiteral("...\"")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,13 +20,14 @@ TEST(ErrorReport, LogFileNameHasNoLeadingZeros)
 
 TEST(ErrorReport, MemorySizes)
 {
-    const struct {
+    const struct
+    {
         quint64 bytes;
         const char *text;
     } cases[] = {
-        {0, "0 bytes"},           {999, "999 bytes"},        {1000, "0.98 KB"},
-        {10 * 1024, "10.0 KB"},   {100 * 1024, "100 KB"},    {999 * 1024, "999 KB"},
-        {999 * 1024 + 1, "0.98 MB"}, {2147483648ULL, "2.00 GB"}, {16ULL << 40, "16.0 TB"},
+        {0, "0 bytes"},           {999, "999 bytes"},     {1000, "0.98 KB"},           {10 * 1024, "10.0 KB"},
+        {100 * 1024, "100 KB"},   {999 * 1024, "999 KB"}, {999 * 1024 + 1, "0.98 MB"}, {2147483648ULL, "2.00 GB"},
+        {16ULL << 40, "16.0 TB"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatMemorySize(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
@@ -48,22 +49,21 @@ TEST(ErrorReport, TextHasTheLinesInOrder)
         {QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 3343,
          QStringLiteral("Bad \"thing\" at http://h/x?access_token=SECRET123&y=1"), QStringLiteral("SQLite")},
         QStringLiteral("/d/log/Kivra-5-3-2012.err"), now, facts);
-    const QString expected = QStringLiteral(
-        "-----------------Error Occured----------------\r\n"
-        "%1\r\n"
-        "--------------------------------------------------\r\n"
-        "User Name: GUEST\r\n"
-        "Product: Kivra 1.0\r\n"
-        "Destination File: /d/log/Kivra-5-3-2012.err\r\n"
-        "--------------------------------------------------\r\n"
-        "Major Version: 6\r\nMinor Version: 1\r\nBuild: 0\r\n"
-        "CPU: Test CPU\r\n\r\n"
-        "Total RAM: 2.00 GB\r\nAvailable RAM: 0.98 KB\r\n\r\n"
-        "Option: Mod Main\r\nModule: modGeneric\r\nProcedure: Main\r\n"
-        "Time: %2\r\n"
-        "Error No: 3343\r\n"
-        "Description: Bad \"thing\" at http://h/x?access_token=<hidden>&y=1\r\n"
-        "Source: SQLite\r\n")
+    const QString expected = QStringLiteral("-----------------Error Occured----------------\r\n"
+                                            "%1\r\n"
+                                            "--------------------------------------------------\r\n"
+                                            "User Name: GUEST\r\n"
+                                            "Product: Kivra 1.0\r\n"
+                                            "Destination File: /d/log/Kivra-5-3-2012.err\r\n"
+                                            "--------------------------------------------------\r\n"
+                                            "Major Version: 6\r\nMinor Version: 1\r\nBuild: 0\r\n"
+                                            "CPU: Test CPU\r\n\r\n"
+                                            "Total RAM: 2.00 GB\r\nAvailable RAM: 0.98 KB\r\n\r\n"
+                                            "Option: Mod Main\r\nModule: modGeneric\r\nProcedure: Main\r\n"
+                                            "Time: %2\r\n"
+                                            "Error No: 3343\r\n"
+                                            "Description: Bad \"thing\" at http://h/x?access_token=<hidden>&y=1\r\n"
+                                            "Source: SQLite\r\n")
                                  .arg(QLocale::c().toString(now.date(), QLocale::LongFormat) + QStringLiteral(", ")
                                           + QLocale::c().toString(now.time(), QLocale::LongFormat),
                                       QLocale::c().toString(now, QLocale::ShortFormat));
@@ -93,9 +93,9 @@ TEST(ReportError, CreatesTheLogFolderOnceAndAppendsRecords)
     StoreFixture f;
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
     f.reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
-                QStringLiteral("first \"quoted\""), QStringLiteral("src"));
+                           QStringLiteral("first \"quoted\""), QStringLiteral("src"));
     f.reporter.ReportError(QStringLiteral("Mod Main"), QString(), QStringLiteral("CopyFile"), 6,
-                QStringLiteral("second"), QStringLiteral("src"));
+                           QStringLiteral("second"), QStringLiteral("src"));
     Clock::setNow({});
     ASSERT_EQ(f.errors.reports.size(), 2);
     QFile log(f.state.DataFolder + QStringLiteral("log/Kivra-5-3-2012.err"));
@@ -115,7 +115,7 @@ TEST(ReportError, AnUnwritableLogFallsBackToAMessageBox)
     // A folder where the log file should be: it cannot be opened for appending, even by root.
     QDir().mkpath(f.state.DataFolder + QStringLiteral("log/Kivra-5-3-2012.err"));
     f.reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), 5,
-                QStringLiteral("lost?"), QStringLiteral("src"));
+                           QStringLiteral("lost?"), QStringLiteral("src"));
     Clock::setNow({});
     EXPECT_TRUE(f.errors.reports.isEmpty());
     ASSERT_EQ(f.boxes.shown.size(), 1);
@@ -154,7 +154,8 @@ TEST(ReportError, ControlCharactersCannotForgeARecord)
 {
     StoreFixture f;
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(9, 0)));
-    const QString folder = QStringLiteral("/home/u/Photos\r\nDescription: FORGED ENTRY\x1b[2K\x1b[31m\u2028\u0085\x7f/");
+    const QString folder =
+        QStringLiteral("/home/u/Photos\r\nDescription: FORGED ENTRY\x1b[2K\x1b[31m\u2028\u0085\x7f/");
     ASSERT_TRUE(f.reporter.LogError({QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                                      QStringLiteral("Download\nProcedure: forged"), 75,
                                      QStringLiteral("The folder %1 could not be created.").arg(folder),

@@ -83,7 +83,8 @@ TEST(FileHelpers, JustFileName)
 
 TEST(TextHelpers, SqlSafe)
 {
-    const struct {
+    const struct
+    {
         const char *in;
         bool forLike;
         const char *out;
@@ -92,7 +93,7 @@ TEST(TextHelpers, SqlSafe)
         {"50%_[x]", false, "50%_[x]"},
         {"50%", true, "50[%]"},
         {"a_b", true, "a[_]b"},
-        {"[x]", true, "[[]x]"},    // the closing bracket stays; the new brackets are not bracketed again
+        {"[x]", true, "[[]x]"}, // the closing bracket stays; the new brackets are not bracketed again
         {"?#!-^", true, "[?][#][!][-][^]"},
         {"O'Brien \"Bob\"", true, "O''Brien \"\"Bob\"\""},
     };

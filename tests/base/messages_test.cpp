@@ -24,7 +24,8 @@ TEST(Messages, CatalogueTextsGoToTheMessageBox)
     EXPECT_EQ(f.boxes.shown[0].style, 36);
     EXPECT_EQ(f.boxes.shown[1].text, QStringLiteral("Database is in use."));
     EXPECT_EQ(f.boxes.shown[1].title, QStringLiteral("Kivra")); // empty title
-    EXPECT_EQ(MessageText(535), QStringLiteral("Database cannot be repaired\rif you have a backup database please select now"));
+    EXPECT_EQ(MessageText(535),
+              QStringLiteral("Database cannot be repaired\rif you have a backup database please select now"));
     for (int n : {169, 207, 210, 534, 602})
         EXPECT_FALSE(MessageText(n).isEmpty()) << n;
 }
@@ -43,7 +44,8 @@ TEST(Messages, ANumberOutsideTheCatalogueIsReported)
     StoreFixture f;
     EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(4711, 0, QString()), 0);
     ASSERT_EQ(f.errors.reports.size(), 1);
-    EXPECT_TRUE(f.errors.reports[0].contains(QStringLiteral("Module: modMessages\r\nProcedure: funcMessageDisplay\r\n")));
+    EXPECT_TRUE(
+        f.errors.reports[0].contains(QStringLiteral("Module: modMessages\r\nProcedure: funcMessageDisplay\r\n")));
     EXPECT_TRUE(f.boxes.shown.isEmpty());
 }
 

@@ -107,16 +107,19 @@ TEST(UnicodeTextFile, AFullDiskKeepsTheOldFileAndSaysWhy)
     child.process.setProcessEnvironment(env);
     child.process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args = testenv::onSmallDisk(65536, mountPoint,
-                                            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                                            {QCoreApplication::applicationFilePath(),
+                                             QStringLiteral("--gtest_also_run_disabled_tests"),
                                              QStringLiteral("--gtest_filter=UnicodeTextFileChild.*")});
     child.process.start(args.takeFirst(), args);
     ASSERT_TRUE(child.process.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.process.readAll());
     ASSERT_EQ(child.process.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("written=0\n"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("/page.html could not be written: No space left on device"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("/page.html could not be written: No space left on device")))
+        << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("old=old page\n"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("files=page.html\n"))) << output.toStdString() << "no temporary file is left behind";
+    EXPECT_TRUE(output.contains(QStringLiteral("files=page.html\n")))
+        << output.toStdString() << "no temporary file is left behind";
 }
 
 } // namespace

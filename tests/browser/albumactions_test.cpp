@@ -41,7 +41,8 @@ const QString kQuickPage = QStringLiteral(" Create HTML Page Lightning Fast");
 
 QStringList entries(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -66,8 +67,8 @@ class AlbumActionsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"),
-                                          QStringLiteral("12")});
+        s_service = new testenv::Service(
+            {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"), QStringLiteral("12")});
     }
     static void TearDownTestSuite()
     {
@@ -80,7 +81,9 @@ protected:
         ASSERT_TRUE(s_service->isRunning()) << s_service->errorText().toStdString();
         f = std::make_unique<MainWindowFixture>(*s_service, true, nullptr, [this](GalleryParts &gallery) {
             gallery.downloadAlbum = [this](const QString &id, GalleryHost &host) { download->DownloadAlbum(id, host); };
-            gallery.exportHtmlAlbum = [this](const QString &id, GalleryHost &host) { quick->ExportHTMLAlbum(id, host); };
+            gallery.exportHtmlAlbum = [this](const QString &id, GalleryHost &host) {
+                quick->ExportHTMLAlbum(id, host);
+            };
         });
         f->sync.state.requestTransferTimeoutMs = 10000;
         GalleryActionParts parts;
@@ -117,7 +120,8 @@ protected:
     QString albumWith(int photos, QList<Fql::Record> *list = nullptr)
     {
         QSqlQuery query(AppDatabase());
-        query.prepare(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count >= ? ORDER BY AlbumPhoto_Count"));
+        query.prepare(
+            QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count >= ? ORDER BY AlbumPhoto_Count"));
         query.addBindValue(photos);
         EXPECT_TRUE(query.exec() && query.next());
         const QString aid = query.value(0).toString();
@@ -151,7 +155,8 @@ protected:
     }
     QString errorLog() const
     {
-        return QString::fromUtf8(readFile(f->sync.state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
+        return QString::fromUtf8(
+            readFile(f->sync.state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
     }
 
     static inline testenv::Service *s_service = nullptr;
@@ -181,7 +186,8 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
     EXPECT_TRUE(f->sync.browsing.BrowserBusy);
     ASSERT_TRUE(QTest::qWaitFor([&] { return download->panel() != nullptr; }, 20000));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys")));
-    EXPECT_TRUE(download->panel()->title().startsWith(QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size())))
+    EXPECT_TRUE(download->panel()->title().startsWith(
+        QStringLiteral("Downloading %1 Photos. Please do be patient").arg(photos.size())))
         << download->panel()->title().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return download->panel() && download->panel()->meter()->value() >= 1; }, 5000));
     // The panel says where the photos go.
@@ -270,10 +276,11 @@ TEST_F(AlbumActionsTest, APhotoTheServiceRefusesEndsWithErrorsAndIsNamedInTheLog
     expected.removeOne(refusedName);
     EXPECT_EQ(entries(folder), expected);
     const QString shown = MessageBox::lastShown().text;
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("Activity completed, but with errors.\n\n%1 of %2 photos were saved in:\n%3")
-                                     .arg(photos.size() - 1)
-                                     .arg(photos.size())
-                                     .arg(folder)))
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Activity completed, but with errors.\n\n%1 of %2 photos were saved in:\n%3")
+                             .arg(photos.size() - 1)
+                             .arg(photos.size())
+                             .arg(folder)))
         << shown.toStdString();
     const QString log = errorLog();
     EXPECT_TRUE(log.contains(refusedName)) << log.toStdString();
@@ -349,7 +356,8 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
     QSqlQuery albums(AppDatabase());
     ASSERT_TRUE(albums.exec(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumPhoto_Count > 0")));
     while (aid.isEmpty() && albums.next()) {
-        for (const Fql::Record &photo : f->sync.ask(Catalogue::AlbumPhotosQuery(albums.value(0).toString()), u"photo").records)
+        for (const Fql::Record &photo :
+             f->sync.ask(Catalogue::AlbumPhotosQuery(albums.value(0).toString()), u"photo").records)
             if (photo.text(u"caption").contains(QStringLiteral("<script>")))
                 aid = albums.value(0).toString();
     }
@@ -362,7 +370,9 @@ TEST_F(AlbumActionsTest, QuickPageWrittenOnTheDesktopEscapedAndOpened)
     ASSERT_EQ(opener.openedFiles().size(), 1);
     const QFileInfo page(opener.openedFiles().first());
     EXPECT_EQ(page.absolutePath(), QDir(desktop).absolutePath());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kivra -\\d\\d[A-Z][a-z]{2}\\d{4}-\\d{6}(AM|PM)\\.html$")).match(page.fileName()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Kivra -\\d\\d[A-Z][a-z]{2}\\d{4}-\\d{6}(AM|PM)\\.html$"))
+                    .match(page.fileName())
+                    .hasMatch())
         << page.fileName().toStdString();
     const QByteArray bytes = readFile(page.filePath());
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
@@ -386,7 +396,8 @@ TEST_F(AlbumActionsTest, QuickPageWaitsForItsTitleWithTheWindowLiveAndCancelEnds
 
     runAction(aid, kQuickPage);
     // This code runs again while the title is awaited: no wait of the run holds the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->isRunning() && quick->panel() && quick->panel()->isVisible(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return quick->isRunning() && quick->panel() && quick->panel()->isVisible(); }, 20000));
     auto *cancel = quick->panel()->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
@@ -419,7 +430,8 @@ TEST_F(AlbumActionsTest, QuickPageWhoseTitleTheServiceFailsIsReportedAndNotWritt
         ASSERT_TRUE(QTest::qWaitFor([&] { return !quick->isRunning(); }, 60000));
 
         const QString shown = MessageBox::lastShown().text;
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("The album's title could not be read from the service, so no page was written.")))
+        EXPECT_TRUE(shown.startsWith(
+            QStringLiteral("The album's title could not be read from the service, so no page was written.")))
             << shown.toStdString();
         EXPECT_TRUE(entries(desktop).isEmpty());
         EXPECT_TRUE(opener.openedFiles().isEmpty());

@@ -32,7 +32,8 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
     if (realGallery) {
         // The page's style sheet and pictures, as the program's first start copies them.
         for (const char *name : {"DizeZora.css", "Actions.bmp"})
-            QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name), sync.state.ResourcesFolder + QLatin1String(name));
+            QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name),
+                        sync.state.ResourcesFolder + QLatin1String(name));
         profile = std::make_unique<WebProfile>();
         parts.makeGallery = [this, viewer, extendGallery](QWidget *parent, BrowserSession *session) -> GalleryHost * {
             GalleryParts gallery;
@@ -98,7 +99,8 @@ void seedOwner(const QString &id, const QString &name, int albums)
     owner.addBindValue(name);
     EXPECT_TRUE(owner.exec()) << owner.lastError().text().toStdString();
     QSqlQuery album(AppDatabase());
-    album.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, Albummodified) VALUES (?, ?, ?, ?)"));
+    album.prepare(
+        QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, Albummodified) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < albums; ++i) {
         album.addBindValue(id + QStringLiteral("_%1").arg(i));
         album.addBindValue(id);

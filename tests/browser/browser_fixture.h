@@ -37,7 +37,10 @@ public:
     GalleryPlaceholder *gallery() const { return static_cast<GalleryPlaceholder *>(window->gallery()); }
     ctlFriendAlbum *albums() const { return static_cast<ctlFriendAlbum *>(window->gallery()); }
     template <typename T>
-    T *child(const QString &name) const { return window->findChild<T *>(name); }
+    T *child(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
 
     WidgetMessageBox messageBox;
     SyncFixture sync;

@@ -51,8 +51,10 @@ protected:
         };
         QSqlDatabase db = QSqlDatabase::database(kConnection);
         QSqlQuery owner(db), album(db);
-        ASSERT_TRUE(owner.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName) VALUES (?, ?)")));
-        ASSERT_TRUE(album.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, Albummodified) VALUES (?, ?, 1)")));
+        ASSERT_TRUE(
+            owner.prepare(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName) VALUES (?, ?)")));
+        ASSERT_TRUE(album.prepare(
+            QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, Albummodified) VALUES (?, ?, 1)")));
         for (const auto &[id, name, albums] : owners) {
             owner.addBindValue(id);
             owner.addBindValue(name);
@@ -94,10 +96,14 @@ struct Case
 TEST_F(FriendSearchTest, ListsTheOwnersTheTypedTextMatchesLiterally)
 {
     const QList<Case> cases = {
-        {"start of a name or of a word, not inside a word", QStringLiteral("ann"), false,
+        {"start of a name or of a word, not inside a word",
+         QStringLiteral("ann"),
+         false,
          {QStringLiteral("anna lower=1"), QStringLiteral("Anna Smith=2"), QStringLiteral("Annabel NoAlbums=0"),
           QStringLiteral("Mary Annette=1")}},
-        {"suppress-zero leaves out owners without albums", QStringLiteral("ann"), true,
+        {"suppress-zero leaves out owners without albums",
+         QStringLiteral("ann"),
+         true,
          {QStringLiteral("anna lower=1"), QStringLiteral("Anna Smith=2"), QStringLiteral("Mary Annette=1")}},
         {"percent is a character, not a wildcard", QStringLiteral("100%"), false, {QStringLiteral("Bob 100% Real=1")}},
         {"percent alone", QStringLiteral("%"), false, {}},
@@ -111,7 +117,9 @@ TEST_F(FriendSearchTest, ListsTheOwnersTheTypedTextMatchesLiterally)
         {"non-ASCII inside the first word", QStringLiteral("Seá"), false, {QStringLiteral("Seán O'Brien=1")}},
         {"a thousand characters match nobody", QString(1000, QLatin1Char('a')), false, {}},
         {"a thousand wildcards match nobody", QString(1000, QLatin1Char('%')), false, {}},
-        {"All lists everybody with albums", QStringLiteral("All"), true,
+        {"All lists everybody with albums",
+         QStringLiteral("All"),
+         true,
          {QStringLiteral("[Brackets] Club=1"), QStringLiteral("anna lower=1"), QStringLiteral("Anna Smith=2"),
           QStringLiteral("Back\\slash Person=1"), QStringLiteral("Bob 100% Real=1"), QStringLiteral("Bob 100x Real=1"),
           QStringLiteral("Brackets Club=1"), QStringLiteral("Joanna Berg=1"), QStringLiteral("Mary Annette=1"),

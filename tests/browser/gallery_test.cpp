@@ -62,9 +62,9 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
 // The album ids of the page's cells in order, read back from their commands.
 QStringList cellIds(QWebEngineView *view)
 {
-    return evaluate(view, QStringLiteral(
-                              "Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > table a'))"
-                              ".map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
+    return evaluate(view,
+                    QStringLiteral("Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > table a'))"
+                                   ".map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
         .toStringList();
 }
 
@@ -98,8 +98,8 @@ protected:
     {
         if (Kind == 0)
             return {QStringLiteral("--tied-modified"), QStringLiteral("45")};
-        return {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--hostile"), QStringLiteral("long-name"),
-                QStringLiteral("--albums"), QStringLiteral("12")};
+        return {QStringLiteral("--hostile"), QStringLiteral("markup"),   QStringLiteral("--hostile"),
+                QStringLiteral("long-name"), QStringLiteral("--albums"), QStringLiteral("12")};
     }
     static void SetUpTestSuite() { s_service = new testenv::Service(serviceArguments()); }
     static void TearDownTestSuite()
@@ -132,7 +132,8 @@ protected:
     bool enabled(const char *name) const { return f->child<QWidget>(QString::fromLatin1(name))->isEnabled(); }
     QString showOlderDisplay() const
     {
-        return evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('ShowOlder')).display")).toString();
+        return evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('ShowOlder')).display"))
+            .toString();
     }
     // Clicks an element of the page as the user would (its onclick runs, then the bridge's) and
     // waits until the program has the click, or with `dropped` until the page has dropped it. The
@@ -140,19 +141,25 @@ protected:
     void clickInPage(const QString &selector, bool dropped = false)
     {
         QSignalSpy reported(ProgramPageOf(view())->bridge(), &PageBridge::clicked);
-        ASSERT_TRUE(evaluate(view(), QStringLiteral("(function(){var e=document.querySelector(%1); if(!e) return false;"
-                                                    " window.clicksDone = window.clicksDone || 0;"
-                                                    " setTimeout(function(){e.click(); ++window.clicksDone;}, 0); return true;})()")
-                                         .arg(QStringLiteral("'") + selector + QStringLiteral("'")))
-                        .toBool())
+        ASSERT_TRUE(
+            evaluate(view(),
+                     QStringLiteral("(function(){var e=document.querySelector(%1); if(!e) return false;"
+                                    " window.clicksDone = window.clicksDone || 0;"
+                                    " setTimeout(function(){e.click(); ++window.clicksDone;}, 0); return true;})()")
+                         .arg(QStringLiteral("'") + selector + QStringLiteral("'")))
+                .toBool())
             << selector.toStdString();
         ++m_clicks;
         if (dropped)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(view(), QStringLiteral("window.clicksDone")).toInt() >= m_clicks; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return evaluate(view(), QStringLiteral("window.clicksDone")).toInt() >= m_clicks; }, 30000));
         else
             ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }, 30000));
     }
-    QString hidden1() const { return evaluate(view(), QStringLiteral("document.getElementById('Hidden1').value")).toString(); }
+    QString hidden1() const
+    {
+        return evaluate(view(), QStringLiteral("document.getElementById('Hidden1').value")).toString();
+    }
 
     static inline testenv::Service *s_service = nullptr;
     int m_clicks = 0;
@@ -182,7 +189,8 @@ TEST_F(GalleryTest, PagesNewestFirstThroughTiedTimesWithShowNextAndShowAll)
 
     // Show Next from the page's own link: the 51st album goes into Row_7 as its second cell.
     clickInPage(QStringLiteral("#ShowOlder"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->shownCount() == 100 && !f->albums()->listingRuns(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f->albums()->listing()->shownCount() == 100 && !f->albums()->listingRuns(); }, 30000));
     EXPECT_EQ(cellIds(view()), order.ids.mid(0, 100));
     EXPECT_EQ(evaluate(view(), QStringLiteral("document.getElementById('Row_7').cells.length")).toInt(), 7);
     EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: 100"));
@@ -201,10 +209,12 @@ TEST_F(GalleryTest, PagesNewestFirstThroughTiedTimesWithShowNextAndShowAll)
     EXPECT_FALSE(enabled("lblShowNext"));
     EXPECT_EQ(showOlderDisplay(), QStringLiteral("none"));
     // The last row is closed by one padding cell spanning the missing columns.
-    const QVariantList lastRow = evaluate(view(), QStringLiteral(
-        "(function(){var t=document.getElementById('MainTableCont'); var r=t.rows[t.rows.length-1];"
-        " var span=0; for (var c of r.cells) span += c.colSpan; return [r.id, r.cells.length, span];})()"))
-                                     .toList();
+    const QVariantList lastRow =
+        evaluate(view(),
+                 QStringLiteral(
+                     "(function(){var t=document.getElementById('MainTableCont'); var r=t.rows[t.rows.length-1];"
+                     " var span=0; for (var c of r.cells) span += c.colSpan; return [r.id, r.cells.length, span];})()"))
+            .toList();
     const int total = int(order.ids.size());
     EXPECT_EQ(lastRow.value(0).toString(), QStringLiteral("Row_%1").arg((total - 1) / 7));
     EXPECT_EQ(lastRow.value(2).toInt(), 7);
@@ -229,7 +239,8 @@ TEST_F(GalleryTest, TheSearchBoxFiltersByOwnerAndClearingShowsEverybody)
     QTest::keyClicks(box, name);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->window->search()->hasSelectedRow(); }, 30000));
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->owner() == owner && !f->albums()->listingRuns(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->albums()->listing()->owner() == owner && !f->albums()->listingRuns(); },
+                                30000));
     EXPECT_EQ(cellIds(view()), catalogueOrder(owner).ids.mid(0, 50));
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_owner_filter"));
 
@@ -253,8 +264,9 @@ TEST_F(GalleryTest, FewAlbumsKeepTheColumnWidthAndAnUnknownOwnerHasNoBy)
     showWithCatalogue();
     f->window->resize(1600, 1000);
     QSqlQuery seed(AppDatabase());
-    ASSERT_TRUE(seed.exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
-                                         " IsFriend, strAccessToken) VALUES ('990', 'Two Albums', 'two', 'user', 1, '')")));
+    ASSERT_TRUE(
+        seed.exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType,"
+                                 " IsFriend, strAccessToken) VALUES ('990', 'Two Albums', 'two', 'user', 1, '')")));
     ASSERT_TRUE(seed.exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumPhoto_Count,"
                                          " Albummodified, object_id) VALUES ('990_1', '990', 'First', 3, 5, '990_1'),"
                                          " ('990_2', '990', 'Second', 3, 4, '990_2'),"
@@ -262,14 +274,18 @@ TEST_F(GalleryTest, FewAlbumsKeepTheColumnWidthAndAnUnknownOwnerHasNoBy)
 
     f->albums()->CallCboAlbumOwnerChange(QStringLiteral("990"));
     ASSERT_EQ(cellIds(view()), (QStringList{QStringLiteral("990_1"), QStringLiteral("990_2")}));
-    const QVariantList widths = evaluate(view(), QStringLiteral(
-        "(function(){var t=document.getElementById('MainTableCont');"
-        " return [t.getBoundingClientRect().width].concat(Array.from(t.querySelectorAll('td.AlbumPhoto'),"
-        " c => c.getBoundingClientRect().width));})()")).toList();
+    const QVariantList widths =
+        evaluate(view(),
+                 QStringLiteral(
+                     "(function(){var t=document.getElementById('MainTableCont');"
+                     " return [t.getBoundingClientRect().width].concat(Array.from(t.querySelectorAll('td.AlbumPhoto'),"
+                     " c => c.getBoundingClientRect().width));})()"))
+            .toList();
     ASSERT_EQ(widths.size(), 3);
     const double column = widths.at(0).toDouble() / Pages::GalleryColumns;
     for (int i = 1; i < 3; ++i)
-        EXPECT_LE(widths.at(i).toDouble(), column) << "cell " << i << " of a table " << widths.at(0).toDouble() << " wide";
+        EXPECT_LE(widths.at(i).toDouble(), column)
+            << "cell " << i << " of a table " << widths.at(0).toDouble() << " wide";
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_two_albums"));
 
     f->albums()->CallCboAlbumOwnerChange(QStringLiteral("991"));
@@ -294,12 +310,14 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     // While an album is still opening, a click only tells the user to wait; the command stays.
     f->sync.browsing.AlbumViewerReady = false;
     clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto a"));
-    ASSERT_TRUE(QTest::qWaitFor([] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("timedPopup") && w->isVisible())
-                return true;
-        return false;
-    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("timedPopup") && w->isVisible())
+                    return true;
+            return false;
+        },
+        30000));
     EXPECT_EQ(hidden1(), QStringLiteral("albu") + ids.first());
     f->sync.browsing.AlbumViewerReady = true;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -312,7 +330,8 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.log.contains(QStringLiteral("show")); }, 30000));
     EXPECT_EQ(viewer.log.first(), QStringLiteral("close"));
     EXPECT_TRUE(viewer.log.contains(QStringLiteral("prepare:") + ids.first()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }, 30000));
     EXPECT_TRUE(enabled("btnUpdate"));
     EXPECT_EQ(hidden1(), QString());
 
@@ -323,8 +342,9 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     QStringList items;
     for (const QAction *action : menu->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral(" Download Album to Computer"), QStringLiteral(" Create HTML Page Lightning Fast"),
-                                  QStringLiteral(" Show on Facebook")}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral(" Download Album to Computer"),
+                           QStringLiteral(" Create HTML Page Lightning Fast"), QStringLiteral(" Show on Facebook")}));
     menu->hide();
     QSqlQuery link(AppDatabase());
     link.prepare(QStringLiteral("SELECT AlbumLink FROM tblAlbums WHERE AlbumID = ?"));
@@ -373,7 +393,8 @@ TEST_F(GalleryTest, BlankPagesForNoAlbumsAndForAnOwnerWithout)
     seedOwner(QStringLiteral("77"), QStringLiteral("Nobody Here"), 0);
     f->albums()->CallCboAlbumOwnerChange(QStringLiteral("77"));
     EXPECT_EQ(label("lblNoneMsg"),
-              QStringLiteral("There is nothing to show.\r\nThis could be due to User's Privacy Settings, or no Albums uploaded."));
+              QStringLiteral(
+                  "There is nothing to show.\r\nThis could be due to User's Privacy Settings, or no Albums uploaded."));
     EXPECT_FALSE(enabled("lblShowNext"));
 
     // A catalogue that cannot be read is reported in the error log; the window stays usable.
@@ -386,7 +407,8 @@ TEST_F(GalleryTest, BlankPagesForNoAlbumsAndForAnOwnerWithout)
         if (text.open(QIODevice::ReadOnly))
             log += QString::fromUtf8(text.readAll());
     }
-    EXPECT_TRUE(log.contains(QStringLiteral("LoadAlbums")) && log.contains(QStringLiteral("tblAlbums"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("LoadAlbums")) && log.contains(QStringLiteral("tblAlbums")))
+        << log.toStdString();
     EXPECT_FALSE(f->albums()->listingRuns());
     ASSERT_TRUE(damage.exec(QStringLiteral("ALTER TABLE tblAlbumsAway RENAME TO tblAlbums")));
 }
@@ -395,16 +417,19 @@ TEST_F(HostileGalleryTest, MarkupInServiceTextShowsAsTextAndNothingRunsOrNavigat
 {
     showWithCatalogue();
     const QUrl shown = view()->url();
-    const QString cells = evaluate(view(), QStringLiteral("document.getElementById('MainTableCont').innerText")).toString();
-    EXPECT_TRUE(cells.contains(QStringLiteral("Party <b>pics</b><script>alert(\"album\")</script> & <img src=x onerror=alert(1)>")))
+    const QString cells =
+        evaluate(view(), QStringLiteral("document.getElementById('MainTableCont').innerText")).toString();
+    EXPECT_TRUE(cells.contains(
+        QStringLiteral("Party <b>pics</b><script>alert(\"album\")</script> & <img src=x onerror=alert(1)>")))
         << cells.left(400).toStdString();
     EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelectorAll('#MainTableCont script, #MainTableCont b,"
                                               " #MainTableCont img[src=\"x\"]').length"))
                   .toInt(),
               0);
     // An album name of 10,000 characters is there whole.
-    EXPECT_GE(evaluate(view(), QStringLiteral("Math.max(...Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto a'),"
-                                              " a => a.textContent.length))"))
+    EXPECT_GE(evaluate(view(), QStringLiteral(
+                                   "Math.max(...Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto a'),"
+                                   " a => a.textContent.length))"))
                   .toInt(),
               10000);
     // A click on the hostile album's name and on the page's body moves nothing.

@@ -43,7 +43,8 @@ public:
 
     void stepTo(int index, const QString &what)
     {
-        log << what + QStringLiteral(":busy=") + (preview->navigationBusy() ? QStringLiteral("1") : QStringLiteral("0"));
+        log << what + QStringLiteral(":busy=")
+                   + (preview->navigationBusy() ? QStringLiteral("1") : QStringLiteral("0"));
         // A second click while the step runs is dropped.
         preview->showNextCommand();
         current = index;
@@ -124,18 +125,23 @@ TEST_F(ImagePreviewTest, PhotoWithHostileTitleAndCaptionShowsAsText)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().startsWith("<html><head><LINK href=\"file://"));
     EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('AlbumInfo_1').innerText.trim()")).toString(), title);
-    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('#Photo_1 .ZQTextNormal').innerText.trim()")).toString(), caption);
-    EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('#MainTableCont b, #MainTableCont img').length")).toInt(), 1);
+    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('#Photo_1 .ZQTextNormal').innerText.trim()")).toString(),
+              caption);
+    EXPECT_EQ(
+        evaluate(QStringLiteral("document.querySelectorAll('#MainTableCont b, #MainTableCont img').length")).toInt(),
+        1);
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return evaluate(QStringLiteral("document.querySelector('#Photo_1 img').naturalWidth")).toInt() == 64;
-    }, 10000));
-    EXPECT_EQ(evaluate(QStringLiteral("document.body.style.border")).toString(), QStringLiteral("1px solid rgb(255, 255, 255)"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("document.querySelector('#Photo_1 img').naturalWidth")).toInt() == 64; },
+        10000));
+    EXPECT_EQ(evaluate(QStringLiteral("document.body.style.border")).toString(),
+              QStringLiteral("1px solid rgb(255, 255, 255)"));
 
     // A second photo replaces the whole page.
     window->LoadImagePreview(QStringLiteral("Next"), viewer.photo, QStringLiteral("two"));
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")).toInt(), 2);
-    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('AlbumInfo_1').innerText.trim()")).toString(), QStringLiteral("Next"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('AlbumInfo_1').innerText.trim()")).toString(),
+              QStringLiteral("Next"));
 }
 
 TEST_F(ImagePreviewTest, StepButtonsFollowCountAndIndex)
@@ -204,12 +210,14 @@ TEST_F(ImagePreviewTest, ALargePhotoFitsAndAClickOrAKeyShowsItsFullSize)
 
     // [shown width, right, bottom, page width, page height]
     const auto photoBox = [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return evaluate(QStringLiteral("document.querySelector('#Photo_1 img').complete")).toBool();
-        }, 10000));
-        const QVariantList box = evaluate(QStringLiteral(
-            "(function(){var i=document.querySelector('#Photo_1 img'); var r=i.getBoundingClientRect();"
-            " return [r.width, r.right, r.bottom, window.innerWidth, window.innerHeight];})()")).toList();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(QStringLiteral("document.querySelector('#Photo_1 img').complete")).toBool(); },
+            10000));
+        const QVariantList box =
+            evaluate(QStringLiteral(
+                         "(function(){var i=document.querySelector('#Photo_1 img'); var r=i.getBoundingClientRect();"
+                         " return [r.width, r.right, r.bottom, window.innerWidth, window.innerHeight];})()"))
+                .toList();
         EXPECT_EQ(box.size(), 5);
         return box;
     };
@@ -222,10 +230,12 @@ TEST_F(ImagePreviewTest, ALargePhotoFitsAndAClickOrAKeyShowsItsFullSize)
     expectFits("normal window");
     // The photo is on screen: the middle of the view shows its colour.
     const auto photoPainted = [&] {
-        return QTest::qWaitFor([&] {
-            const QImage shown = window->viewer()->grab().toImage();
-            return shown.pixelColor(shown.rect().center()) == QColor(Qt::darkCyan);
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shown = window->viewer()->grab().toImage();
+                return shown.pixelColor(shown.rect().center()) == QColor(Qt::darkCyan);
+            },
+            10000);
     };
     EXPECT_TRUE(photoPainted());
     shelltest::screenshot(window.get(), QStringLiteral("preview_fitted"));

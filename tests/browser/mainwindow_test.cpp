@@ -300,11 +300,13 @@ TEST_F(MainWindowTest, LinksOpenInTheDefaultBrowserAndSettingsOpens)
 TEST_F(MainWindowTest, GalleryWorkSwitchesTheTitleStripOff)
 {
     f->window->FRMMainEnableDisableControls(false);
-    for (const char *name : {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
+    for (const char *name :
+         {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
         EXPECT_FALSE(f->child<QWidget>(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(f->sync.browsing.BrowserBusy);
     f->window->FRMMainEnableDisableControls(true);
-    for (const char *name : {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
+    for (const char *name :
+         {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
         EXPECT_TRUE(f->child<QWidget>(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(f->sync.browsing.BrowserBusy);
 }

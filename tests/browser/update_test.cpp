@@ -43,7 +43,8 @@ protected:
     }
     bool titleStripEnabled() const
     {
-        for (const char *name : {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
+        for (const char *name :
+             {"fraSearchBar", "btnFilterClear", "btnExit", "btnSignOut", "btnMinimize", "btnSearchSetting"})
             if (!f->child<QWidget>(QString::fromLatin1(name))->isEnabled())
                 return false;
         return true;
@@ -128,7 +129,11 @@ TEST_F(UpdateTest, TheOneTimeMessageStandsOverAPanelThatSaysTheUpdateIsStored)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || !box->text().startsWith(QStringLiteral("Updation of Albums was successful!")))
             return;
-        behind = {true, panel()->isVisible(), panel()->title(), panel()->status(), panel()->meter()->value(),
+        behind = {true,
+                  panel()->isVisible(),
+                  panel()->title(),
+                  panel()->status(),
+                  panel()->meter()->value(),
                   panel()->meter()->maximum()};
         const QString folder = qEnvironmentVariable("KIVRA_SCREENSHOTS");
         if (!folder.isEmpty()) {

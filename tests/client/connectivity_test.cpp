@@ -38,7 +38,8 @@ private:
 
 TEST(ConnectivityCheck, OnlyStatus400CountsAsConnected)
 {
-    const struct {
+    const struct
+    {
         const char *status;
         bool available;
     } cases[] = {{"400 Bad Request", true}, {"200 OK", false}, {"500 Internal Server Error", false}};
@@ -78,7 +79,6 @@ TEST(ConnectivityCheck, NoServerOrNoAnswerEndsAsNotConnected)
     EXPECT_FALSE(connectivity.InternetAvailable);
 }
 
-
 // A service behind a certificate nobody trusts: the check fails closed and says whose certificate
 // was refused and why; a request says the same in its failure text.
 TEST(ConnectivityCheck, ARefusedCertificateSaysWhoseAndWhy)
@@ -94,7 +94,8 @@ TEST(ConnectivityCheck, ARefusedCertificateSaysWhoseAndWhy)
     EXPECT_FALSE(connectivity.InternetAvailable);
     EXPECT_EQ(server.requests(), 0);
     const QString refused = connectivity.refusedCertificate;
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: "))) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: ")))
+        << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("self-signed"))) << refused.toStdString();
 
     const HttpAnswer answer = SyncHttpRequest(state).call(QStringLiteral("GET"), server.base() + QStringLiteral("/me"));

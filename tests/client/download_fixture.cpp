@@ -26,7 +26,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QStringList entries(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -78,8 +79,8 @@ QList<PhotoSource> DownloadQueueTest::albumPhotos(int count, QStringView field)
 
 QList<Fql::Record> DownloadQueueTest::ask(const QString &query, QStringView table)
 {
-    const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("GET"),
-                                                     Fql::QueryAddress(service.base(), query, service.token()));
+    const HttpAnswer a =
+        SyncHttpRequest(state).call(QStringLiteral("GET"), Fql::QueryAddress(service.base(), query, service.token()));
     return Fql::ReadAnswer(a.text(), table).records;
 }
 
@@ -97,10 +98,10 @@ RunResult DownloadQueueTest::run(const QString &folder, const QList<DownloadItem
     DownloadQueue queue(folder, limits, nullptr);
     QObject::connect(&queue, &DownloadQueue::fileFinished, &queue,
                      [&](int index, const QString &name, bool ok, const QString &reason) {
-        result.files.append({index, name, ok, reason});
-        if (onFile)
-            onFile(queue, result.files.constLast());
-    });
+                         result.files.append({index, name, ok, reason});
+                         if (onFile)
+                             onFile(queue, result.files.constLast());
+                     });
     QObject::connect(&queue, &DownloadQueue::finished, &queue, [&](const DownloadCounts &counts) {
         result.counts = counts;
         result.finished = true;

@@ -39,9 +39,9 @@ qint64 pages(qint64 bytes)
 struct DiskCase
 {
     const char *label;
-    bool fill;             // the disk is full before the run starts
+    bool fill; // the disk is full before the run starts
     int parallel;
-    QList<bool> saved;     // per item
+    QList<bool> saved; // per item
 };
 
 class FullDiskTest : public DownloadQueueTest
@@ -68,9 +68,10 @@ protected:
             env.insert(QStringLiteral("KIVRA_CHILD_FILL"), QStringLiteral("1"));
         child.process.setProcessEnvironment(env);
         child.process.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args = testenv::onSmallDisk(diskBytes, mountPoint,
-                                                {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                 QStringLiteral("--gtest_filter=DownloadChild.DISABLED_RunOnASmallDisk")});
+        QStringList args = testenv::onSmallDisk(
+            diskBytes, mountPoint,
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+             QStringLiteral("--gtest_filter=DownloadChild.DISABLED_RunOnASmallDisk")});
         child.process.start(args.takeFirst(), args);
         ASSERT_TRUE(child.process.waitForFinished(120000));
         const std::string output = child.process.readAll().toStdString();
@@ -114,8 +115,8 @@ TEST(DownloadChild, DISABLED_RunOnASmallDisk)
     bool finished = false;
     QObject::connect(&queue, &DownloadQueue::fileFinished, &queue,
                      [&](int index, const QString &, bool ok, const QString &reason) {
-        ended << QStringLiteral("%1\t%2\t%3").arg(index).arg(int(ok)).arg(reason);
-    });
+                         ended << QStringLiteral("%1\t%2\t%3").arg(index).arg(int(ok)).arg(reason);
+                     });
     QObject::connect(&queue, &DownloadQueue::finished, &queue, [&] { finished = true; });
     queue.start(itemsFromEnvironment());
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 100000));

@@ -136,10 +136,10 @@ TEST_F(DownloadQueueTest, PhotosWhoseNamesComeOutTheSameBothSurvive)
 struct FaultCase
 {
     const char *label;
-    QString rule;      // added for the photo's path
+    QString rule; // added for the photo's path
     bool ok;
-    QString reason;    // part of the reason for a failure
-    qint64 minMs = 0;  // a Retry-After that must have been waited for
+    QString reason;   // part of the reason for a failure
+    qint64 minMs = 0; // a Retry-After that must have been waited for
 };
 
 TEST_F(DownloadQueueTest, FaultsEndInACompletePhotoOrNone)
@@ -183,7 +183,8 @@ TEST_F(DownloadQueueTest, FaultsEndInACompletePhotoOrNone)
         // The older file is not this photo: it stays, and a photo that arrived takes a numbered name.
         EXPECT_EQ(readFile(folder + u'/' + items.at(0).fileName), QByteArray("the older file"));
         const QString numbered = QFileInfo(items.at(0).fileName).completeBaseName() + QStringLiteral(" (2).jpg");
-        const QStringList expected = c.ok ? QStringList{numbered, items.at(0).fileName} : QStringList{items.at(0).fileName};
+        const QStringList expected =
+            c.ok ? QStringList{numbered, items.at(0).fileName} : QStringList{items.at(0).fileName};
         if (c.ok) {
             EXPECT_EQ(readFile(folder + u'/' + numbered), good);
         }
@@ -364,7 +365,8 @@ TEST_F(DownloadQueueTest, KilledRunLeavesNoPhotoHalfWritten)
     const auto parts = [&] { return entries(folder).filter(QStringLiteral(".kivra-part-")); };
     const auto halfWritten = [&] {
         const QStringList p = parts();
-        return std::any_of(p.cbegin(), p.cend(), [&](const QString &n) { return QFileInfo(folder + u'/' + n).size() > 64; });
+        return std::any_of(p.cbegin(), p.cend(),
+                           [&](const QString &n) { return QFileInfo(folder + u'/' + n).size() > 64; });
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return entries(folder).size() - parts().size() == 2 && halfWritten(); }, 20000))
         << entries(folder).join(u' ').toStdString();
@@ -423,7 +425,8 @@ TEST_F(DownloadQueueTest, KilledAlbumRunsLeftoversGoAtTheNextRunAndNeverAUsersFi
                          QStringLiteral("--gtest_filter=DownloadChild.DISABLED_AlbumRunUntilKilled")});
     ASSERT_TRUE(child.process.waitForStarted());
     const auto parts = [&] { return entries(folder).filter(QStringLiteral(".kivra-part-")); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !parts().isEmpty() && entries(folder).contains(QStringLiteral("000.sys")); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !parts().isEmpty() && entries(folder).contains(QStringLiteral("000.sys")); }, 20000))
         << entries(folder).join(u' ').toStdString();
     child.process.kill();
     ASSERT_TRUE(child.process.waitForFinished(5000));

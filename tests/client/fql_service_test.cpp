@@ -17,7 +17,8 @@ protected:
         clsFBCallback request(access);
         request.setCurrentOperation(8);
         QSignalSpy spy(&request, &clsFBCallback::Response);
-        EXPECT_TRUE(request.Post(Fql::QueryAddress(state.endpoints.fql, query, token), {}, QStringLiteral("GET"), {}, {}));
+        EXPECT_TRUE(
+            request.Post(Fql::QueryAddress(state.endpoints.fql, query, token), {}, QStringLiteral("GET"), {}, {}));
         EXPECT_TRUE(spy.wait(10000));
         return spy.isEmpty() ? QString() : spy.first().at(0).toString();
     }
@@ -42,7 +43,8 @@ QHash<QString, QString> echoedArguments(const QString &errorAnswer)
 
 TEST_F(FqlService, QueryAndTokenArriveIntact)
 {
-    const QString query = QStringLiteral("SELECT aid FROM nosuch WHERE a='1+1=2 & b#c' AND n=\"\u00e9\u4e2d\U0001F600\" % 100");
+    const QString query =
+        QStringLiteral("SELECT aid FROM nosuch WHERE a='1+1=2 & b#c' AND n=\"\u00e9\u4e2d\U0001F600\" % 100");
     const QString body = fetch(query, service.token());
     ASSERT_TRUE(Fql::ContainsErrorResponse(body)) << body.toStdString();
     const QHash<QString, QString> args = echoedArguments(body);
@@ -53,8 +55,9 @@ TEST_F(FqlService, QueryAndTokenArriveIntact)
 
 TEST_F(FqlService, AlbumAnswerReadsAsRecords)
 {
-    const QString body = fetch(QStringLiteral("SELECT aid, owner, name, created, photo_count FROM album WHERE owner=100001234567890"),
-                               service.token());
+    const QString body =
+        fetch(QStringLiteral("SELECT aid, owner, name, created, photo_count FROM album WHERE owner=100001234567890"),
+              service.token());
     const Fql::Answer answer = Fql::ReadAnswer(body, u"album");
     ASSERT_EQ(answer.kind, Fql::Answer::Kind::Records) << answer.problem.toStdString() << body.left(500).toStdString();
     ASSERT_FALSE(answer.records.isEmpty());

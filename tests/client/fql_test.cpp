@@ -20,10 +20,12 @@ QString answer(const char *body)
 TEST(FqlAddress, EscapesEveryReservedCharacterOfQueryAndToken)
 {
     const QString query = QStringLiteral("SELECT a FROM t WHERE n='x+y & z#1=2' AND m=\"\u00e9\u4e2d\"");
-    const QString address = Fql::QueryAddress(QStringLiteral("http://127.0.0.1:8080"), query, QStringLiteral("AA+b/c=="));
-    EXPECT_EQ(address.toStdString(),
-              "http://127.0.0.1:8080/method/fql.query?query=SELECT%20a%20FROM%20t%20WHERE%20n%3D%27x%2By%20%26%20z%231%3D2%27"
-              "%20AND%20m%3D%22%C3%A9%E4%B8%AD%22&access_token=AA%2Bb%2Fc%3D%3D");
+    const QString address =
+        Fql::QueryAddress(QStringLiteral("http://127.0.0.1:8080"), query, QStringLiteral("AA+b/c=="));
+    EXPECT_EQ(
+        address.toStdString(),
+        "http://127.0.0.1:8080/method/fql.query?query=SELECT%20a%20FROM%20t%20WHERE%20n%3D%27x%2By%20%26%20z%231%3D2%27"
+        "%20AND%20m%3D%22%C3%A9%E4%B8%AD%22&access_token=AA%2Bb%2Fc%3D%3D");
     // The address survives the URL parsing of the request layer unchanged, and decodes back.
     const QUrl url(address);
     EXPECT_EQ(url.toEncoded().toStdString(), address.toStdString());
@@ -62,7 +64,8 @@ TEST(FqlRead, RecordsAtAnyDepthInDocumentOrderWithFirstDirectChild)
 
 TEST(FqlRead, UnusableAnswersReadAsZeroRecords)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString text;
         Fql::Answer::Kind kind;
@@ -71,12 +74,16 @@ TEST(FqlRead, UnusableAnswersReadAsZeroRecords)
         {"html_error_page", QStringLiteral("<html><body><p>Bad gateway<br></body></html>"), Fql::Answer::Kind::NotXml},
         {"plain_text", QStringLiteral("Service Unavailable"), Fql::Answer::Kind::NotXml},
         {"truncated", answer("<album><aid>1</aid></album><album><aid>2</a").left(150), Fql::Answer::Kind::NotXml},
-        {"cut_after_complete_records", answer("<album><aid>1</aid></album><album><aid>2</aid></album>").chopped(10), Fql::Answer::Kind::NotXml},
-        {"error_response", QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error_response xmlns=\"http://api.facebook.com/1.0/\">"
-            "<error_code>190</error_code><error_msg>Invalid OAuth 2.0 Access Token</error_msg>"
-            "<request_args list=\"true\"><arg><key>query</key><value>SELECT aid FROM album</value></arg></request_args>"
-            "</error_response>"), Fql::Answer::Kind::ErrorResponse},
+        {"cut_after_complete_records", answer("<album><aid>1</aid></album><album><aid>2</aid></album>").chopped(10),
+         Fql::Answer::Kind::NotXml},
+        {"error_response",
+         QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error_response xmlns=\"http://api.facebook.com/1.0/\">"
+             "<error_code>190</error_code><error_msg>Invalid OAuth 2.0 Access Token</error_msg>"
+             "<request_args list=\"true\"><arg><key>query</key><value>SELECT aid FROM "
+             "album</value></arg></request_args>"
+             "</error_response>"),
+         Fql::Answer::Kind::ErrorResponse},
     };
     for (const auto &c : cases) {
         const Fql::Answer a = Fql::ReadAnswer(c.text, u"album");
@@ -88,7 +95,8 @@ TEST(FqlRead, UnusableAnswersReadAsZeroRecords)
 
 TEST(FqlRead, EmptyResultIsARealEmptyList)
 {
-    for (const QString &text : {answer("\n"), QStringLiteral("<?xml version=\"1.0\"?><fql_query_response list=\"true\"/>")}) {
+    for (const QString &text :
+         {answer("\n"), QStringLiteral("<?xml version=\"1.0\"?><fql_query_response list=\"true\"/>")}) {
         const Fql::Answer a = Fql::ReadAnswer(text, u"album");
         EXPECT_EQ(a.kind, Fql::Answer::Kind::Records);
         EXPECT_TRUE(a.records.isEmpty());

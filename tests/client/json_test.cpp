@@ -11,12 +11,18 @@ namespace {
 QString dump(const JsonValue &v)
 {
     switch (v.type()) {
-    case JsonValue::Type::Empty: return QStringLiteral("empty");
-    case JsonValue::Type::Null: return QStringLiteral("null");
-    case JsonValue::Type::Boolean: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case JsonValue::Type::Integer: return QStringLiteral("i") + QString::number(v.toInt());
-    case JsonValue::Type::Double: return QStringLiteral("d") + QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case JsonValue::Type::String: return u'"' + v.toString() + u'"';
+    case JsonValue::Type::Empty:
+        return QStringLiteral("empty");
+    case JsonValue::Type::Null:
+        return QStringLiteral("null");
+    case JsonValue::Type::Boolean:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonValue::Type::Integer:
+        return QStringLiteral("i") + QString::number(v.toInt());
+    case JsonValue::Type::Double:
+        return QStringLiteral("d") + QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case JsonValue::Type::String:
+        return u'"' + v.toString() + u'"';
     case JsonValue::Type::Dictionary: {
         QStringList parts;
         for (const QString &k : v.dictionary()->keys())
@@ -47,8 +53,10 @@ struct Case
 };
 
 const Case kCases[] = {
-    {"me_id_15_digits_stays_text", uR"({"id":"100001234567890","name":"Ada"})", uR"({id:"100001234567890",name:"Ada"})", u""},
-    {"apostrophes_unquoted_keys_missing_commas", uR"({'a':'x' b:2 "c":[1 2] d : true})", uR"({a:"x",b:i2,c:[i1,i2],d:true})", u""},
+    {"me_id_15_digits_stays_text", uR"({"id":"100001234567890","name":"Ada"})", uR"({id:"100001234567890",name:"Ada"})",
+     u""},
+    {"apostrophes_unquoted_keys_missing_commas", uR"({'a':'x' b:2 "c":[1 2] d : true})",
+     uR"({a:"x",b:i2,c:[i1,i2],d:true})", u""},
     {"space_inside_quoted_key_dropped", uR"({"first name":"Ada"})", uR"({firstname:"Ada"})", u""},
     {"eleven_digit_integer_ends_object", uR"({"a":1,"big":12345678901,"c":3})", uR"({a:i1})", u"Overflow: big\r\n"},
     {"array_of_two_strings", uR"(["one","two"])", uR"(["one","two"])", u""},
@@ -57,35 +65,45 @@ const Case kCases[] = {
     {"unicode_escape", uR"({"s":"caf\u00e9"})", u"{s:\"caf\u00e9\"}", u""},
     {"starts_with_letter", u"hello", u"none", u"Invalid JSON\r\n"},
     {"empty_text", u"", u"none", u"Invalid JSON\r\n"},
-    {"integers_doubles_and_limits", uR"([0,-7,+5,2147483647,-2147483648,1.5,2e3,-0.25E-1])", uR"([i0,i-7,i5,i2147483647,i-2147483648,d1.5,d2000,d-0.025])", u""},
+    {"integers_doubles_and_limits", uR"([0,-7,+5,2147483647,-2147483648,1.5,2e3,-0.25E-1])",
+     uR"([i0,i-7,i5,i2147483647,i-2147483648,d1.5,d2000,d-0.025])", u""},
     {"integer_just_past_range", uR"([2147483648])", uR"([])", u"Overflow: ]\r\n"},
     {"double_too_large", uR"({"x":1e999})", uR"({})", u"Overflow: x\r\n"},
     {"malformed_number", uR"({"x":1-2,"y":1})", uR"({})", u"Type mismatch: x\r\n"},
     {"null_is_not_empty", uR"({"a":null,"b":true,"c":false})", uR"({a:null,b:true,c:false})", u""},
-    {"number_cut_off_by_end_is_empty", uR"({"a":12)", uR"({a:empty})", u"Unexpected end of text in an object at position 8\r\n"},
-    {"repeated_key_ends_object", uR"({"a":1,"a":2,"b":3})", uR"({a:i1})", u"This key is already associated with an element of this collection: a\r\n"},
+    {"number_cut_off_by_end_is_empty", uR"({"a":12)", uR"({a:empty})",
+     u"Unexpected end of text in an object at position 8\r\n"},
+    {"repeated_key_ends_object", uR"({"a":1,"a":2,"b":3})", uR"({a:i1})",
+     u"This key is already associated with an element of this collection: a\r\n"},
     {"keys_compared_case_sensitively", uR"({"a":1,"A":2})", uR"({a:i1,A:i2})", u""},
     {"escapes", uR"(["\"\\\/\'\b\f\n\r\t","\x"])", u"[\"\"\\/'\b\f\n\r\t\",\"x\"]", u""},
     {"apostrophe_string_holds_double_quote", uR"(['say "hi"'])", uR"(["say "hi""])", u""},
-    {"failed_member_ends_only_its_container", uR"({"a":{"b":1,"c":99999999999,"d":2},"e":3})", uR"({a:{b:i1},d:i2})", u"Overflow: c\r\n"},
+    {"failed_member_ends_only_its_container", uR"({"a":{"b":1,"c":99999999999,"d":2},"e":3})", uR"({a:{b:i1},d:i2})",
+     u"Overflow: c\r\n"},
     {"invalid_key_reported_reading_goes_on", uR"({"a" 1})", uR"({a:i1})", u"Invalid Key at position 6 : a\r\n"},
     // The two inputs the reading steps leave open, and other truncations: each ends and keeps what
     // was read.
     {"ends_inside_array", uR"([1,2,"x")", uR"([i1,i2,"x"])", u"Unexpected end of text in an array at position 9\r\n"},
-    {"ends_inside_nested_arrays", uR"({"a":[[1,)", uR"({a:[[i1]]})", u"Unexpected end of text in an array at position 10\r\nUnexpected end of text in an array at position 10\r\nUnexpected end of text in an object at position 10\r\n"},
+    {"ends_inside_nested_arrays", uR"({"a":[[1,)", uR"({a:[[i1]]})",
+     u"Unexpected end of text in an array at position 10\r\nUnexpected end of text in an array at position "
+     u"10\r\nUnexpected end of text in an object at position 10\r\n"},
     {"colon_inside_quoted_key", uR"({"a:b":1,"c":2})", uR"({a:b:i1,c:i2})", u""},
-    {"colon_inside_unterminated_key", uR"({"a:b)", uR"({a:b:empty})", u"Unexpected end of text in an object at position 6\r\n"},
+    {"colon_inside_unterminated_key", uR"({"a:b)", uR"({a:b:empty})",
+     u"Unexpected end of text in an object at position 6\r\n"},
     {"unterminated_string", uR"(["abc)", uR"(["abc"])", u"Unexpected end of text in an array at position 6\r\n"},
     {"backslash_at_end", u"[\"ab\\", uR"(["ab"])", u"Unexpected end of text in an array at position 6\r\n"},
     {"unicode_escape_at_end", uR"(["a\u)", uR"([])", u"Invalid \\u escape at position 6: \r\n"},
     {"unicode_escape_short", uR"({"k":"\u12"})", uR"({})", u"Invalid \\u escape at position 9: k\r\n"},
     {"unicode_escape_not_hex", uR"({"k":"\u+123"})", uR"({})", u"Invalid \\u escape at position 9: k\r\n"},
     {"invalid_boolean_in_array_ends_it", uR"([tru,1])", uR"([false])", u"Invalid Boolean at position 2 : tru,1]\r\n"},
-    {"invalid_null_in_object_reads_on_from_it", uR"({"a":nul,"b":1})", uR"({a:empty,nul,b:i1})", u"Invalid null value at position 6 : nul,\"b\":1}\r\n"},
+    {"invalid_null_in_object_reads_on_from_it", uR"({"a":nul,"b":1})", uR"({a:empty,nul,b:i1})",
+     u"Invalid null value at position 6 : nul,\"b\":1}\r\n"},
     {"unterminated_block_comment", u"/* never closed {\"a\":1}", u"none", u"Invalid JSON\r\n"},
 };
 
-class JsonCases : public ::testing::TestWithParam<Case> {};
+class JsonCases : public ::testing::TestWithParam<Case>
+{
+};
 
 TEST_P(JsonCases, ReadsAsExpected)
 {

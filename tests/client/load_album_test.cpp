@@ -59,8 +59,9 @@ public:
     QStringList log;
 };
 
-const QString k602 = QStringLiteral("64|Kivra|Unable to retrieve Album. This could be due to reasons like Privacy "
-                                    "settings, Photos deleted by user, or no Internet connection. Please select another Album.");
+const QString k602 =
+    QStringLiteral("64|Kivra|Unable to retrieve Album. This could be due to reasons like Privacy "
+                   "settings, Photos deleted by user, or no Internet connection. Please select another Album.");
 
 class LoadAlbum : public ::testing::Test
 {
@@ -152,10 +153,16 @@ TEST_F(LoadAlbum, AlbumWithoutPhotosShowsMessage602)
         QStringList callerCalls;
         QStringList viewerCalls;
     } cases[] = {
-        {"main_window", QStringLiteral("frmMain"), false,
-         {QStringLiteral("controls:1"), QStringLiteral("enabled:1")}, {}},
-        {"main_window_any_case", QStringLiteral("FRMMAIN"), false,
-         {QStringLiteral("controls:1"), QStringLiteral("enabled:1")}, {}},
+        {"main_window",
+         QStringLiteral("frmMain"),
+         false,
+         {QStringLiteral("controls:1"), QStringLiteral("enabled:1")},
+         {}},
+        {"main_window_any_case",
+         QStringLiteral("FRMMAIN"),
+         false,
+         {QStringLiteral("controls:1"), QStringLiteral("enabled:1")},
+         {}},
         {"album_browser", QStringLiteral("ctlFriendAlbum"), false, {}, {}},
         {"viewer_switching", QStringLiteral("frmMain"), true, {}, {QStringLiteral("close")}},
     };
@@ -188,8 +195,13 @@ TEST_F(LoadAlbum, AlbumWithoutPhotosShowsMessage602)
 // A failed or unusable photo list reads as an album without photos.
 TEST_F(LoadAlbum, FaultsOfThePhotoListEndInMessage602)
 {
-    const char *faults[] = {"kind=empty", "kind=500", "kind=notxml", "kind=error&code=190", "kind=truncate",
-                            "kind=stall", "kind=dropfield&field=pid"};
+    const char *faults[] = {"kind=empty",
+                            "kind=500",
+                            "kind=notxml",
+                            "kind=error&code=190",
+                            "kind=truncate",
+                            "kind=stall",
+                            "kind=dropfield&field=pid"};
     for (const char *fault : faults) {
         SCOPED_TRACE(fault);
         serviceControl(*s_service, "DELETE", QStringLiteral("fault"));
@@ -232,7 +244,8 @@ TEST_F(LoadAlbum, OnlyTheSecondOfTwoQuickOpeningsOpensAViewer)
     ASSERT_TRUE(waitFor([&] { return f->browsing.AlbumViewerReady; }));
     // The first opening's request has ended as well: its answer would have been handled by now.
     ASSERT_TRUE(waitForNetworkIdle());
-    EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered: " << messages.log.join(u'\n').toStdString()
+    EXPECT_TRUE(messages.log.isEmpty()) << "the first album's answer was delivered: "
+                                        << messages.log.join(u'\n').toStdString()
                                         << " viewer: " << viewer.log.join(u'\n').toStdString();
     EXPECT_EQ(viewer.log.filter(QStringLiteral("prepare:")).size(), 1);
     EXPECT_EQ(viewer.log.value(1), QStringLiteral("prepare:%1||second|%2").arg(s_full).arg(s_fullCount));
@@ -245,8 +258,10 @@ TEST_F(LoadAlbum, FailureWhileHandlingThePhotoListShowsTheErrorBox)
     ASSERT_TRUE(waitFor([&] { return !messages.log.isEmpty(); }));
     ASSERT_TRUE(waitForNetworkIdle());
     ASSERT_EQ(messages.log.size(), 1);
-    EXPECT_TRUE(messages.log.constFirst().startsWith(QStringLiteral("0||Error "))) << messages.log.constFirst().toStdString();
-    EXPECT_TRUE(messages.log.constFirst().endsWith(QStringLiteral(") in procedure LoadAlbumXML of Class Module clsFacebook")));
+    EXPECT_TRUE(messages.log.constFirst().startsWith(QStringLiteral("0||Error ")))
+        << messages.log.constFirst().toStdString();
+    EXPECT_TRUE(
+        messages.log.constFirst().endsWith(QStringLiteral(") in procedure LoadAlbumXML of Class Module clsFacebook")));
     EXPECT_TRUE(viewer.log.isEmpty());
     EXPECT_FALSE(f->browsing.AlbumViewerReady);
 }

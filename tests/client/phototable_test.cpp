@@ -28,7 +28,7 @@ QString photo(const QString &pid, const QStringList &skip = {})
 QString answer(const QString &photos)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><fql_query_response list=\"true\">") + photos
-        + QStringLiteral("</fql_query_response>");
+           + QStringLiteral("</fql_query_response>");
 }
 
 TEST(PhotoTable, RowsInDocumentOrderWithTextsAsSent)
@@ -52,8 +52,9 @@ TEST(PhotoTable, RecordWithoutAFieldIsLeftOutAndNamed)
 {
     for (const char *field : {"caption", "src_big", "object_id", "created", "src", "link", "pid"}) {
         SCOPED_TRACE(field);
-        const PhotoTableRead read = ReadPhotoTable(
-            answer(photo(QStringLiteral("p1")) + photo(QStringLiteral("p2"), {QString::fromLatin1(field)}) + photo(QStringLiteral("p3"))));
+        const PhotoTableRead read = ReadPhotoTable(answer(photo(QStringLiteral("p1"))
+                                                          + photo(QStringLiteral("p2"), {QString::fromLatin1(field)})
+                                                          + photo(QStringLiteral("p3"))));
         ASSERT_EQ(read.rows.size(), 2);
         EXPECT_EQ(read.rows.at(1).pid.toStdString(), "p3");
         ASSERT_EQ(read.skipped.size(), 1);

@@ -49,7 +49,10 @@ void RawHttpFixture::serve(QTcpSocket *socket)
         Route r = m_routes.value(path, Route{404, "no such path", "text/plain", Mode::Normal, 0, 0});
         const QPointer<QTcpSocket> alive(socket);
         if (r.delayMs > 0)
-            QTimer::singleShot(r.delayMs, this, [this, alive, r] { if (alive) answer(alive, r); });
+            QTimer::singleShot(r.delayMs, this, [this, alive, r] {
+                if (alive)
+                    answer(alive, r);
+            });
         else
             answer(socket, r);
     }
@@ -61,7 +64,7 @@ void RawHttpFixture::answer(QTcpSocket *socket, const Route &r)
     if (r.mode == Mode::Silent)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nContent-Type: " + r.contentType
-        + "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
+                      + "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
     socket->write(head);
     switch (r.mode) {
     case Mode::Normal:

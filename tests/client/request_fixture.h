@@ -16,11 +16,11 @@ class RawHttpFixture final : public QObject
 
 public:
     enum class Mode {
-        Normal,    // status line, headers, the whole body
-        Stall,     // status line and headers, then nothing
-        Silent,    // nothing at all
-        Trickle,   // headers, then one byte of the body every trickleMs
-        Truncate,  // headers announcing the body, half of it, then close
+        Normal,   // status line, headers, the whole body
+        Stall,    // status line and headers, then nothing
+        Silent,   // nothing at all
+        Trickle,  // headers, then one byte of the body every trickleMs
+        Truncate, // headers announcing the body, half of it, then close
     };
     struct Route
     {
@@ -34,7 +34,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target; // path and query, as sent
+        QByteArray target;                     // path and query, as sent
         QHash<QByteArray, QByteArray> headers; // names lower-case
         QByteArray body;
     };

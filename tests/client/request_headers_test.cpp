@@ -59,7 +59,8 @@ TEST_F(Headers, ErrorPageThatBreaksOffIsAFailedTransfer)
     fixture.route("/cut404", {404, QByteArray(1000, 'x'), "text/html", Mode::Truncate});
     fixture.route("/cut200", {200, QByteArray(1000, 'x'), "text/html", Mode::Truncate});
     for (const char *path : {"/cut404", "/cut200"}) {
-        const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("GET"), fixture.base() + QString::fromLatin1(path));
+        const HttpAnswer a =
+            SyncHttpRequest(state).call(QStringLiteral("GET"), fixture.base() + QString::fromLatin1(path));
         EXPECT_EQ(a.status, 0) << path;
         EXPECT_TRUE(a.body.isEmpty()) << path;
         EXPECT_TRUE(a.transferFailed()) << path;

@@ -89,9 +89,11 @@ TEST_F(Limits, AnswerLargerThanTheCapFails)
     RequestLimits limits;
     limits.maxBytes = 100000;
     QUrl address;
-    ASSERT_TRUE(parseRequestAddress(url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=")
-                                        + service.token()), &address, nullptr));
-    std::unique_ptr<QNetworkReply> reply(startRequest(QStringLiteral("GET"), address, QStringLiteral("text/plain"), {}, limits));
+    ASSERT_TRUE(parseRequestAddress(
+        url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=") + service.token()),
+        &address, nullptr));
+    std::unique_ptr<QNetworkReply> reply(
+        startRequest(QStringLiteral("GET"), address, QStringLiteral("text/plain"), {}, limits));
     QSignalSpy spy(reply.get(), &QNetworkReply::finished);
     ASSERT_TRUE(spy.wait(5000));
     const HttpAnswer a = takeAnswer(reply.get());

@@ -24,14 +24,14 @@ protected:
     // Adds a fault rule, e.g. fault("kind=stall&path=/stall").
     void fault(const QString &rule)
     {
-        const HttpAnswer a = SyncHttpRequest(state).call(
-            QStringLiteral("POST"), service.base() + QStringLiteral("/_control/fault?") + rule);
+        const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("POST"),
+                                                         service.base() + QStringLiteral("/_control/fault?") + rule);
         ASSERT_EQ(a.status, 200) << a.text().toStdString();
     }
     void setting(const QString &pair)
     {
-        const HttpAnswer a = SyncHttpRequest(state).call(
-            QStringLiteral("POST"), service.base() + QStringLiteral("/_control/settings?") + pair);
+        const HttpAnswer a = SyncHttpRequest(state).call(QStringLiteral("POST"),
+                                                         service.base() + QStringLiteral("/_control/settings?") + pair);
         ASSERT_EQ(a.status, 200) << a.text().toStdString();
     }
     QString url(const QString &path) const { return service.base() + path; }

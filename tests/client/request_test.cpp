@@ -79,16 +79,17 @@ TEST_F(Request, ConnectivityOperationTrustsOnlyStatus400)
     fault(QStringLiteral("kind=500&path=/five"));
     fault(QStringLiteral("kind=close&path=/closed"));
 
-    const struct {
+    const struct
+    {
         QString address;
         bool available;
     } cases[] = {
-        {url(QStringLiteral("/me")), true},                                            // 400
-        {url(QStringLiteral("/me?access_token=") + service.token()), false},           // 200
-        {url(QStringLiteral("/nowhere")), false},                                      // 404
-        {url(QStringLiteral("/five")), false},                                         // 500
-        {url(QStringLiteral("/closed")), false},                                       // no answer
-        {refused, false},                                                              // refused
+        {url(QStringLiteral("/me")), true},                                  // 400
+        {url(QStringLiteral("/me?access_token=") + service.token()), false}, // 200
+        {url(QStringLiteral("/nowhere")), false},                            // 404
+        {url(QStringLiteral("/five")), false},                               // 500
+        {url(QStringLiteral("/closed")), false},                             // no answer
+        {refused, false},                                                    // refused
     };
     for (const auto &c : cases) {
         connectivity.InternetAvailable = !c.available;
@@ -188,8 +189,9 @@ TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
 {
     clsFBCallback request(access);
     QSignalSpy spy(&request, &clsFBCallback::Response);
-    for (const QString &address : {QStringLiteral("not an address?access_token=SECRET"),
-                                   QStringLiteral("file:///etc/passwd"), QStringLiteral("/relative#access_token=SECRET")}) {
+    for (const QString &address :
+         {QStringLiteral("not an address?access_token=SECRET"), QStringLiteral("file:///etc/passwd"),
+          QStringLiteral("/relative#access_token=SECRET")}) {
         QString error;
         EXPECT_FALSE(request.Post(address, {}, QStringLiteral("GET"), {}, {}, true, &error));
         EXPECT_FALSE(error.isEmpty());
@@ -203,11 +205,14 @@ TEST_F(Request, ConnectivityProbeAsksGraphMeWithoutToken)
 {
     GraphConnectivityProbe probe(access);
     fault(QStringLiteral("kind=stall&path=/stalled"));
-    const struct {
+    const struct
+    {
         QString graph;
         bool available;
-    } cases[] = {{service.base(), true}, {QStringLiteral("not a base"), false},
-                 {service.base() + QStringLiteral("/stalled"), false}, {service.base(), true}};
+    } cases[] = {{service.base(), true},
+                 {QStringLiteral("not a base"), false},
+                 {service.base() + QStringLiteral("/stalled"), false},
+                 {service.base(), true}};
     for (const auto &c : cases) {
         state.endpoints.graph = c.graph;
         connectivity.InternetAvailable = !c.available;

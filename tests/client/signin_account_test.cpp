@@ -74,7 +74,8 @@ TEST(SignInAccount, CreationFailuresAreShownAndLeaveTheRestUndone)
         clsFacebook client(f.access, f.windows(), f.browsing);
         ASSERT_EQ(box.texts.size(), 1);
         EXPECT_TRUE(box.texts.at(0).startsWith(QStringLiteral("Error ")));
-        EXPECT_TRUE(box.texts.at(0).endsWith(QStringLiteral(") in procedure Class_Initialize of Class Module clsFacebook")))
+        EXPECT_TRUE(
+            box.texts.at(0).endsWith(QStringLiteral(") in procedure Class_Initialize of Class Module clsFacebook")))
             << box.texts.at(0).toStdString();
         EXPECT_EQ(box.styles.at(0), 0);
         EXPECT_TRUE(client.userId().isEmpty());
@@ -133,7 +134,8 @@ TEST(SignInAccount, AllowStoresTheUserWithTheTokenOutOfTheDatabase)
 
 TEST(SignInAccount, FailedSignInsEndTheProgramWithoutARow)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         ScriptedSignIn::Answer answer;
         QStringList serviceArgs;
@@ -164,7 +166,8 @@ TEST(SignInAccount, TokenTheServiceRefusesEndsTheProgram)
     // The window already ran in this run: its address is used again, the window is not shown.
     ScriptedSignIn window(ScriptedSignIn::Answer::Allow);
     window.alreadyShown = true;
-    window.resultAddress = f.service->base() + QStringLiteral("/connect/login_success.html#access_token=NOTVALID&expires_in=0");
+    window.resultAddress =
+        f.service->base() + QStringLiteral("/connect/login_success.html#access_token=NOTVALID&expires_in=0");
     f.signInWindow = &window;
     clsFacebook client(f.access, f.windows(), f.browsing);
     EXPECT_FALSE(client.CreateFacebookAccount());
@@ -214,8 +217,9 @@ TEST(SignInAccount, EmptySquarePictureStoresTheSilhouette)
     f.signInWindow = &allow;
     clsFacebook client(f.access, f.windows(), f.browsing);
     ASSERT_TRUE(client.CreateFacebookAccount());
-    EXPECT_EQ(f.profileValue(client.userId(), QStringLiteral("ImgURLOnline")),
-              QStringLiteral("http://127.0.0.1:%1/rsrc.php/z5HB7/hash/ecyu2wwn.gif").arg(QUrl(f.service->base()).port()));
+    EXPECT_EQ(
+        f.profileValue(client.userId(), QStringLiteral("ImgURLOnline")),
+        QStringLiteral("http://127.0.0.1:%1/rsrc.php/z5HB7/hash/ecyu2wwn.gif").arg(QUrl(f.service->base()).port()));
 }
 
 TEST(SignInAccount, IsAppUserFollowsTheServicesAnswer)

@@ -49,9 +49,9 @@ TEST(SignInAddress, DialogAndEndAddresses)
     EXPECT_EQ(LoginSuccessAddress(endpoints), QStringLiteral("http://127.0.0.1:4000/connect/login_success.html"));
     EXPECT_EQ(LoginFailureAddress(endpoints), QStringLiteral("http://127.0.0.1:4000/login_failure.html"));
     const QString dialog = OAuthDialogAddress(endpoints, QStringLiteral("42"));
-    EXPECT_TRUE(dialog.startsWith(QStringLiteral(
-        "http://127.0.0.1:4000/dialog/oauth?client_id=42&redirect_uri=http://127.0.0.1:4000/connect/"
-        "login_success.html&scope=publish_stream,offline_access,user_about_me,")));
+    EXPECT_TRUE(dialog.startsWith(
+        QStringLiteral("http://127.0.0.1:4000/dialog/oauth?client_id=42&redirect_uri=http://127.0.0.1:4000/connect/"
+                       "login_success.html&scope=publish_stream,offline_access,user_about_me,")));
     EXPECT_TRUE(dialog.contains(QStringLiteral("user_interests, friends_interests,user_likes, friends_likes,")));
     EXPECT_TRUE(dialog.endsWith(QStringLiteral(",manage_pages&response_type=token&display=popup")));
     EXPECT_EQ(DefaultSilhouetteAddress(endpoints),
@@ -62,13 +62,15 @@ TEST(SignInAddress, DialogAndEndAddresses)
     secure.web = QStringLiteral("https://127.0.0.1:4443");
     EXPECT_EQ(LoginSuccessAddress(secure), QStringLiteral("https://127.0.0.1:4443/connect/login_success.html"));
     EXPECT_EQ(LoginFailureAddress(secure), QStringLiteral("https://127.0.0.1:4443/login_failure.html"));
-    EXPECT_TRUE(OAuthDialogAddress(secure, QStringLiteral("42")).startsWith(QStringLiteral(
-        "https://127.0.0.1:4443/dialog/oauth?client_id=42&redirect_uri=https://127.0.0.1:4443/connect/login_success.html&")));
+    EXPECT_TRUE(OAuthDialogAddress(secure, QStringLiteral("42"))
+                    .startsWith(QStringLiteral("https://127.0.0.1:4443/dialog/oauth?client_id=42&redirect_uri=https://"
+                                               "127.0.0.1:4443/connect/login_success.html&")));
 
     // The real service: dialog and end addresses over HTTPS.
     const Endpoints real;
-    EXPECT_TRUE(OAuthDialogAddress(real, QStringLiteral("1")).startsWith(
-        QStringLiteral("https://www.facebook.com/dialog/oauth?client_id=1&redirect_uri=https://www.facebook.com/")));
+    EXPECT_TRUE(OAuthDialogAddress(real, QStringLiteral("1"))
+                    .startsWith(QStringLiteral(
+                        "https://www.facebook.com/dialog/oauth?client_id=1&redirect_uri=https://www.facebook.com/")));
     EXPECT_EQ(LoginFailureAddress(real), QStringLiteral("https://www.facebook.com/login_failure.html"));
 }
 
@@ -76,7 +78,8 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
 {
     const QString success = QStringLiteral("http://web.test/connect/login_success.html");
     const QString failed = QStringLiteral("http://web.test/login_failure.html");
-    const struct {
+    const struct
+    {
         const char *name;
         const char *address;
         bool ends;
@@ -86,7 +89,8 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
         {"other letter case", "HTTP://WEB.TEST/Connect/Login_Success.html?error=access_denied", true},
         {"failure", "http://web.test/login_failure.html", true},
         {"failure over https", "https://web.test/login_failure.html", true},
-        {"the dialog itself", "http://web.test/dialog/oauth?redirect_uri=http://web.test/connect/login_success.html", false},
+        {"the dialog itself", "http://web.test/dialog/oauth?redirect_uri=http://web.test/connect/login_success.html",
+         false},
         {"blank page", "about:blank", false},
         {"other host", "http://evil.test/connect/login_success.html", false},
         {"shorter than the success address", "http://web.test/connect/", false},
@@ -99,9 +103,9 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
     // rather than let a page on that address run).
     const QString secureSuccess = QStringLiteral("https://web.test/connect/login_success.html");
     const QString secureFailed = QStringLiteral("https://web.test/login_failure.html");
-    for (const char *address : {"https://web.test/connect/login_success.html#access_token=T",
-                                "http://web.test/connect/login_success.html#access_token=T",
-                                "HTTP://web.test/login_failure.html"}) {
+    for (const char *address :
+         {"https://web.test/connect/login_success.html#access_token=T",
+          "http://web.test/connect/login_success.html#access_token=T", "HTTP://web.test/login_failure.html"}) {
         SCOPED_TRACE(address);
         EXPECT_TRUE(IsSignInEndAddress(QString::fromLatin1(address), secureSuccess, secureFailed));
     }
@@ -114,22 +118,24 @@ TEST(SignInAddress, EndOfSignInIsRecognised)
 TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
 {
     const QString success = QStringLiteral("http://web.test:8080/connect/login_success.html");
-    const struct {
+    const struct
+    {
         const char *name;
         const char *address;
         bool found;
         QString token;
     } cases[] = {
-        {"token then more parameters", "http://web.test:8080/connect/login_success.html#access_token=AAAD123&expires_in=0",
-         true, QStringLiteral("AAAD123")},
-        {"token after another parameter", "http://web.test:8080/connect/login_success.html#expires_in=0&access_token=abc",
-         true, QStringLiteral("abc")},
+        {"token then more parameters",
+         "http://web.test:8080/connect/login_success.html#access_token=AAAD123&expires_in=0", true,
+         QStringLiteral("AAAD123")},
+        {"token after another parameter",
+         "http://web.test:8080/connect/login_success.html#expires_in=0&access_token=abc", true, QStringLiteral("abc")},
         {"over https, host in capitals", "https://WEB.TEST:8080/connect/login_success.html#access_token=abc", true,
          QStringLiteral("abc")},
-        {"percent escapes become characters", "http://web.test:8080/connect/login_success.html#access_token=a%7Cb%2fc%41",
-         true, QStringLiteral("a|b/cA")},
-        {"an escaped ampersand stays in the token", "http://web.test:8080/connect/login_success.html#access_token=a%26b",
-         true, QStringLiteral("a&b")},
+        {"percent escapes become characters",
+         "http://web.test:8080/connect/login_success.html#access_token=a%7Cb%2fc%41", true, QStringLiteral("a|b/cA")},
+        {"an escaped ampersand stays in the token",
+         "http://web.test:8080/connect/login_success.html#access_token=a%26b", true, QStringLiteral("a&b")},
         {"plus becomes a space", "http://web.test:8080/connect/login_success.html#access_token=a+b", true,
          QStringLiteral("a b")},
         {"high byte is one character", "http://web.test:8080/connect/login_success.html#access_token=%E9t", true,
@@ -139,8 +145,8 @@ TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
          QStringLiteral("good")},
         {"a token in the query only", "http://web.test:8080/connect/login_success.html?x=%23access_token%3DEVIL", false,
          QStringLiteral("previous")},
-        {"encoded in the fragment is no token", "http://web.test:8080/connect/login_success.html#x=%26access_token%3DEVIL",
-         false, QStringLiteral("previous")},
+        {"encoded in the fragment is no token",
+         "http://web.test:8080/connect/login_success.html#x=%26access_token%3DEVIL", false, QStringLiteral("previous")},
         {"two tokens", "http://web.test:8080/connect/login_success.html#access_token=a&access_token=b", false,
          QStringLiteral("previous")},
         {"another host", "http://evil.test:8080/connect/login_success.html#access_token=abc", false,
@@ -148,8 +154,8 @@ TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
         {"another port", "http://web.test:9999/connect/login_success.html#access_token=abc", false,
          QStringLiteral("previous")},
         {"another path", "http://web.test:8080/login_failure.html#access_token=abc", false, QStringLiteral("previous")},
-        {"user info before the host", "http://web.test:8080@evil.test/connect/login_success.html#access_token=abc", false,
-         QStringLiteral("previous")},
+        {"user info before the host", "http://web.test:8080@evil.test/connect/login_success.html#access_token=abc",
+         false, QStringLiteral("previous")},
         {"another scheme", "file://web.test/connect/login_success.html#access_token=abc", false,
          QStringLiteral("previous")},
         {"denied: no token",
@@ -171,13 +177,15 @@ TEST(SignInAddress, TokenIsTakenOnlyFromTheFragmentOfTheEndAddress)
 
     // An https web host: the token only over https, never from the same address over plain http.
     const QString secure = QStringLiteral("https://web.test:8443/connect/login_success.html");
-    const struct {
+    const struct
+    {
         const char *name;
         const char *address;
         bool found;
     } secureCases[] = {
         {"over https", "https://web.test:8443/connect/login_success.html#access_token=abc", true},
-        {"over plain http, same host and port", "http://web.test:8443/connect/login_success.html#access_token=abc", false},
+        {"over plain http, same host and port", "http://web.test:8443/connect/login_success.html#access_token=abc",
+         false},
         {"over https, another port", "https://web.test:443/connect/login_success.html#access_token=abc", false},
     };
     for (const auto &c : secureCases) {

@@ -36,9 +36,10 @@ bool signInOnce(SignInFixture &f)
 
 TEST(SignInFaults, AFailureAfterAllowIsShownLoggedAndEndsWithStatusOne)
 {
-    const struct {
+    const struct
+    {
         const char *name;
-        QString fault;      // a fault rule of the service, or empty
+        QString fault;       // a fault rule of the service, or empty
         bool blockTokenFile; // the token file cannot be written
         QString saysWhat;    // part of the message and the log record
     } cases[] = {
@@ -87,7 +88,8 @@ TEST(SignInFaults, AFailureAfterAllowIsShownLoggedAndEndsWithStatusOne)
 
 TEST(SignInFaults, OnlyADefiniteRefusalSignsOut)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString fault;
         bool revoke;
@@ -166,7 +168,8 @@ TEST(SignInFaults, TheTokenFileIsReadOnlyWhenItIsAPrivateRegularFileOfThisUser)
     {
         clsFacebook client(f.access, f.windows(), f.browsing);
         EXPECT_TRUE(client.AccessToken().isEmpty());
-        EXPECT_TRUE(f.errorLog().contains(tokenFile + QStringLiteral(" is not a regular file"))) << f.errorLog().toStdString();
+        EXPECT_TRUE(f.errorLog().contains(tokenFile + QStringLiteral(" is not a regular file")))
+            << f.errorLog().toStdString();
     }
 
     // Someone else's file: refused, whatever it holds.
@@ -182,7 +185,8 @@ TEST(SignInFaults, TheTokenFileIsReadOnlyWhenItIsAPrivateRegularFileOfThisUser)
     ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
     clsFacebook client(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(client.AccessToken().isEmpty());
-    EXPECT_TRUE(f.errorLog().contains(tokenFile + QStringLiteral(" belongs to another user"))) << f.errorLog().toStdString();
+    EXPECT_TRUE(f.errorLog().contains(tokenFile + QStringLiteral(" belongs to another user")))
+        << f.errorLog().toStdString();
 }
 
 } // namespace

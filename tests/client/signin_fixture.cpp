@@ -47,8 +47,7 @@ Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body = {
 
 } // namespace
 
-SignInFixture::SignInFixture(const QStringList &serviceArgs)
-    : service(std::make_unique<testenv::Service>(serviceArgs))
+SignInFixture::SignInFixture(const QStringList &serviceArgs) : service(std::make_unique<testenv::Service>(serviceArgs))
 {
     PrepareAppFolder(state, service->base());
     SetProgramEndHandler([this](int code) {

@@ -14,10 +14,14 @@ namespace {
 Fql::Record album(std::initializer_list<std::pair<const char *, const char *>> changes, const char *drop = nullptr)
 {
     QList<std::pair<QString, QString>> fields = {
-        {QStringLiteral("aid"), QStringLiteral("20531316728_324257")}, {QStringLiteral("owner"), QStringLiteral("20531316728")},
-        {QStringLiteral("name"), QStringLiteral("Summer")},           {QStringLiteral("created"), QStringLiteral("1325376000")},
-        {QStringLiteral("cover_pid"), QStringLiteral("2053_1")},       {QStringLiteral("object_id"), QStringLiteral("10150000000104103")},
-        {QStringLiteral("modified"), QStringLiteral("1325379600")},    {QStringLiteral("photo_count"), QStringLiteral("12")},
+        {QStringLiteral("aid"), QStringLiteral("20531316728_324257")},
+        {QStringLiteral("owner"), QStringLiteral("20531316728")},
+        {QStringLiteral("name"), QStringLiteral("Summer")},
+        {QStringLiteral("created"), QStringLiteral("1325376000")},
+        {QStringLiteral("cover_pid"), QStringLiteral("2053_1")},
+        {QStringLiteral("object_id"), QStringLiteral("10150000000104103")},
+        {QStringLiteral("modified"), QStringLiteral("1325379600")},
+        {QStringLiteral("photo_count"), QStringLiteral("12")},
         {QStringLiteral("link"), QStringLiteral("https://x/album.php?fbid=1&id=2")},
     };
     Fql::Record record;
@@ -58,8 +62,9 @@ TEST(SyncCatalogue, AlbumRecordsBecomeRowsOrAreSkipped)
         const auto row = Catalogue::AlbumFromRecord(c.record, QStringLiteral("https://graph.example"), &why);
         EXPECT_EQ(row.has_value(), c.stored) << c.name << ": " << why.toStdString();
     }
-    const auto row = Catalogue::AlbumFromRecord(
-        album({{"link", "http://a/b c?x=1&y='\"<>\""}, {"name", "Été <b>&</b>"}}), QStringLiteral("https://graph.example"), nullptr);
+    const auto row =
+        Catalogue::AlbumFromRecord(album({{"link", "http://a/b c?x=1&y='\"<>\""}, {"name", "Été <b>&</b>"}}),
+                                   QStringLiteral("https://graph.example"), nullptr);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->AlbumID, QStringLiteral("20531316728_324257"));
     EXPECT_EQ(row->AlbumName, QStringLiteral("Été <b>&</b>"));
@@ -81,7 +86,10 @@ TEST(SyncCatalogue, UpdatingCaptionShortensFrom54Characters)
 
 TEST(SyncCatalogue, PhotoListTagSplitsIntoAlbumAndOwner)
 {
-    const struct { const char *tag, *album, *owner; } cases[] = {
+    const struct
+    {
+        const char *tag, *album, *owner;
+    } cases[] = {
         {"123_4//Ada Example", "123_4", "Ada Example"},
         {"123_4", "123_4", ""},
         {"123_4//", "123_4", ""},
@@ -93,13 +101,19 @@ TEST(SyncCatalogue, PhotoListTagSplitsIntoAlbumAndOwner)
         EXPECT_EQ(target.albumId, QString::fromUtf8(c.album)) << c.tag;
         EXPECT_EQ(target.ownerName, QString::fromUtf8(c.owner)) << c.tag;
     }
-    EXPECT_EQ(Catalogue::SplitLoadAlbumTag(Catalogue::LoadAlbumTag(QStringLiteral("9_1"), QStringLiteral("Zoë D'Angelo"))).ownerName,
-              QStringLiteral("Zoë D'Angelo"));
+    EXPECT_EQ(
+        Catalogue::SplitLoadAlbumTag(Catalogue::LoadAlbumTag(QStringLiteral("9_1"), QStringLiteral("Zoë D'Angelo")))
+            .ownerName,
+        QStringLiteral("Zoë D'Angelo"));
 }
 
 TEST(SyncCatalogue, OnlyAnFqlAnswerCountsAsOne)
 {
-    const struct { const char *body; bool fql; } cases[] = {
+    const struct
+    {
+        const char *body;
+        bool fql;
+    } cases[] = {
         {"<?xml version=\"1.0\"?>\n<fql_query_response list=\"true\"></fql_query_response>", true},
         {"<fql_query_response xmlns=\"http://api.facebook.com/1.0/\" list=\"true\"/>", true},
         {"<html><head><title>500</title></head><body/></html>", false},
@@ -110,7 +124,8 @@ TEST(SyncCatalogue, OnlyAnFqlAnswerCountsAsOne)
     for (const auto &c : cases)
         EXPECT_EQ(Catalogue::IsFqlAnswer(QString::fromUtf8(c.body)), c.fql) << c.body;
     // The root found after a long prologue.
-    const QString padded = QStringLiteral("<?xml version=\"1.0\"?>") + QString(20000, u' ') + QStringLiteral("<fql_query_response/>");
+    const QString padded =
+        QStringLiteral("<?xml version=\"1.0\"?>") + QString(20000, u' ') + QStringLiteral("<fql_query_response/>");
     EXPECT_TRUE(Catalogue::IsFqlAnswer(padded));
 }
 
@@ -129,7 +144,8 @@ TEST(SyncCatalogue, ProgressShowsTheLastValuesWithFewerCalls)
     const QStringList values = window.linesStartingWith(QStringLiteral("value:"));
     EXPECT_LT(values.size(), 100);
     EXPECT_EQ(values.constLast(), QStringLiteral("value:10001"));
-    EXPECT_EQ(window.linesStartingWith(QStringLiteral("caption:")).constLast(), QStringLiteral("caption:Updating... Album 10001"));
+    EXPECT_EQ(window.linesStartingWith(QStringLiteral("caption:")).constLast(),
+              QStringLiteral("caption:Updating... Album 10001"));
     // A step's own values go out at once, after what was pending.
     progress.rowValue(7);
     progress.setCaption(QStringLiteral("Retrieving Friends from Facebook..."));

@@ -59,12 +59,15 @@ const EventCase kCases[] = {
     {"full_empty_page_answer", false, faultAtStep(kPages, QStringLiteral("kind=empty&count=1")), kCancelled,
      Outcome::RolledBack},
     {"full_cancel_during_albums", false,
-     [](SyncFixture &f) { f.caller.at(QStringLiteral("timer"), 1, [&f] { f.pressCancelLater(); }); },
-     kCancelledTwice, Outcome::RolledBack},
+     [](SyncFixture &f) { f.caller.at(QStringLiteral("timer"), 1, [&f] { f.pressCancelLater(); }); }, kCancelledTwice,
+     Outcome::RolledBack},
     {"full_cancel_during_friends", false, cancelInStep(2), kCancelledTwice, Outcome::RolledBack,
      [](SyncFixture &f) { EXPECT_EQ(f.caller.count(QStringLiteral("caption:") + kPages), 0) << "no page request"; }},
-    {"full_cancel_during_pages", false, cancelInStep(3),
-     {QStringLiteral("Cancelled"), QStringLiteral("Cancelled"), QStringLiteral("Completed")}, Outcome::RolledBack},
+    {"full_cancel_during_pages",
+     false,
+     cancelInStep(3),
+     {QStringLiteral("Cancelled"), QStringLiteral("Cancelled"), QStringLiteral("Completed")},
+     Outcome::RolledBack},
     // Cancel while the album answer is still on its way: the reader notices it before it writes.
     {"full_cancel_while_answer_outstanding", false,
      [](SyncFixture &f) {
@@ -73,7 +76,10 @@ const EventCase kCases[] = {
      },
      kCancelledTwice, Outcome::RolledBack},
     {"owner_ends", true, nullptr, kCompleted, Outcome::OwnerCommitted},
-    {"owner_cancelled", true, cancelInStep(1), {QStringLiteral("Cancelled"), QStringLiteral("Completed")},
+    {"owner_cancelled",
+     true,
+     cancelInStep(1),
+     {QStringLiteral("Cancelled"), QStringLiteral("Completed")},
      Outcome::RolledBack},
 };
 
@@ -115,7 +121,9 @@ TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
     case Outcome::FullCommitted: {
         // Only the albums of the user's connections: none of the user's own, none of strangers.
         EXPECT_EQ(storedAlbumKeys(), albumKeys(all.records));
-        EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = '%1'").arg(kSampleUid)), 0);
+        EXPECT_EQ(SyncFixture::count(
+                      QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = '%1'").arg(kSampleUid)),
+                  0);
         QSet<QString> expected{kSampleUid, QStringLiteral("42")};
         for (const Fql::Record &r : f.ask(Catalogue::FriendsQuery(kSampleUid), u"user").records)
             expected << r.text(u"uid");
@@ -125,14 +133,17 @@ TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
         for (const QString &row : SyncFixture::tableRows(QStringLiteral("tblFacebook")))
             stored << row.section(u'|', 0, 0);
         EXPECT_EQ(stored, expected);
-        EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE AccountType = 'page' AND IsFriend = 0")), 10);
+        EXPECT_EQ(SyncFixture::count(
+                      QStringLiteral("SELECT count(*) FROM tblFacebook WHERE AccountType = 'page' AND IsFriend = 0")),
+                  10);
         break;
     }
     case Outcome::OwnerCommitted: {
         const Fql::Answer mine = f.ask(Catalogue::OwnerAlbumsQuery(owner), u"album");
         EXPECT_EQ(storedAlbumKeys(QStringLiteral("WHERE AlbumOwner = '%1'").arg(owner)), albumKeys(mine.records));
         // The album stored earlier under another owner was updated in place; the others stay.
-        EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumID = '%1'").arg(realAid)), 1);
+        EXPECT_EQ(
+            SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumID = '%1'").arg(realAid)), 1);
         EXPECT_EQ(storedAlbumKeys(QStringLiteral("WHERE AlbumOwner <> '%1'").arg(owner)),
                   QStringList{QStringLiteral("old_1|42|An old album|1")});
         break;

@@ -43,9 +43,9 @@ struct FaultCase
     bool ownerUpdate;
     std::function<void(SyncFixture &)> arrange;
     QStringList events;
-    bool rolledBack;                          // else `check` says what was stored
+    bool rolledBack; // else `check` says what was stored
     std::function<void(SyncFixture &, const QString &owner)> check = nullptr;
-    const char *owner = nullptr;              // instead of the first album's owner
+    const char *owner = nullptr; // instead of the first album's owner
 };
 
 const FaultCase kCases[] = {
@@ -57,8 +57,8 @@ const FaultCase kCases[] = {
     {"full_error_response_at_pages", false, faultAtStep(kPages, QStringLiteral("kind=error&code=190&count=1")),
      kCancelled, true},
     {"owner_error_response", true, fault(QStringLiteral("kind=error&code=190&count=1")), kCancelled, true},
-    {"owner_error_response_status_400", true, fault(QStringLiteral("kind=error&code=2&status=400&count=1")),
-     kCancelled, true},
+    {"owner_error_response_status_400", true, fault(QStringLiteral("kind=error&code=2&status=400&count=1")), kCancelled,
+     true},
     {"owner_empty", true, fault(QStringLiteral("kind=empty&count=1")), kCancelled, true},
     {"owner_stall", true, fault(QStringLiteral("kind=stall&count=1")), kCancelled, true},
     // A real, empty result is committed: the owner has no albums any more.
@@ -87,7 +87,9 @@ const FaultCase kCases[] = {
     {"owner_albums_missing_photo_count", true, fault(QStringLiteral("kind=dropfield&field=photo_count&count=1")),
      kCompleted, false,
      [](SyncFixture &, const QString &owner) {
-         EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = '%1'").arg(owner)), 0);
+         EXPECT_EQ(
+             SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = '%1'").arg(owner)),
+             0);
          EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums")), 2);
      }},
     {"full_50_MB_album_answer", false, fault(QStringLiteral("kind=pad&bytes=50000000&count=1")), kCompleted, false,
@@ -156,19 +158,20 @@ TEST(SyncContent, LongNonAsciiAndMarkupNamesAreStoredIntact)
             ++long_;
             // The progress caption showed it shortened: 46 characters, "...", the last 4.
             const QString shown = QStringLiteral("caption:") + (QStringLiteral("Updating... ") + name).left(46)
-                + QStringLiteral("...") + name.right(4);
+                                  + QStringLiteral("...") + name.right(4);
             EXPECT_TRUE(f.caller.log.contains(shown) || f.caller.count(QStringLiteral("timer")) > 0);
         }
         if (name.contains(QLatin1String("<script>")))
             ++markup;
         EXPECT_FALSE(query.value(1).toString().contains(u' '));
         EXPECT_FALSE(query.value(1).toString().contains(u'<'));
-        EXPECT_EQ(query.value(2).toString(),
-                  service.base() + QLatin1Char('/') + query.value(3).toString() + QStringLiteral("/picture?type=small"));
+        EXPECT_EQ(query.value(2).toString(), service.base() + QLatin1Char('/') + query.value(3).toString()
+                                                 + QStringLiteral("/picture?type=small"));
     }
     EXPECT_EQ(long_, 1);
     EXPECT_EQ(markup, 1);
-    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumCover LIKE '%access_token%'")), 0);
+    EXPECT_EQ(
+        SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumCover LIKE '%access_token%'")), 0);
 
     // Friends' names as the service sends them, non-ASCII ones included.
     QStringList sent, stored;
@@ -217,7 +220,8 @@ TEST(SyncContent, UniquenessHoldsAfterASequenceOfUpdates)
     EXPECT_EQ(f.events, kCompleted);
 
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) - count(DISTINCT AlbumID) FROM tblAlbums")), 0);
-    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) - count(DISTINCT strFaceBookID) FROM tblFacebook")), 0);
+    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) - count(DISTINCT strFaceBookID) FROM tblFacebook")),
+              0);
     EXPECT_EQ(storedAlbumKeys(), albumKeys(all.records));
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE strAccessToken <> ''")), 1);
 }

@@ -59,13 +59,16 @@ SyncFixture::SyncFixture(testenv::Service &serviceIn, const SyncRoles &roles)
     query.addBindValue(service.token());
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
 
-    client = std::make_unique<clsFacebook>(access, ClientWindows{roles.messageBox, &messages, nullptr, roles.albumViewer},
-                                           browsing);
+    client = std::make_unique<clsFacebook>(
+        access, ClientWindows{roles.messageBox, &messages, nullptr, roles.albumViewer}, browsing);
     EXPECT_EQ(client->userId(), kSampleUid);
     client->objCallerForm(&caller);
-    QObject::connect(client.get(), &clsFacebook::AlbumUpdateCompleted, &caller, [this] { events << QStringLiteral("Completed"); });
-    QObject::connect(client.get(), &clsFacebook::AlbumUpdateCancelled, &caller, [this] { events << QStringLiteral("Cancelled"); });
-    QObject::connect(client.get(), &clsFacebook::AlbumLoadComplete, &caller, [this] { events << QStringLiteral("LoadComplete"); });
+    QObject::connect(client.get(), &clsFacebook::AlbumUpdateCompleted, &caller,
+                     [this] { events << QStringLiteral("Completed"); });
+    QObject::connect(client.get(), &clsFacebook::AlbumUpdateCancelled, &caller,
+                     [this] { events << QStringLiteral("Cancelled"); });
+    QObject::connect(client.get(), &clsFacebook::AlbumLoadComplete, &caller,
+                     [this] { events << QStringLiteral("LoadComplete"); });
 }
 
 SyncFixture::~SyncFixture()
@@ -125,7 +128,8 @@ void SyncFixture::exec(const QString &sql)
 Fql::Answer SyncFixture::ask(const QString &query, QStringView table)
 {
     SyncHttpRequest request(state);
-    const HttpAnswer answer = request.call(QStringLiteral("GET"), Fql::QueryAddress(service.base(), query, service.token()));
+    const HttpAnswer answer =
+        request.call(QStringLiteral("GET"), Fql::QueryAddress(service.base(), query, service.token()));
     return Fql::ReadAnswer(answer.body, table);
 }
 
@@ -135,7 +139,8 @@ void SyncFixture::seedCatalogue(const QString &realAid, const QString &ownerId)
     exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumCreated, Albummodified,"
                         " AlbumPhoto_Count) VALUES ('old_1', '42', 'An old album', 1, 2, 3)"));
     exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, AlbumCreated, Albummodified,"
-                        " AlbumPhoto_Count) VALUES ('%1', '43', 'Wrong name', 1, 2, 3)").arg(realAid));
+                        " AlbumPhoto_Count) VALUES ('%1', '43', 'Wrong name', 1, 2, 3)")
+             .arg(realAid));
     exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
                         " VALUES ('42', 'Old Friend', 'Old Friend', 'user', 1)"));
 }
@@ -180,10 +185,12 @@ QStringList storedAlbumKeys(const QString &where)
 {
     QStringList keys;
     QSqlQuery query(AppDatabase());
-    EXPECT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated FROM tblAlbums ") + where));
+    EXPECT_TRUE(
+        query.exec(QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated FROM tblAlbums ") + where));
     while (query.next())
         keys << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                            query.value(3).toString()}.join(u'|');
+                            query.value(3).toString()}
+                    .join(u'|');
     keys.sort();
     return keys;
 }

@@ -101,7 +101,10 @@ public:
 
     // All rows of a table, one line each with the columns joined by "|", sorted.
     static QStringList tableRows(const QString &table);
-    static QStringList catalogue() { return tableRows(QStringLiteral("tblAlbums")) + tableRows(QStringLiteral("tblFacebook")); }
+    static QStringList catalogue()
+    {
+        return tableRows(QStringLiteral("tblAlbums")) + tableRows(QStringLiteral("tblFacebook"));
+    }
     static int count(const QString &sql);
     static void exec(const QString &sql);
     // Asks the service directly, as the client would.

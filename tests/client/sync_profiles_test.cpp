@@ -27,17 +27,21 @@ protected:
 
 TEST_F(SyncProfiles, NamesAndPicturesOfOwners)
 {
-    SyncFixture::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
-                                     " VALUES ('77', 'Full', 'Zoë ''Z'' D''Angelo', 'user', 1)"));
+    SyncFixture::exec(
+        QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
+                       " VALUES ('77', 'Full', 'Zoë ''Z'' D''Angelo', 'user', 1)"));
     EXPECT_EQ(f->client->GetFBAccountName(QStringLiteral("77"), false), QStringLiteral("Zoë 'Z' D'Angelo"));
     EXPECT_EQ(f->client->GetFBAccountName(QStringLiteral("78"), false), QString());
     EXPECT_EQ(f->client->GetFBAccountName(QStringLiteral("78"), true), QString());
     EXPECT_EQ(f->client->GetFBAccountName(QStringLiteral("' OR ''='"), true), QString());
-    EXPECT_FALSE(f->client->GetFBProfileByUIDSaveToDB(QStringLiteral("77"), true, QStringLiteral("a"), QStringLiteral("b"), true));
+    EXPECT_FALSE(f->client->GetFBProfileByUIDSaveToDB(QStringLiteral("77"), true, QStringLiteral("a"),
+                                                      QStringLiteral("b"), true));
 
     f->state.endpoints.graph = QStringLiteral("https://graph.example:8443");
-    EXPECT_EQ(f->client->GetFBAccountPhotoURL(QStringLiteral("77")), QStringLiteral("http://graph.example:8443/77/picture"));
-    EXPECT_EQ(f->client->GetAuthFBOnlineImgURL(), QStringLiteral("http://graph.example:8443/") + kSampleUid + QStringLiteral("/picture"));
+    EXPECT_EQ(f->client->GetFBAccountPhotoURL(QStringLiteral("77")),
+              QStringLiteral("http://graph.example:8443/77/picture"));
+    EXPECT_EQ(f->client->GetAuthFBOnlineImgURL(),
+              QStringLiteral("http://graph.example:8443/") + kSampleUid + QStringLiteral("/picture"));
 
     const QStringList before = SyncFixture::tableRows(QStringLiteral("tblFacebook"));
     EXPECT_FALSE(f->client->UpdateFBActor(QStringLiteral("77")));
@@ -51,15 +55,21 @@ TEST_F(SyncProfiles, ExistingRowsAreNotRewritten)
     const Fql::Answer friends = f->ask(Catalogue::FriendsQuery(kSampleUid), u"user");
     ASSERT_FALSE(friends.records.isEmpty());
     const QString uid = friends.records.constFirst().text(u"uid");
-    SyncFixture::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
-                                     " VALUES ('%1', 'Earlier Name', 'Earlier Name', 'page', 0)").arg(uid));
+    SyncFixture::exec(
+        QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strUserName, AccountType, IsFriend)"
+                       " VALUES ('%1', 'Earlier Name', 'Earlier Name', 'page', 0)")
+            .arg(uid));
     f->client->GetAlbums();
     ASSERT_TRUE(f->waitForEvents(1));
     ASSERT_EQ(f->events, QStringList{QStringLiteral("Completed")});
     EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE strFaceBookID = '%1'"
-                                                " AND strUserName = 'Earlier Name' AND AccountType = 'page'").arg(uid)), 1);
-    EXPECT_EQ(SyncFixture::count(QStringLiteral("SELECT count(*) FROM tblFacebook WHERE strAccessToken = '%1'")
-                                     .arg(s_service->token())), 1);
+                                                " AND strUserName = 'Earlier Name' AND AccountType = 'page'")
+                                     .arg(uid)),
+              1);
+    EXPECT_EQ(
+        SyncFixture::count(
+            QStringLiteral("SELECT count(*) FROM tblFacebook WHERE strAccessToken = '%1'").arg(s_service->token())),
+        1);
 }
 
 TEST_F(SyncProfiles, WithoutACallerWindowNothingStarts)

@@ -33,9 +33,9 @@ void runUnderPrivateBus(const QString &filter, bool withKeyring, const QString &
     env.insert(QStringLiteral("KIVRA_TEST_ROOT"), childRoot);
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("DISPLAY"));
-    const QString start = withKeyring
-        ? QStringLiteral("echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ")
-        : QString();
+    const QString start =
+        withKeyring ? QStringLiteral("echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ")
+                    : QString();
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

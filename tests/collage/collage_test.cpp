@@ -68,9 +68,10 @@ TEST(CollageDocument, SaysWhatItLeavesOutAndThatTheFileIsCut)
     EXPECT_EQ(document.refused.size(), 6);
     EXPECT_FALSE(document.incomplete);
     ASSERT_EQ(document.notices().size(), 1);
-    EXPECT_EQ(document.notices().at(0),
-              QStringLiteral("6 photos were left out: only web addresses (http, https) are fetched, and these were not: "
-                             "a plain path (1), data: (1), file: (2), ftp: (1), javascript: (1)."));
+    EXPECT_EQ(
+        document.notices().at(0),
+        QStringLiteral("6 photos were left out: only web addresses (http, https) are fetched, and these were not: "
+                       "a plain path (1), data: (1), file: (2), ftp: (1), javascript: (1)."));
 
     // Cut inside the third photo's address, right after the second photo, inside the closing tag,
     // and a file naming more photos than it holds.
@@ -85,7 +86,8 @@ TEST(CollageDocument, SaysWhatItLeavesOutAndThatTheFileIsCut)
         {"inside a photo", whole.left(third + 40), 1, 1},
         {"after a photo", whole.left(third), 1, 1},
         {"inside the album's end", whole.left(whole.size() - 3), 2, 6},
-        {"fewer photos than named", QString(whole).replace(QStringLiteral("photocount='8'"), QStringLiteral("photocount='9'")), 2, 6},
+        {"fewer photos than named",
+         QString(whole).replace(QStringLiteral("photocount='8'"), QStringLiteral("photocount='9'")), 2, 6},
     };
     for (const auto &cut : cuts) {
         SCOPED_TRACE(cut.name);
@@ -139,7 +141,8 @@ TEST_F(CollageProgramTest, FetchesThePhotosAndWritesTheCollage)
     QProcess program;
     program.start(QStringLiteral(KIVRA_SHARE_DIR "/gallery"),
                   {QStringLiteral("--data"), folder.filePath(QStringLiteral("data.xml")), QStringLiteral("--save"),
-                   folder.filePath(QStringLiteral("collage.png")), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+                   folder.filePath(QStringLiteral("collage.png")), QStringLiteral("-platform"),
+                   QStringLiteral("offscreen")});
     ASSERT_TRUE(program.waitForFinished(60000));
     const QByteArray errors = program.readAllStandardError();
     EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
@@ -153,7 +156,8 @@ TEST_F(CollageProgramTest, FetchesThePhotosAndWritesTheCollage)
     // A missing data file ends the program with a reason, and writes nothing.
     program.start(QStringLiteral(KIVRA_SHARE_DIR "/gallery"),
                   {QStringLiteral("--data"), folder.filePath(QStringLiteral("none.xml")), QStringLiteral("--save"),
-                   folder.filePath(QStringLiteral("none.png")), QStringLiteral("-platform"), QStringLiteral("offscreen")});
+                   folder.filePath(QStringLiteral("none.png")), QStringLiteral("-platform"),
+                   QStringLiteral("offscreen")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("none.xml"));

@@ -114,10 +114,10 @@ TEST_F(CollageWindowTest, SaysOnScreenWhatItLeftOutAndThatTheFileWasCut)
     ASSERT_TRUE(notices);
     EXPECT_TRUE(notices->isVisible());
     const QString said = notices->text();
-    for (const QString &part : {QStringLiteral("5 photos were left out"), QStringLiteral("file: (1)"),
-                                QStringLiteral("javascript: (1)"), QStringLiteral("data: (1)"), QStringLiteral("ftp: (1)"),
-                                QStringLiteral("a plain path (1)"), QStringLiteral("incomplete"),
-                                QStringLiteral("names 8 photos but holds only 7")})
+    for (const QString &part :
+         {QStringLiteral("5 photos were left out"), QStringLiteral("file: (1)"), QStringLiteral("javascript: (1)"),
+          QStringLiteral("data: (1)"), QStringLiteral("ftp: (1)"), QStringLiteral("a plain path (1)"),
+          QStringLiteral("incomplete"), QStringLiteral("names 8 photos but holds only 7")})
         EXPECT_TRUE(said.contains(part)) << part.toStdString() << " not in: " << said.toStdString();
     // The two web photos before the cut are there.
     EXPECT_EQ(window.loaded(), 2);
@@ -179,13 +179,16 @@ TEST_F(CollageWindowTest, AThousandPhotosShowAsTheyComeAndSave)
             for (int x = 0; x < shown.width(); ++x) {
                 const QRgb a = shown.pixel(x, y);
                 const QRgb b = written.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 most = std::max(most, d);
                 off += d > 24 ? 1 : 0;
             }
         }
-        EXPECT_LT(off, shown.width() * shown.height() / 200) << "at " << area.x() << "," << area.y() << ", largest difference " << most;
-        std::printf("area %d,%d: %d pixels differ by more than 24, largest difference %d\n", area.x(), area.y(), off, most);
+        EXPECT_LT(off, shown.width() * shown.height() / 200)
+            << "at " << area.x() << "," << area.y() << ", largest difference " << most;
+        std::printf("area %d,%d: %d pixels differ by more than 24, largest difference %d\n", area.x(), area.y(), off,
+                    most);
     }
 }
 

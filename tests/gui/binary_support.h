@@ -47,10 +47,12 @@ inline QStringList visibleKivraWindows(qint64 pid)
 inline QStringList waitForVisibleKivraWindows(qint64 pid)
 {
     QStringList found;
-    if (!QTest::qWaitFor([&] {
-            found = visibleKivraWindows(pid);
-            return !found.isEmpty();
-        }, 20000))
+    if (!QTest::qWaitFor(
+            [&] {
+                found = visibleKivraWindows(pid);
+                return !found.isEmpty();
+            },
+            20000))
         return {};
     return found;
 }
@@ -60,7 +62,8 @@ using testenv::Running;
 // Return on `window`, which has the keyboard once the pointer is over it.
 inline void pressReturnOn(const QString &window)
 {
-    runTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"), QStringLiteral("20")});
+    runTool(
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("20"), QStringLiteral("20")});
     runTool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
@@ -81,7 +84,8 @@ inline void addSignedInUser(const AppState &state, const QString &token)
 {
     StoreError error;
     {
-        ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error)) << error.description.toStdString();
+        ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error))
+            << error.description.toStdString();
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("seed")));
         query.prepare(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
                                      " values ('1', 'Test User', ?)"));

@@ -65,7 +65,10 @@ struct Settings : StoreFixture
     }
     ToolsOptions stored() { return *clsToolsOptions(reporter).rsToolsOptionsDetails(); }
     template <typename W>
-    W *child(const char *name) { return window->findChild<W *>(QString::fromLatin1(name)); }
+    W *child(const char *name)
+    {
+        return window->findChild<W *>(QString::fromLatin1(name));
+    }
     QCheckBox *box(const char *name) { return child<QCheckBox>(name); }
     void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
     void clickMenu(int page) { click(window->menuButton(page)->focusProxy()); }
@@ -104,11 +107,11 @@ TEST(SettingsWindow, MenuButtonsSwitchPagesAndOnlyTheSelectedOneLooksSelected)
     EXPECT_EQ(s.window->windowTitle(), QStringLiteral("Settings and More"));
     EXPECT_TRUE(s.window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(s.window->currentPage(), frmSettings::Startup);
-    const QStringList captions{QStringLiteral("Startup"), QStringLiteral("Download"), QStringLiteral("Create HTML Page"),
-                               QStringLiteral("About"), QStringLiteral("Sys Maintenance"),
-                               QStringLiteral("Miscellaneous")};
-    const QStringList pageNames{QStringLiteral("startup"), QStringLiteral("download"), QStringLiteral("html"),
-                                QStringLiteral("about"), QStringLiteral("maintenance"), QStringLiteral("misc")};
+    const QStringList captions{QStringLiteral("Startup"),          QStringLiteral("Download"),
+                               QStringLiteral("Create HTML Page"), QStringLiteral("About"),
+                               QStringLiteral("Sys Maintenance"),  QStringLiteral("Miscellaneous")};
+    const QStringList pageNames{QStringLiteral("startup"), QStringLiteral("download"),    QStringLiteral("html"),
+                                QStringLiteral("about"),   QStringLiteral("maintenance"), QStringLiteral("misc")};
     for (int page : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(page);
         s.clickMenu(page);
@@ -292,9 +295,10 @@ void watchRun(Settings &s, RunWatch &watch, const std::function<void(const QStri
         }
         if (s.window->maintenancePage()->isRunning()) {
             watch.lockedWhileRunning = watch.lockedWhileRunning && !s.child<QPushButton>("cmdOK")->isEnabled()
-                && !s.child<QPushButton>("cmdClose")->isEnabled() && !s.window->menuButton(0)->isEnabled()
-                && !s.window->findChild<TitleBar *>()->closeButton()->isEnabled()
-                && s.child<QPushButton>("cmdStart")->isEnabled();
+                                       && !s.child<QPushButton>("cmdClose")->isEnabled()
+                                       && !s.window->menuButton(0)->isEnabled()
+                                       && !s.window->findChild<TitleBar *>()->closeButton()->isEnabled()
+                                       && s.child<QPushButton>("cmdStart")->isEnabled();
         }
         if (!watch.done)
             watch.done = doneWindowShown();
@@ -331,9 +335,9 @@ TEST(SettingsMaintenance, ARunGoesThroughItsStepsCompactsAndEndsWithDone)
     watchRun(s, watch);
     s.click(s.child<QPushButton>("cmdStart"));
 
-    EXPECT_EQ(watch.statuses, (QStringList{QStringLiteral("Checking Database..."),
-                                           QStringLiteral("Checking Folders (Resources)..."),
-                                           QStringLiteral("Compacting Database...")}));
+    EXPECT_EQ(watch.statuses,
+              (QStringList{QStringLiteral("Checking Database..."), QStringLiteral("Checking Folders (Resources)..."),
+                           QStringLiteral("Compacting Database...")}));
     EXPECT_TRUE(watch.done);
     EXPECT_TRUE(watch.lockedWhileRunning);
     expectIdle(s);

@@ -80,9 +80,9 @@ TEST_F(DesktopOpenerTest, OutcomesOfOpeningAFile)
     struct Case
     {
         const char *name;
-        QString xdgOpen;   // the script's body; empty: no xdg-open at all
-        QString target;    // file to open
-        QString expected;  // part of the failure; empty: opened
+        QString xdgOpen;  // the script's body; empty: no xdg-open at all
+        QString target;   // file to open
+        QString expected; // part of the failure; empty: opened
     };
     const Case cases[] = {
         {"opened", QStringLiteral("exit 0"), page, QString()},
@@ -100,10 +100,10 @@ TEST_F(DesktopOpenerTest, OutcomesOfOpeningAFile)
         if (!c.xdgOpen.isEmpty())
             writeScript(bin + QStringLiteral("/xdg-open"), c.xdgOpen);
         // Without xdg-open the opener is a name found nowhere.
-        SystemDesktopOpener opener(c.xdgOpen.isEmpty() ? QStringLiteral("kivra-no-such-opener") : QStringLiteral("xdg-open"), 1000);
-        const std::optional<QString> failure = outcome([&](DesktopOpener::Done done) {
-            opener.openUrl(QUrl::fromLocalFile(c.target), std::move(done));
-        });
+        SystemDesktopOpener opener(
+            c.xdgOpen.isEmpty() ? QStringLiteral("kivra-no-such-opener") : QStringLiteral("xdg-open"), 1000);
+        const std::optional<QString> failure =
+            outcome([&](DesktopOpener::Done done) { opener.openUrl(QUrl::fromLocalFile(c.target), std::move(done)); });
         ASSERT_TRUE(failure.has_value());
         if (c.expected.isEmpty())
             EXPECT_TRUE(failure->isEmpty()) << failure->toStdString();
@@ -127,16 +127,16 @@ TEST_F(DesktopOpenerTest, OutcomesOfStartingAProgram)
     const Case cases[] = {
         {"runs on", writeScript(bin + QStringLiteral("/stays"), QStringLiteral("exec sleep 5")), QString()},
         {"ends well at once", writeScript(bin + QStringLiteral("/quick"), QStringLiteral("exit 0")), QString()},
-        {"ends at once with a status", writeScript(bin + QStringLiteral("/fails"), QStringLiteral("echo 'cannot open display' >&2; exit 3")),
+        {"ends at once with a status",
+         writeScript(bin + QStringLiteral("/fails"), QStringLiteral("echo 'cannot open display' >&2; exit 3")),
          QStringLiteral("it ended at once with status 3 (cannot open display)")},
         {"not runnable", plain, QStringLiteral("could not be started")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SystemDesktopOpener opener(QStringLiteral("xdg-open"), 1000);
-        const std::optional<QString> failure = outcome([&](DesktopOpener::Done done) {
-            opener.startProgram(c.program, pages, std::move(done));
-        });
+        const std::optional<QString> failure =
+            outcome([&](DesktopOpener::Done done) { opener.startProgram(c.program, pages, std::move(done)); });
         ASSERT_TRUE(failure.has_value());
         if (c.expected.isEmpty())
             EXPECT_TRUE(failure->isEmpty()) << failure->toStdString();
@@ -162,7 +162,8 @@ TEST_F(DesktopOpenerTest, ARefusalIsToldWithFileReasonAndFolder)
 
     OpenAndTell(&opener, QUrl(QStringLiteral("https://www.example.com/help")), &box, QStringLiteral("Kivra"), &window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box.shown.size() == 2; }, 10000));
-    EXPECT_TRUE(box.shown.at(1).contains(QStringLiteral("https://www.example.com/help"))) << box.shown.at(1).toStdString();
+    EXPECT_TRUE(box.shown.at(1).contains(QStringLiteral("https://www.example.com/help")))
+        << box.shown.at(1).toStdString();
 
     {
         QObject gone;

@@ -73,7 +73,7 @@ TEST(ErrorWindow, DetailsToggleAndCloseEndsTheProgram)
     });
     Clock::setNow(QDateTime(QDate(2012, 3, 5), QTime(10, 0)));
     reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"), 5,
-                QStringLiteral("database is locked"), QStringLiteral("SQLite"));
+                         QStringLiteral("database is locked"), QStringLiteral("SQLite"));
     Clock::setNow({});
     SetProgramEndHandler(nullptr);
     EXPECT_TRUE(checked);

@@ -36,7 +36,8 @@ void whenBoxShows(std::function<void(QMessageBox *)> inspect, QMessageBox::Stand
 
 TEST(MessageBox, StylesMapToButtonsIconsAndAnswers)
 {
-    const struct {
+    const struct
+    {
         int style;
         QMessageBox::Icon icon;
         QList<QMessageBox::StandardButton> buttons;
@@ -67,7 +68,8 @@ TEST(MessageBox, StylesMapToButtonsIconsAndAnswers)
                 EXPECT_EQ(box->defaultButton(), box->button(c.buttons.first())); // first is default
             },
             c.press);
-        EXPECT_EQ(MessageBox::show(nullptr, QStringLiteral("Are you sure?"), c.style, QStringLiteral("Kivra")), c.answer);
+        EXPECT_EQ(MessageBox::show(nullptr, QStringLiteral("Are you sure?"), c.style, QStringLiteral("Kivra")),
+                  c.answer);
         EXPECT_TRUE(inspected);
     }
 }
@@ -82,7 +84,8 @@ TEST(MessageBox, CarriageReturnAloneBreaksTheLine)
         },
         QMessageBox::Yes);
     EXPECT_EQ(MessageBox::show(nullptr, MessageText(535), 4 + 32, QStringLiteral("Kivra")), 6);
-    EXPECT_EQ(shownText, QStringLiteral("Database cannot be repaired\nif you have a backup database please select now"));
+    EXPECT_EQ(shownText,
+              QStringLiteral("Database cannot be repaired\nif you have a backup database please select now"));
 }
 
 TEST(MessageBox, TheNextAnswerCanBeGiven)

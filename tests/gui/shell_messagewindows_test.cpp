@@ -154,7 +154,8 @@ TEST(BusyWindow, ThreeMessagesThreeLayouts)
 // The question window: which option row column it writes, and what counts as declined.
 TEST(AlbumUpdateQuestion, AnswersStoreTheRightOption)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString message;
         bool tick;
@@ -176,17 +177,17 @@ TEST(AlbumUpdateQuestion, AnswersStoreTheRightOption)
         window.setMessage(c.message);
         whenShown<frmDoNotShowMeAgaingMsg>([&](frmDoNotShowMeAgaingMsg *w) {
             const QString label = w->findChild<QLabel *>(QStringLiteral("Label"))->text();
-            EXPECT_EQ(label, c.message.isEmpty()
-                                 ? QStringLiteral("Depending on the Internet Speed, and the number of Albums, this can be "
-                                                  "a time consuming activity. Please do be patient. Do you want to update "
-                                                  "the Albums? ")
-                                 : c.message);
+            EXPECT_EQ(label, c.message.isEmpty() ? QStringLiteral(
+                                 "Depending on the Internet Speed, and the number of Albums, this can be "
+                                 "a time consuming activity. Please do be patient. Do you want to update "
+                                 "the Albums? ")
+                                                 : c.message);
             EXPECT_EQ(w->findChild<QToolButton *>(QStringLiteral("CloseButton"))->toolTip(), QStringLiteral("Close"));
             w->findChild<QCheckBox *>(QStringLiteral("DoNotShowAgain"))->setChecked(c.tick);
             if (c.message.isEmpty() && c.tick && QLatin1String(c.press) == QLatin1String("No"))
                 shelltest::screenshot(w, QStringLiteral("frmDoNotShowMeAgaingMsg"));
             const QString pressed = QLatin1String(c.press) == QLatin1String("Close") ? QStringLiteral("CloseButton")
-                                                                                      : QString::fromLatin1(c.press);
+                                                                                     : QString::fromLatin1(c.press);
             QTest::mouseClick(w->findChild<QAbstractButton *>(pressed), Qt::LeftButton);
         });
         window.exec();

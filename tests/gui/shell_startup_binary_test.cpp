@@ -46,12 +46,14 @@ TEST(StartupBinary, ASecondCopyShowsOneMessageAndOpensNoDatabase)
     runTool({QStringLiteral("key"), QStringLiteral("Return")});
     // Every window the copy shows until it ends: a second box while the first is open would show.
     QStringList seen = boxes;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const QString &window : visibleKivraWindows(secondPid))
-            if (!seen.contains(window))
-                seen << window;
-        return second.process.state() == QProcess::NotRunning;
-    }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &window : visibleKivraWindows(secondPid))
+                if (!seen.contains(window))
+                    seen << window;
+            return second.process.state() == QProcess::NotRunning;
+        },
+        15000));
     EXPECT_EQ(seen, boxes) << "the second copy showed more than one window";
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0);

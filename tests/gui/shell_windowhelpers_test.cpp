@@ -69,7 +69,8 @@ TEST(WindowHelpers, CentredWindowSitsTenPixelsAboveTheMiddle)
 TEST(WindowHelpers, FolderPickerAnswersEndWithOneSlash)
 {
     SetNextBrowseForFolderAnswer(QStringLiteral("/home/user/Pictures"));
-    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")), QStringLiteral("/home/user/Pictures/"));
+    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")),
+              QStringLiteral("/home/user/Pictures/"));
     SetNextBrowseForFolderAnswer(QStringLiteral("/"));
     EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")), QStringLiteral("/"));
     SetNextBrowseForFolderAnswer(QString());

@@ -140,7 +140,8 @@ TEST_F(SignInWindowTest, AllowStoresTheUserWithAToken)
     EXPECT_FALSE(client.AccessToken().isEmpty());
     // The token came from the address the dialog sent the browser to; the page there was never
     // asked for, so no script of it could read the address.
-    EXPECT_TRUE(requests.paths.contains(QStringLiteral("/dialog/oauth/confirm"))) << requests.paths.join(u' ').toStdString();
+    EXPECT_TRUE(requests.paths.contains(QStringLiteral("/dialog/oauth/confirm")))
+        << requests.paths.join(u' ').toStdString();
     EXPECT_FALSE(requests.paths.contains(QStringLiteral("/connect/login_success.html")))
         << requests.paths.join(u' ').toStdString();
     // A second showing answers the first one's end address without opening a window.
@@ -205,7 +206,9 @@ TEST_F(SignInWindowTest, WindowLayoutKeysAndCloseGlyph)
     // Keys reaching the document: the page lists their codes (the Ctrl key itself passes).
     QWebEnginePage *page = window.authBrowser()->page();
     const QString keys = QStringLiteral("window.keys.join(',')");
-    evaluate(page, QStringLiteral("window.keys = []; document.addEventListener('keydown', e => window.keys.push(e.keyCode), true); 0"));
+    evaluate(page,
+             QStringLiteral(
+                 "window.keys = []; document.addEventListener('keydown', e => window.keys.push(e.keyCode), true); 0"));
     QWidget *inner = window.authBrowser()->focusProxy();
     ASSERT_NE(inner, nullptr);
     inner->setFocus();
@@ -281,7 +284,8 @@ TEST_F(SignInWindowTest, SuccessAddressClosesWithoutThePause)
     window.navigate(success + QStringLiteral("#access_token=abc&expires_in=0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAfter >= 0; }, 20000));
     EXPECT_LT(closedAfter, frmAuthBrowser::kClosePauseMs);
-    EXPECT_TRUE(window.resultAddress().startsWith(success, Qt::CaseInsensitive)) << window.resultAddress().toStdString();
+    EXPECT_TRUE(window.resultAddress().startsWith(success, Qt::CaseInsensitive))
+        << window.resultAddress().toStdString();
 }
 
 TEST_F(SignInWindowTest, FailedNavigationWithoutConnectionShowsTheNoInternetPrompt)
@@ -329,7 +333,8 @@ TEST_F(SignInWindowTest, ARefusedCertificateIsSaidAndLogged)
     ASSERT_NE(banner, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return banner->text().contains(QLatin1String("refused")); }, 5000))
         << banner->text().toStdString();
-    EXPECT_TRUE(banner->text().startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: "))) << banner->text().toStdString();
+    EXPECT_TRUE(banner->text().startsWith(QStringLiteral("The certificate of 127.0.0.1 was refused: ")))
+        << banner->text().toStdString();
     EXPECT_TRUE(f.errorLog().contains(QStringLiteral("Description: The certificate of 127.0.0.1 was refused: ")))
         << f.errorLog().toStdString();
     EXPECT_EQ(server.requests(), 0);

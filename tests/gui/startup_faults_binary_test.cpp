@@ -24,16 +24,18 @@ QString todaysLog(const AppState &state)
 bool answerUntilItEnds(Running &kivra, int *boxesAnswered, int timeoutMs = 40000)
 {
     const qint64 pid = kivra.process.processId();
-    return QTest::qWaitFor([&] {
-        if (kivra.process.state() == QProcess::NotRunning)
-            return true;
-        const QStringList boxes = visibleKivraWindows(pid);
-        if (!boxes.isEmpty()) {
-            pressReturnOn(boxes.last());
-            ++*boxesAnswered;
-        }
-        return kivra.process.waitForFinished(200);
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            if (kivra.process.state() == QProcess::NotRunning)
+                return true;
+            const QStringList boxes = visibleKivraWindows(pid);
+            if (!boxes.isEmpty()) {
+                pressReturnOn(boxes.last());
+                ++*boxesAnswered;
+            }
+            return kivra.process.waitForFinished(200);
+        },
+        timeoutMs);
 }
 
 // Each test's program gets a data folder of its own (inherited through the environment).
@@ -108,10 +110,12 @@ TEST(StartupFaultsBinary, ATokenFileThatIsAFifoLeadsToANewSignIn)
     start(kivra);
     // Not stuck in open(): the service refuses the missing token and the sign-in window comes.
     QStringList signIn;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        signIn = visibleWindows(kivra.process.processId(), QStringLiteral("^Grant Access"));
-        return !signIn.isEmpty() || kivra.process.state() == QProcess::NotRunning;
-    }, 40000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            signIn = visibleWindows(kivra.process.processId(), QStringLiteral("^Grant Access"));
+            return !signIn.isEmpty() || kivra.process.state() == QProcess::NotRunning;
+        },
+        40000));
     EXPECT_FALSE(signIn.isEmpty());
     EXPECT_TRUE(todaysLog(state).contains(tokenFile + QStringLiteral(" is not a regular file")))
         << todaysLog(state).toStdString();
@@ -130,13 +134,13 @@ TEST(StartupFaultsBinary, ACopyFromAnotherSessionIsRefusedByTheDataLock)
     Running first;
     start(first);
     ASSERT_FALSE(waitForVisibleKivraWindows(first.process.processId()).isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(state.DataFolder + QStringLiteral("kivra.lock")); },
-                                20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(state.DataFolder + QStringLiteral("kivra.lock")); }, 20000));
 
     // Another session of the same user: a runtime folder of its own, the same data.
     const QString otherRuntime = testenv::makeDir(QStringLiteral("other-runtime"));
-    ASSERT_TRUE(QFile::setPermissions(otherRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(otherRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);
     Running second;

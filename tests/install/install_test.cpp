@@ -22,7 +22,7 @@ QString installInto(const QString &prefix)
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral(KIVRA_CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(KIVRA_BUILD_DIR),
-                                                         QStringLiteral("--prefix"), prefix, QStringLiteral("--strip")});
+                                                        QStringLiteral("--prefix"), prefix, QStringLiteral("--strip")});
     if (!install.waitForFinished(300000)) {
         install.kill();
         install.waitForFinished();
@@ -49,9 +49,9 @@ QStringList filesUnder(const QString &folder)
 bool hasVisibleWindow(qint64 pid)
 {
     QProcess tool;
-    tool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                                           QStringLiteral(".")});
+    tool.start(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), QStringLiteral(".")});
     if (!tool.waitForFinished(30000)) {
         tool.kill();
         tool.waitForFinished();
@@ -69,16 +69,18 @@ TEST(Install, LaysOutOnlyTheProgramItsLibraryAndItsSharedFiles)
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QStringList files = filesUnder(prefix);
-    for (const char *expected : {"bin/kivra", "share/kivra/splash.png", "share/applications/kivra.desktop",
-                                 "share/icons/hicolor/scalable/apps/kivra.svg",
-                                 "share/metainfo/com.morvane.Kivra.metainfo.xml"})
+    for (const char *expected :
+         {"bin/kivra", "share/kivra/splash.png", "share/applications/kivra.desktop",
+          "share/icons/hicolor/scalable/apps/kivra.svg", "share/metainfo/com.morvane.Kivra.metainfo.xml"})
         EXPECT_TRUE(files.contains(QString::fromUtf8(expected))) << expected;
-    const QRegularExpression allowed(QStringLiteral("^(bin/kivra|lib[^/]*(/[^/]+)?/libzqbutton\\.so\\.1[.0-9]*|share/.+)$"));
+    const QRegularExpression allowed(
+        QStringLiteral("^(bin/kivra|lib[^/]*(/[^/]+)?/libzqbutton\\.so\\.1[.0-9]*|share/.+)$"));
     for (const QString &file : files)
         EXPECT_TRUE(allowed.match(file).hasMatch()) << "unexpected installed file " << file.toStdString();
     EXPECT_FALSE(files.filter(QRegularExpression(QStringLiteral("/libzqbutton\\.so\\.1$"))).isEmpty());
     // The desktop integration files install where desktops look, not among the program's resources.
-    EXPECT_TRUE(files.filter(QRegularExpression(QStringLiteral("^share/kivra/.*(\\.desktop|\\.metainfo\\.xml)$"))).isEmpty());
+    EXPECT_TRUE(
+        files.filter(QRegularExpression(QStringLiteral("^share/kivra/.*(\\.desktop|\\.metainfo\\.xml)$"))).isEmpty());
 
     // No path of the build or source tree is compiled into the installed program.
     QFile program(prefix + QStringLiteral("/bin/kivra"));

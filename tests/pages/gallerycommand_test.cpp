@@ -11,7 +11,8 @@ using Kind = GalleryCommand::Kind;
 
 TEST(GalleryCommand, EveryForm)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString value;
         Kind kind;
@@ -20,7 +21,11 @@ TEST(GalleryCommand, EveryForm)
     } rows[] = {
         {"empty", QString(), Kind::None, {}, {}},
         {"open album", QStringLiteral("albu1001_77"), Kind::OpenAlbum, QStringLiteral("1001_77"), {}},
-        {"open album, id with markup and quotes", QStringLiteral("albu<b>'\"\\"), Kind::OpenAlbum, QStringLiteral("<b>'\"\\"), {}},
+        {"open album, id with markup and quotes",
+         QStringLiteral("albu<b>'\"\\"),
+         Kind::OpenAlbum,
+         QStringLiteral("<b>'\"\\"),
+         {}},
         {"open album without id", QStringLiteral("albu"), Kind::Invalid, {}, {}},
         {"open album with blank id", QStringLiteral("albu  "), Kind::Invalid, {}, {}},
         {"show next", QStringLiteral("olde"), Kind::ShowNext, {}, {}},

@@ -20,13 +20,17 @@ TEST(GalleryPage, SkeletonIsTheTemplateLines)
 {
     const QString expected = joined({
         QStringLiteral("<html><head>"),
-        QStringLiteral("<LINK href=\"file:///home/u/data/Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">"),
+        QStringLiteral(
+            "<LINK href=\"file:///home/u/data/Resources/DizeZora.css\" rel=\"stylesheet\" type=\"text/css\">"),
         QStringLiteral("</head>"),
         QStringLiteral("<body><form action=\"\">"),
         QStringLiteral("<input id=\"Hidden1\" type=\"hidden\" />"),
-        QStringLiteral("<table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px;\" cellspacing=\"5\"><tbody>"),
+        QStringLiteral("<table id=\"MainTableCont\" width=\"99%\" class=\"style1\" style=\"margin-left:5px;\" "
+                       "cellspacing=\"5\"><tbody>"),
         QStringLiteral("</tbody></table></form><br/>"),
-        QStringLiteral("<span id=\"ShowOlder\" style=\"text-align:center;display:none;\" class=\"ZQLinkBlue\" onmouseover=\"javascript:this.className='ZQLinkBlueHover'\" onmouseout=\"javascript:this.className='ZQLinkBlue'\" "),
+        QStringLiteral("<span id=\"ShowOlder\" style=\"text-align:center;display:none;\" class=\"ZQLinkBlue\" "
+                       "onmouseover=\"javascript:this.className='ZQLinkBlueHover'\" "
+                       "onmouseout=\"javascript:this.className='ZQLinkBlue'\" "),
         QStringLiteral("onclick=\"javascript:document.getElementById('Hidden1').value='olde'\">Show Next</span>"),
         QStringLiteral("<br/><br/></body></html>"),
     });
@@ -45,11 +49,17 @@ TEST(GalleryPage, SkeletonFolderWithHostileCharactersStaysInItsAttribute)
 
 TEST(GalleryPage, BlankMessagesAreTheTemplateLine)
 {
-    const QString m1a = QStringLiteral("<div id=\"blankmsg\" style=\"position:absolute; top:50%; left:50%; background-color:Lime;\"><b><font style=\"font-family: Calibri;color: #808080\">");
+    const QString m1a =
+        QStringLiteral("<div id=\"blankmsg\" style=\"position:absolute; top:50%; left:50%; "
+                       "background-color:Lime;\"><b><font style=\"font-family: Calibri;color: #808080\">");
     const QString m1b = QStringLiteral("</b></font></div>");
     EXPECT_EQ(GalleryBlankMessage(GalleryNothingToShow(true)), m1a + QStringLiteral("No Albums found") + m1b);
-    EXPECT_EQ(GalleryBlankMessage(GalleryNothingToShow(false)),
-              m1a + QStringLiteral("There is nothing to show.\r\nThis could be due to User&#39;s Privacy Settings, or no Albums uploaded.") + m1b);
+    EXPECT_EQ(
+        GalleryBlankMessage(GalleryNothingToShow(false)),
+        m1a
+            + QStringLiteral(
+                "There is nothing to show.\r\nThis could be due to User&#39;s Privacy Settings, or no Albums uploaded.")
+            + m1b);
 }
 
 GalleryAlbum plainAlbum()
@@ -67,15 +77,23 @@ GalleryAlbum plainAlbum()
 TEST(GalleryPage, CellWithoutLocalCoverIsLinesC1C2bC3b)
 {
     const QString expected = joined({
-        QStringLiteral("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" onclick=\"javascript:document.getElementById('Hidden1').value='albu1001_77'\"><img alt=\"12 Photos as of last update\""),
-        QStringLiteral(" src=\"http://127.0.0.1:8080/9001/picture?type=small\" /><br/>Summer by Ann Lee</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\"> "),
-        QStringLiteral(" <img title=\"\" style=\"cursor:hand;\" onclick=\"javascript:document.getElementById('Hidden1').value='actnhttp://www.example.com/album.php?aid=77&amp;id=1001||1001_77'\" src=\"file:///opt/kivra/share/Actions.bmp\"/></td></tr> "),
+        QStringLiteral("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" "
+                       "onclick=\"javascript:document.getElementById('Hidden1').value='albu1001_77'\"><img alt=\"12 "
+                       "Photos as of last update\""),
+        QStringLiteral(" src=\"http://127.0.0.1:8080/9001/picture?type=small\" /><br/>Summer by Ann Lee</a> "
+                       "</td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\"> "),
+        QStringLiteral(
+            " <img title=\"\" style=\"cursor:hand;\" "
+            "onclick=\"javascript:document.getElementById('Hidden1').value='actnhttp://www.example.com/"
+            "album.php?aid=77&amp;id=1001||1001_77'\" src=\"file:///opt/kivra/share/Actions.bmp\"/></td></tr> "),
     });
-    const QString cell = GalleryCell(plainAlbum(), QStringLiteral("/opt/kivra/share/"), QStringLiteral("http://127.0.0.1:8080"));
+    const QString cell =
+        GalleryCell(plainAlbum(), QStringLiteral("/opt/kivra/share/"), QStringLiteral("http://127.0.0.1:8080"));
     EXPECT_EQ(cell.toStdString(), expected.toStdString());
     // The token never enters the page text; the interceptor adds it to the request.
     EXPECT_FALSE(cell.contains(QStringLiteral("access_token")));
-    EXPECT_EQ(GalleryCell(plainAlbum(), QStringLiteral("/opt/kivra/share/"), QStringLiteral("http://127.0.0.1:8080/")), cell);
+    EXPECT_EQ(GalleryCell(plainAlbum(), QStringLiteral("/opt/kivra/share/"), QStringLiteral("http://127.0.0.1:8080/")),
+              cell);
 }
 
 TEST(GalleryPage, CellWithLocalCoverIsLinesC1C2C3)
@@ -84,9 +102,15 @@ TEST(GalleryPage, CellWithLocalCoverIsLinesC1C2C3)
     album.photoCount = 1;
     album.localCover = QStringLiteral("/home/u/offline/1001_77/cover 1.jpg");
     const QString expected = joined({
-        QStringLiteral("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" onclick=\"javascript:document.getElementById('Hidden1').value='albu1001_77'\"><img alt=\"1 Photo as of last update\""),
-        QStringLiteral(" src=\"file:///home/u/offline/1001_77/cover%201.jpg\" /><br/>Summer by Ann Lee</a> </td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\" >"),
-        QStringLiteral(" <img id='action1001_77' title=\"\" style=\"cursor:hand;\" onclick=\"javascript:document.getElementById('Hidden1').value='actnhttp://www.example.com/album.php?aid=77&amp;id=1001||1001_77'\" src=\"file:///opt/kivra/share/Actions.bmp\"/></td></tr> "),
+        QStringLiteral("<table style=\"height:100%;\"><tr><td style=\"text-align: center; \"><a style=\"cursor:hand;\" "
+                       "onclick=\"javascript:document.getElementById('Hidden1').value='albu1001_77'\"><img alt=\"1 "
+                       "Photo as of last update\""),
+        QStringLiteral(" src=\"file:///home/u/offline/1001_77/cover%201.jpg\" /><br/>Summer by Ann Lee</a> "
+                       "</td></tr><tr><td style=\"text-align: right; vertical-align:bottom;\" >"),
+        QStringLiteral(
+            " <img id='action1001_77' title=\"\" style=\"cursor:hand;\" "
+            "onclick=\"javascript:document.getElementById('Hidden1').value='actnhttp://www.example.com/"
+            "album.php?aid=77&amp;id=1001||1001_77'\" src=\"file:///opt/kivra/share/Actions.bmp\"/></td></tr> "),
     });
     EXPECT_EQ(GalleryCell(album, QStringLiteral("/opt/kivra/share"), QStringLiteral("http://g")).toStdString(),
               expected.toStdString());
@@ -109,15 +133,19 @@ TEST(GalleryPage, AnOwnerWithoutANameLeavesOutBy)
 
 TEST(GalleryPage, PhotoWordFollowsTheCount)
 {
-    const struct {
+    const struct
+    {
         qint64 count;
         const char *alt;
-    } rows[] = {{0, "alt=\"0 Photo as of"}, {1, "alt=\"1 Photo as of"}, {2, "alt=\"2 Photos as of"},
+    } rows[] = {{0, "alt=\"0 Photo as of"},
+                {1, "alt=\"1 Photo as of"},
+                {2, "alt=\"2 Photos as of"},
                 {10000, "alt=\"10000 Photos as of"}};
     for (const auto &row : rows) {
         GalleryAlbum album = plainAlbum();
         album.photoCount = row.count;
-        EXPECT_TRUE(GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g")).contains(QLatin1String(row.alt)))
+        EXPECT_TRUE(
+            GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g")).contains(QLatin1String(row.alt)))
             << row.count;
     }
 }
@@ -127,7 +155,8 @@ TEST(GalleryPage, PhotoWordFollowsTheCount)
 TEST(GalleryPage, HostileTextIsEscapedForWhereItGoes)
 {
     const QString longName(10000, QLatin1Char('x'));
-    const struct {
+    const struct
+    {
         const char *name;
         QString raw;
         QString html;
@@ -142,9 +171,10 @@ TEST(GalleryPage, HostileTextIsEscapedForWhereItGoes)
         {"line breaks", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a\\r\\nb")},
         {"line separators", QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b"),
          QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b"), QStringLiteral("a\\u2028\\u2029b")},
-        {"control", QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("a") + QChar(1) + QStringLiteral("b"),
-         QStringLiteral("a\\u0001b")},
-        {"non-ASCII", QStringLiteral("Åsa ünd 日本 🙂"), QStringLiteral("Åsa ünd 日本 🙂"), QStringLiteral("Åsa ünd 日本 🙂")},
+        {"control", QStringLiteral("a") + QChar(1) + QStringLiteral("b"),
+         QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("a\\u0001b")},
+        {"non-ASCII", QStringLiteral("Åsa ünd 日本 🙂"), QStringLiteral("Åsa ünd 日本 🙂"),
+         QStringLiteral("Åsa ünd 日本 🙂")},
         {"10,000 characters", longName, longName, longName},
     };
     for (const auto &row : rows) {
@@ -158,9 +188,11 @@ TEST(GalleryPage, HostileTextIsEscapedForWhereItGoes)
         album.albumId = row.raw;
         album.albumLink = row.raw;
         const QString cell = GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g"));
-        EXPECT_TRUE(cell.contains(QStringLiteral("/><br/>") + row.html + QStringLiteral(" by ") + row.html + QStringLiteral("</a>")));
+        EXPECT_TRUE(cell.contains(QStringLiteral("/><br/>") + row.html + QStringLiteral(" by ") + row.html
+                                  + QStringLiteral("</a>")));
         EXPECT_TRUE(cell.contains(QStringLiteral(".value='albu") + row.script + QStringLiteral("'\"")));
-        EXPECT_TRUE(cell.contains(QStringLiteral(".value='actn") + row.script + QStringLiteral("||") + row.script + QStringLiteral("'\"")));
+        EXPECT_TRUE(cell.contains(QStringLiteral(".value='actn") + row.script + QStringLiteral("||") + row.script
+                                  + QStringLiteral("'\"")));
     }
 }
 
@@ -169,7 +201,8 @@ TEST(GalleryPage, ObjectIdCannotLeaveThePicturePath)
     GalleryAlbum album = plainAlbum();
     album.objectId = QStringLiteral("../me?x=\"1");
     const QString cell = GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g"));
-    EXPECT_TRUE(cell.contains(QStringLiteral(" src=\"http://g/..%2Fme%3Fx%3D%221/picture?type=small\""))) << cell.toStdString();
+    EXPECT_TRUE(cell.contains(QStringLiteral(" src=\"http://g/..%2Fme%3Fx%3D%221/picture?type=small\"")))
+        << cell.toStdString();
 }
 
 TEST(GalleryPage, CoverFileAndLocalCoverPath)
@@ -181,10 +214,13 @@ TEST(GalleryPage, CoverFileAndLocalCoverPath)
               QStringLiteral("/o/77/c.jpg"));
     EXPECT_EQ(GalleryLocalCoverPath(QStringLiteral("/o"), QStringLiteral("77"), QStringLiteral("c.jpg")),
               QStringLiteral("/o/77/c.jpg"));
-    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b")})
-        EXPECT_EQ(GalleryLocalCoverPath(QStringLiteral("/o/"), id, QStringLiteral("c.jpg")), QString()) << id.toStdString();
+    for (const QString &id :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b")})
+        EXPECT_EQ(GalleryLocalCoverPath(QStringLiteral("/o/"), id, QStringLiteral("c.jpg")), QString())
+            << id.toStdString();
     for (const QString &cover : {QStringLiteral("http://h/"), QStringLiteral("http://h/.."), QStringLiteral("..")})
-        EXPECT_EQ(GalleryLocalCoverPath(QStringLiteral("/o/"), QStringLiteral("77"), cover), QString()) << cover.toStdString();
+        EXPECT_EQ(GalleryLocalCoverPath(QStringLiteral("/o/"), QStringLiteral("77"), cover), QString())
+            << cover.toStdString();
 }
 
 struct RowShape
@@ -219,7 +255,8 @@ void PrintTo(const RowShape &r, std::ostream *os)
 
 TEST(GalleryPage, RowsOfSevenWithThePaddingCell)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int shownBefore;
         int count;
@@ -229,14 +266,29 @@ TEST(GalleryPage, RowsOfSevenWithThePaddingCell)
         {"nothing", 0, 0, true, {}},
         {"one album, last page", 0, 1, true, {{QStringLiteral("Row_0"), true, 1, 6}}},
         {"seven fill a row, no padding", 0, 7, true, {{QStringLiteral("Row_0"), true, 7, 0}}},
-        {"eight open a second row", 0, 8, false, {{QStringLiteral("Row_0"), true, 7, 0}, {QStringLiteral("Row_1"), true, 1, 0}}},
-        {"exactly fifty: the eighth row of one cell padded by six", 0, 50, true,
-         {{QStringLiteral("Row_0"), true, 7, 0}, {QStringLiteral("Row_1"), true, 7, 0}, {QStringLiteral("Row_2"), true, 7, 0},
-          {QStringLiteral("Row_3"), true, 7, 0}, {QStringLiteral("Row_4"), true, 7, 0}, {QStringLiteral("Row_5"), true, 7, 0},
-          {QStringLiteral("Row_6"), true, 7, 0}, {QStringLiteral("Row_7"), true, 1, 6}}},
+        {"eight open a second row",
+         0,
+         8,
+         false,
+         {{QStringLiteral("Row_0"), true, 7, 0}, {QStringLiteral("Row_1"), true, 1, 0}}},
+        {"exactly fifty: the eighth row of one cell padded by six",
+         0,
+         50,
+         true,
+         {{QStringLiteral("Row_0"), true, 7, 0},
+          {QStringLiteral("Row_1"), true, 7, 0},
+          {QStringLiteral("Row_2"), true, 7, 0},
+          {QStringLiteral("Row_3"), true, 7, 0},
+          {QStringLiteral("Row_4"), true, 7, 0},
+          {QStringLiteral("Row_5"), true, 7, 0},
+          {QStringLiteral("Row_6"), true, 7, 0},
+          {QStringLiteral("Row_7"), true, 1, 6}}},
         {"the 51st goes into Row_7 as its second cell", 50, 1, true, {{QStringLiteral("Row_7"), false, 1, 5}}},
         {"after 49 a new row starts", 49, 2, false, {{QStringLiteral("Row_7"), true, 2, 0}}},
-        {"after 50, nine more fill Row_7 and start Row_8", 50, 9, false,
+        {"after 50, nine more fill Row_7 and start Row_8",
+         50,
+         9,
+         false,
          {{QStringLiteral("Row_7"), false, 6, 0}, {QStringLiteral("Row_8"), true, 3, 0}}},
         {"continuing with nothing pads the last row", 50, 0, true, {{QStringLiteral("Row_7"), false, 0, 6}}},
         {"continuing with nothing after a full row adds nothing", 49, 0, true, {}},
@@ -260,7 +312,8 @@ TEST(GalleryPage, RowsKeepCellOrderAndCarryTheirClasses)
     EXPECT_EQ(html.continuedRowId, QStringLiteral("Row_0"));
     EXPECT_EQ(html.continuedCells, cell + QStringLiteral("c0</table></td>") + cell + QStringLiteral("c1</table></td>"));
     EXPECT_EQ(html.newRows, QStringLiteral("<tr id=\"Row_1\" class=\"MainTr\" valign=\"top\">") + cell
-                                + QStringLiteral("c2</table></td>") + cell + QStringLiteral("c3</table></td><td colspan=\"5\"></td></tr>"));
+                                + QStringLiteral("c2</table></td>") + cell
+                                + QStringLiteral("c3</table></td><td colspan=\"5\"></td></tr>"));
 }
 
 } // namespace

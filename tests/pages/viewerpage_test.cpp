@@ -23,8 +23,9 @@ TEST(ViewerPage, BasePageIsTheTemplateLinesJoinedByCrLf)
 {
     const QStringList lines = ViewerBasePage(QStringLiteral("/home/u/data/")).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 10);
-    EXPECT_EQ(s(lines.first()), "<html><head><LINK href=\"file:///home/u/data/Resources/DizeZora.css\" rel=\"stylesheet\" "
-                                "type=\"text/css\">    <script type=\"text/javascript\">");
+    EXPECT_EQ(s(lines.first()),
+              "<html><head><LINK href=\"file:///home/u/data/Resources/DizeZora.css\" rel=\"stylesheet\" "
+              "type=\"text/css\">    <script type=\"text/javascript\">");
     const QStringList fixed = {
         QStringLiteral("function loopThroughTable(id) {"),
         QStringLiteral("   rows=document.getElementById(id).getElementsByTagName(\"TR\");"),
@@ -35,11 +36,13 @@ TEST(ViewerPage, BasePageIsTheTemplateLinesJoinedByCrLf)
         QStringLiteral("   }"),
     };
     EXPECT_EQ(lines.mid(1, 7), fixed);
-    EXPECT_EQ(s(lines.last()), "   </script></head><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" /><table "
-                               "id=\"MainTableCont\" class=\"style1\" style=\"margin-left: 5px\" cellspacing=\"10px\"><tbody>"
-                               "</tbody></table></form><br/></body></html>");
+    EXPECT_EQ(s(lines.last()),
+              "   </script></head><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" /><table "
+              "id=\"MainTableCont\" class=\"style1\" style=\"margin-left: 5px\" cellspacing=\"10px\"><tbody>"
+              "</tbody></table></form><br/></body></html>");
     const QString page = lines.join(QString());
-    for (const char *name : {"function EmbedYoutube(sVideoID,obj)", "function EmbedFB(sVideoID,obj)", "function EmbedSWF(sVideoID,obj)"})
+    for (const char *name :
+         {"function EmbedYoutube(sVideoID,obj)", "function EmbedFB(sVideoID,obj)", "function EmbedSWF(sVideoID,obj)"})
         EXPECT_TRUE(page.contains(QLatin1String(name))) << name;
     // A folder with quotes and markup stays inside its attribute.
     EXPECT_FALSE(ViewerBasePage(QStringLiteral("/tmp/a\"><script>x/")).contains(QLatin1String("\"><script>")));
@@ -47,10 +50,12 @@ TEST(ViewerPage, BasePageIsTheTemplateLinesJoinedByCrLf)
 
 TEST(ViewerPage, CellsAreTheGLines)
 {
-    const QString open = QStringLiteral("<span class=\"ZQLinkNormal\" onmouseover=\"javascript:this.className='ZQLinkHover'\" "
-                                        "onmouseout=\"javascript:this.className='ZQLinkNormal'\" onclick=\"javascript:"
-                                        "document.getElementById('Hidden1').value='");
-    EXPECT_EQ(ViewerTickCell(12, false), open + QStringLiteral("chec12'\"><input id=\"checkbox_12\" type=\"checkbox\" /></span>"));
+    const QString open =
+        QStringLiteral("<span class=\"ZQLinkNormal\" onmouseover=\"javascript:this.className='ZQLinkHover'\" "
+                       "onmouseout=\"javascript:this.className='ZQLinkNormal'\" onclick=\"javascript:"
+                       "document.getElementById('Hidden1').value='");
+    EXPECT_EQ(ViewerTickCell(12, false),
+              open + QStringLiteral("chec12'\"><input id=\"checkbox_12\" type=\"checkbox\" /></span>"));
     EXPECT_EQ(ViewerTickCell(3, true),
               open + QStringLiteral("chec3'\"><input id=\"checkbox_3\" type=\"checkbox\" checked=\"True\"/></span>"));
     EXPECT_EQ(ViewerPictureCell(5, QStringLiteral("http://h/p/5_s.jpg")),
@@ -81,7 +86,8 @@ TEST(ViewerPage, RowsHoldFourteenCellsAndPadPastTheLastPhoto)
     EXPECT_EQ(last.count(QLatin1String("<td class=\"AlbumCheck\">&nbsp;</td><td class=\"AlbumPhoto\">&nbsp;</td>")), 6);
     EXPECT_TRUE(last.contains(ViewerTickCell(70, true)));
     EXPECT_TRUE(last.contains(ViewerPictureCell(70, QStringLiteral("t70"))));
-    EXPECT_TRUE(ViewerShowNextRow(9).contains(QLatin1String("<td id=\"ShowNext\" colspan=\"7\">") + ViewerShowNextLink(9)));
+    EXPECT_TRUE(
+        ViewerShowNextRow(9).contains(QLatin1String("<td id=\"ShowNext\" colspan=\"7\">") + ViewerShowNextLink(9)));
     EXPECT_TRUE(ViewerShowNextRow(-1).contains(QLatin1String("<td id=\"ShowNext\" colspan=\"7\"></td>")));
     EXPECT_EQ(s(ViewerDateRow(QStringLiteral("Tue 06 Mar 2012 14:05"))),
               "<tr id=\"DateTime_1\" valign=\"top\"><td colspan=\"7\"><br/>Added on Tue 06 Mar 2012 14:05</td></tr>");
@@ -89,8 +95,9 @@ TEST(ViewerPage, RowsHoldFourteenCellsAndPadPastTheLastPhoto)
 
 TEST(ViewerPage, PrintTitleHoldsTheTitleAsText)
 {
-    EXPECT_EQ(s(ViewerPrintTitle(QStringLiteral("Ann's Photos - <b>Trip</b> & more"))),
-              "<div id=\"PrintTitle\" class=\"PrintTitle\">Ann&#39;s Photos - &lt;b&gt;Trip&lt;/b&gt; &amp; more</div>");
+    EXPECT_EQ(
+        s(ViewerPrintTitle(QStringLiteral("Ann's Photos - <b>Trip</b> & more"))),
+        "<div id=\"PrintTitle\" class=\"PrintTitle\">Ann&#39;s Photos - &lt;b&gt;Trip&lt;/b&gt; &amp; more</div>");
 }
 
 TEST(ViewerPage, SetsOfTenRows)
@@ -101,7 +108,7 @@ TEST(ViewerPage, SetsOfTenRows)
     };
     // afterFirstSet: the last row the first set shows.
     const Case cases[] = {
-        {0, -1, -1, -1, -1}, {1, 0, 0, 0, 0}, {7, 0, 0, 0, 0}, {8, 1, 1, 1, 1},
+        {0, -1, -1, -1, -1}, {1, 0, 0, 0, 0},     {7, 0, 0, 0, 0},      {8, 1, 1, 1, 1},
         {70, 9, 9, 9, 9},    {71, 10, 9, 10, 10}, {250, 35, 9, 19, 35},
     };
     for (const Case &c : cases) {
@@ -132,10 +139,12 @@ TEST(ViewerPage, Commands)
         int argument;
     };
     const Case cases[] = {
-        {"", K::None, -1},           {"next9", K::Next, 9},         {"chec0", K::Check, 0},
-        {"albu123", K::Photo, 123},  {"albu", K::Invalid, -1},      {"chec-1", K::Invalid, -1},
-        {"chec 1", K::Invalid, -1},  {"next1x", K::Invalid, -1},    {"olde", K::Invalid, -1},
-        {"albu99999999999", K::Invalid, -1}, {"ALBU1", K::Invalid, -1},
+        {"", K::None, -1},          {"next9", K::Next, 9},
+        {"chec0", K::Check, 0},     {"albu123", K::Photo, 123},
+        {"albu", K::Invalid, -1},   {"chec-1", K::Invalid, -1},
+        {"chec 1", K::Invalid, -1}, {"next1x", K::Invalid, -1},
+        {"olde", K::Invalid, -1},   {"albu99999999999", K::Invalid, -1},
+        {"ALBU1", K::Invalid, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);

@@ -13,8 +13,8 @@ QByteArray Fetched::header(const QByteArray &name) const
     return {};
 }
 
-Fetched fetch(const QUrl &url, const QByteArray &verb, const QByteArray &body,
-              const QByteArray &contentType, int transferTimeoutMs)
+Fetched fetch(const QUrl &url, const QByteArray &verb, const QByteArray &body, const QByteArray &contentType,
+              int transferTimeoutMs)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

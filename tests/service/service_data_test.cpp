@@ -36,9 +36,12 @@ Snapshot snapshot(const testenv::Service &service)
     Snapshot shot;
     shot.albums = ask(kAllAlbums);
     const QString aid = xmlTexts(shot.albums, QStringLiteral("aid")).value(20);
-    shot.photos = ask(QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='%1'").arg(aid));
+    shot.photos =
+        ask(QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='%1'")
+                .arg(aid));
     shot.people = ask(QStringLiteral("SELECT uid, name, pic_square FROM user WHERE uid IN (SELECT target_id FROM "
-                                     "connection WHERE source_id=%1)").arg(kMe));
+                                     "connection WHERE source_id=%1)")
+                          .arg(kMe));
     const QString src = xmlTexts(shot.photos, QStringLiteral("src_big")).value(0);
     shot.picture = fetch(QUrl(QString(src).replace(QStringLiteral("BASE"), service.base()))).body;
     return shot;
@@ -72,34 +75,43 @@ TEST(ServiceData, SmallPresetHoldsTheEdgeContent)
         return xmlTexts(fetch(fqlUrl(service.base(), fql, service.token())).body, field);
     };
     const QString names = texts(QStringLiteral("SELECT name FROM user WHERE uid IN (SELECT target_id FROM connection "
-                                               "WHERE source_id=%1)").arg(kMe), QStringLiteral("name")).join(QLatin1Char('|'))
+                                               "WHERE source_id=%1)")
+                                    .arg(kMe),
+                                QStringLiteral("name"))
+                              .join(QLatin1Char('|'))
                           + texts(QStringLiteral("SELECT name FROM page WHERE page_id IN (SELECT target_id FROM "
-                                                 "connection WHERE source_id=%1)").arg(kMe), QStringLiteral("name")).join(QLatin1Char('|'));
-    for (const QString &needle : {QStringLiteral("O'Brien"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("["),
-                                  QStringLiteral("Дмитрий"), QStringLiteral("山田"), QStringLiteral("\""), QStringLiteral("&")})
+                                                 "connection WHERE source_id=%1)")
+                                      .arg(kMe),
+                                  QStringLiteral("name"))
+                                .join(QLatin1Char('|'));
+    for (const QString &needle :
+         {QStringLiteral("O'Brien"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("["),
+          QStringLiteral("Дмитрий"), QStringLiteral("山田"), QStringLiteral("\""), QStringLiteral("&")})
         EXPECT_TRUE(names.contains(needle)) << needle.toStdString();
 
     const QStringList counts = texts(kAllAlbums, QStringLiteral("photo_count"));
-    EXPECT_GE(counts.count(QStringLiteral("0")), 2);   // albums without photos
+    EXPECT_GE(counts.count(QStringLiteral("0")), 2); // albums without photos
     const QStringList owners = texts(kAllAlbums, QStringLiteral("owner"));
-    const QStringList connected = texts(QStringLiteral("SELECT target_id FROM connection WHERE source_id=") + kMe,
-                                        QStringLiteral("target_id"));
-    EXPECT_LT(QSet<QString>(owners.begin(), owners.end()).size(), connected.size());   // owners without albums
+    const QStringList connected =
+        texts(QStringLiteral("SELECT target_id FROM connection WHERE source_id=") + kMe, QStringLiteral("target_id"));
+    EXPECT_LT(QSet<QString>(owners.begin(), owners.end()).size(), connected.size()); // owners without albums
 
     const QString captions = texts(QStringLiteral("SELECT caption FROM photo WHERE aid IN (SELECT aid FROM album WHERE "
-                                                  "owner IN (SELECT target_id FROM connection WHERE source_id=%1))").arg(kMe),
-                                   QStringLiteral("caption")).join(QLatin1Char('|'));
-    for (const QString &needle : {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("<"), QStringLiteral("&"),
-                                  QStringLiteral("'"), QStringLiteral("日本語")})
+                                                  "owner IN (SELECT target_id FROM connection WHERE source_id=%1))")
+                                       .arg(kMe),
+                                   QStringLiteral("caption"))
+                                 .join(QLatin1Char('|'));
+    for (const QString &needle : {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("<"),
+                                  QStringLiteral("&"), QStringLiteral("'"), QStringLiteral("日本語")})
         EXPECT_TRUE(captions.contains(needle)) << needle.toStdString();
 }
 
 TEST(ServiceData, HostileContentIsInTheNewestAlbum)
 {
     testenv::Service service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--hostile"),
-                              QStringLiteral("photo-dotdot"), QStringLiteral("--hostile"), QStringLiteral("photo-empty"),
-                              QStringLiteral("--hostile"), QStringLiteral("photo-long"), QStringLiteral("--hostile"),
-                              QStringLiteral("long-name=10000")});
+                              QStringLiteral("photo-dotdot"), QStringLiteral("--hostile"),
+                              QStringLiteral("photo-empty"), QStringLiteral("--hostile"), QStringLiteral("photo-long"),
+                              QStringLiteral("--hostile"), QStringLiteral("long-name=10000")});
     ASSERT_TRUE(service.isRunning());
     const auto ask = [&](const QString &fql) { return fetch(fqlUrl(service.base(), fql, service.token())).body; };
     const QByteArray albums = ask(kAllAlbums + QStringLiteral(" order by modified desc"));
@@ -125,9 +137,14 @@ TEST(ServiceData, PhotoKibServesFullSizePhotosAtThatSizeAsTheSamePictures)
     testenv::Service tiny({QStringLiteral("--photo-kib"), QStringLiteral("1"), QStringLiteral("--no-cache")});
     ASSERT_TRUE(plain.isRunning() && padded.isRunning() && tiny.isRunning());
     const auto sources = [&](const testenv::Service &service, const QString &field) {
-        const QByteArray photos = fetch(fqlUrl(service.base(), QStringLiteral("SELECT %1 FROM photo WHERE aid IN (SELECT "
-            "aid FROM album WHERE owner IN (SELECT target_id FROM connection WHERE source_id=%2))").arg(field, kMe),
-                                                service.token())).body;
+        const QByteArray photos =
+            fetch(fqlUrl(service.base(),
+                         QStringLiteral(
+                             "SELECT %1 FROM photo WHERE aid IN (SELECT "
+                             "aid FROM album WHERE owner IN (SELECT target_id FROM connection WHERE source_id=%2))")
+                             .arg(field, kMe),
+                         service.token()))
+                .body;
         return xmlTexts(photos, field).mid(0, 4);
     };
     const auto picture = [](const testenv::Service &service, QString src, const testenv::Service &from) {
@@ -170,8 +187,15 @@ TEST(ServiceData, PaddedJpegIsExactlyTheAskedSizeAndTheSamePicture)
     {
         qint64 asked;
         qint64 expected;
-    } cases[] = {{n - 100, n}, {n, n}, {n + 3, n}, {n + 4, n + 4}, {n + 5, n + 5}, {n + 65537, n + 65537},
-                 {n + 65538, n + 65538}, {n + 65541, n + 65541}, {n + 1000000, n + 1000000}};
+    } cases[] = {{n - 100, n},
+                 {n, n},
+                 {n + 3, n},
+                 {n + 4, n + 4},
+                 {n + 5, n + 5},
+                 {n + 65537, n + 65537},
+                 {n + 65538, n + 65538},
+                 {n + 65541, n + 65541},
+                 {n + 1000000, n + 1000000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.asked - n);
         const QByteArray padded = padJpeg(jpeg, c.asked);

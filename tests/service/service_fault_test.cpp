@@ -35,10 +35,11 @@ testenv::Service *ServiceFaults::s_service = nullptr;
 
 TEST_F(ServiceFaults, ContentFaultsReplaceOneAnswerEach)
 {
-    const struct {
+    const struct
+    {
         const char *fault;
         int status;
-        QString root;      // empty: not well-formed XML
+        QString root; // empty: not well-formed XML
         bool emptyBody;
     } cases[] = {
         {"kind=500", 500, QStringLiteral("html"), false},
@@ -63,7 +64,8 @@ TEST_F(ServiceFaults, ContentFaultsReplaceOneAnswerEach)
 
 TEST_F(ServiceFaults, StatusFaultSendsItsStatusAndRetryAfter)
 {
-    const struct {
+    const struct
+    {
         const char *fault;
         int status;
         QByteArray retryAfter;
@@ -126,7 +128,7 @@ TEST_F(ServiceFaults, StallSendsHeadersThenNothing)
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
     EXPECT_TRUE(reply->readAll().isEmpty());
-    EXPECT_GE(clock.elapsed(), 1000);   // cut by the client's timeout, not by the server
+    EXPECT_GE(clock.elapsed(), 1000); // cut by the client's timeout, not by the server
     delete reply;
 }
 
@@ -144,7 +146,7 @@ TEST_F(ServiceFaults, ClientLeavingDuringADelayLeavesTheServiceServing)
     }
     QElapsedTimer clock;
     clock.start();
-    const Fetched late = ask();   // the second delayed request
+    const Fetched late = ask(); // the second delayed request
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_EQ(xmlTexts(late.body, QStringLiteral("name")), QStringList{QStringLiteral("Ada Example")});
 }

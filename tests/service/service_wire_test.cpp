@@ -36,7 +36,8 @@ testenv::Service *ServiceWire::s_service = nullptr;
 
 TEST_F(ServiceWire, RecordsKeepSelectOrderRepeatsAndAnonymousExpressions)
 {
-    const Fetched answer = query(QStringLiteral("SELECT name, uid, name, uid + 0 FROM user WHERE uid IN (%1)").arg(kMe));
+    const Fetched answer =
+        query(QStringLiteral("SELECT name, uid, name, uid + 0 FROM user WHERE uid IN (%1)").arg(kMe));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(answer.body, kXmlHead + kRootOpen
@@ -51,18 +52,19 @@ TEST_F(ServiceWire, RecordsKeepSelectOrderRepeatsAndAnonymousExpressions)
 TEST_F(ServiceWire, ProfileRecordCarriesNilEmptyNestedAndEscapedValues)
 {
     // The program's own profile query, exactly as it sends it.
-    const Fetched answer = query(
-        QStringLiteral("select uid, first_name, last_name, name, pic_square, pic_big, affiliations, timezone, "
-                       "birthday_date, sex, relationship_status,hometown_location, current_location, activities, "
-                       "interests, music, tv, movies, books,quotes,about_me, hs_info, education_history, "
-                       "work_history, family, website, email FROM user where uid=") + kMe);
+    const Fetched answer =
+        query(QStringLiteral("select uid, first_name, last_name, name, pic_square, pic_big, affiliations, timezone, "
+                             "birthday_date, sex, relationship_status,hometown_location, current_location, activities, "
+                             "interests, music, tv, movies, books,quotes,about_me, hs_info, education_history, "
+                             "work_history, family, website, email FROM user where uid=")
+              + kMe);
     const QByteArray &xml = answer.body;
     EXPECT_TRUE(xml.contains("    <tv xsi:nil=\"true\"/>\n"));
     EXPECT_TRUE(xml.contains("    <family list=\"true\"/>\n"));
     EXPECT_TRUE(xml.contains("<affiliations list=\"true\"><affiliation><nid>50453093</nid><name>Developers</name>"));
     EXPECT_TRUE(xml.contains("<current_location><city>Berlin</city>"));
     EXPECT_TRUE(xml.contains("<music>Jazz, &quot;Kind of Blue&quot;</music>"));
-    EXPECT_TRUE(xml.contains("&#13;\n"));     // CR as an entity, the LF after it raw
+    EXPECT_TRUE(xml.contains("&#13;\n")); // CR as an entity, the LF after it raw
     EXPECT_TRUE(xml.contains("<movies>Amélie</movies>"));
     // The record's direct <name> comes before the nested ones.
     EXPECT_EQ(xmlTexts(xml, QStringLiteral("name")).value(0), QStringLiteral("Ada Example"));
@@ -70,12 +72,14 @@ TEST_F(ServiceWire, ProfileRecordCarriesNilEmptyNestedAndEscapedValues)
 
 TEST_F(ServiceWire, EveryQueryOfTheProgramRunsAsWritten)
 {
-    const Fetched albums = query(QStringLiteral(
-        "SELECT aid, owner, name, created, cover_pid, object_id, modified, photo_count, link FROM album WHERE "
-        "owner in (SELECT target_id FROM connection WHERE source_id=%1)").arg(kMe));
+    const Fetched albums = query(
+        QStringLiteral(
+            "SELECT aid, owner, name, created, cover_pid, object_id, modified, photo_count, link FROM album WHERE "
+            "owner in (SELECT target_id FROM connection WHERE source_id=%1)")
+            .arg(kMe));
     ASSERT_EQ(xmlRoot(albums.body), QStringLiteral("fql_query_response"));
     const QStringList aids = xmlTexts(albums.body, QStringLiteral("aid"));
-    EXPECT_EQ(aids.size(), 150);   // the small preset: 150 albums of friends and pages
+    EXPECT_EQ(aids.size(), 150); // the small preset: 150 albums of friends and pages
     const QStringList counts = xmlTexts(albums.body, QStringLiteral("photo_count"));
     const QStringList owners = xmlTexts(albums.body, QStringLiteral("owner"));
     const qsizetype withPhotos = counts.indexOf(QStringLiteral("3"));
@@ -83,21 +87,31 @@ TEST_F(ServiceWire, EveryQueryOfTheProgramRunsAsWritten)
     const QString aid = aids.at(withPhotos);
     const QString owner = owners.at(withPhotos);
 
-    const struct {
+    const struct
+    {
         QString text;
         QString table;
-        qsizetype expected;   // -1: at least one
+        qsizetype expected; // -1: at least one
     } queries[] = {
         {QStringLiteral("SELECT is_app_user FROM user WHERE uid=") + kMe, QStringLiteral("user"), 1},
         {QStringLiteral("select uid,  name FROM user where uid In (SELECT target_id FROM connection WHERE "
-                        "source_id=%1 and is_following=1) ").arg(kMe), QStringLiteral("user"), 29},
+                        "source_id=%1 and is_following=1) ")
+             .arg(kMe),
+         QStringLiteral("user"), 29},
         {QStringLiteral("select page_id,name FROM page where page_id In (SELECT target_id FROM connection "
-                        "WHERE source_id=%1 and is_following=1) ").arg(kMe), QStringLiteral("page"), 10},
+                        "WHERE source_id=%1 and is_following=1) ")
+             .arg(kMe),
+         QStringLiteral("page"), 10},
         {QStringLiteral("SELECT aid, owner, name, created, cover_pid, object_id, modified, photo_count, link "
-                        "FROM album WHERE owner =") + owner, QStringLiteral("album"), -1},
+                        "FROM album WHERE owner =")
+             + owner,
+         QStringLiteral("album"), -1},
         {QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='%1' "
-                        "order by created desc").arg(aid), QStringLiteral("photo"), 3},
-        {QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='%1'").arg(aid),
+                        "order by created desc")
+             .arg(aid),
+         QStringLiteral("photo"), 3},
+        {QStringLiteral("SELECT pid, src_big, src, caption, object_id, created, link FROM photo WHERE aid='%1'")
+             .arg(aid),
          QStringLiteral("photo"), 3},
         {QStringLiteral("SELECT owner, name, created, object_id FROM album WHERE aid='%1'").arg(aid),
          QStringLiteral("album"), 1},
@@ -121,7 +135,8 @@ TEST_F(ServiceWire, EveryQueryOfTheProgramRunsAsWritten)
 
 TEST_F(ServiceWire, ErrorResponsesCarryCodeMessageAndRequestArguments)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString query;
         QString token;
@@ -134,8 +149,8 @@ TEST_F(ServiceWire, ErrorResponsesCarryCodeMessageAndRequestArguments)
          QStringLiteral("Invalid OAuth 2.0 Access Token")},
         {"not a select", QStringLiteral("DELETE FROM album WHERE 1"), s_service->token(), 601,
          QStringLiteral("Parser error: unexpected 'delete' at position 0.")},
-        {"two statements", QStringLiteral("SELECT name FROM user WHERE uid=1; DROP TABLE album"), s_service->token(), 601,
-         QStringLiteral("Parser error: unexpected ';' at position 33.")},
+        {"two statements", QStringLiteral("SELECT name FROM user WHERE uid=1; DROP TABLE album"), s_service->token(),
+         601, QStringLiteral("Parser error: unexpected ';' at position 33.")},
         {"unknown column", QStringLiteral("SELECT nmae FROM user WHERE uid=1"), s_service->token(), 602,
          QStringLiteral("nmae is not a member of the user table.")},
         {"unknown table", QStringLiteral("SELECT name FROM friends WHERE uid=1"), s_service->token(), 603,
@@ -148,16 +163,17 @@ TEST_F(ServiceWire, ErrorResponsesCarryCodeMessageAndRequestArguments)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QUrl address = c.token.isEmpty()
-                                 ? QUrl::fromEncoded(s_service->base().toUtf8() + "/method/fql.query?query="
-                                                     + QUrl::toPercentEncoding(c.query))
+                                 ? QUrl::fromEncoded(s_service->base().toUtf8()
+                                                     + "/method/fql.query?query=" + QUrl::toPercentEncoding(c.query))
                                  : fqlUrl(s_service->base(), c.query, c.token);
         const Fetched answer = fetch(address);
         EXPECT_EQ(answer.status, 200);
-        EXPECT_TRUE(answer.body.startsWith(
-            kXmlHead + "<error_response xmlns=\"http://api.facebook.com/1.0/\" "
-                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation="
-                       "\"http://api.facebook.com/1.0/ http://api.facebook.com/1.0/facebook.xsd\">\n"
-                       "  <error_code>"))
+        EXPECT_TRUE(
+            answer.body.startsWith(kXmlHead
+                                   + "<error_response xmlns=\"http://api.facebook.com/1.0/\" "
+                                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation="
+                                     "\"http://api.facebook.com/1.0/ http://api.facebook.com/1.0/facebook.xsd\">\n"
+                                     "  <error_code>"))
             << answer.body.left(400).toStdString();
         EXPECT_EQ(xmlTexts(answer.body, QStringLiteral("error_code")), QStringList{QString::number(c.code)});
         EXPECT_EQ(xmlTexts(answer.body, QStringLiteral("error_msg")), QStringList{c.message});
@@ -183,11 +199,13 @@ TEST_F(ServiceWire, MeAnswersAsTheGraphApiDid)
 
     const Fetched bad = fetch(url(QStringLiteral("/me?access_token=AAADnotissued")));
     EXPECT_EQ(bad.status, 400);
-    EXPECT_EQ(bad.body, "{\"error\":{\"message\":\"Invalid OAuth access token.\",\"type\":\"OAuthException\",\"code\":190}}");
+    EXPECT_EQ(bad.body,
+              "{\"error\":{\"message\":\"Invalid OAuth access token.\",\"type\":\"OAuthException\",\"code\":190}}");
 
     const Fetched good = fetch(url(QStringLiteral("/me?access_token=") + s_service->token()));
     EXPECT_EQ(good.status, 200);
-    EXPECT_TRUE(good.body.startsWith("{\"id\":\"100001234567890\",\"name\":\"Ada Example\",")) << good.body.toStdString();
+    EXPECT_TRUE(good.body.startsWith("{\"id\":\"100001234567890\",\"name\":\"Ada Example\","))
+        << good.body.toStdString();
     EXPECT_TRUE(good.body.contains("\"link\":\"http:\\/\\/127.0.0.1:"));
 }
 
@@ -225,8 +243,9 @@ TEST_F(ServiceWire, DialogRedirectsForAllowCancelAndTheFailureSwitch)
 
     const Fetched denied = confirm("cancel");
     EXPECT_EQ(denied.status, 302);
-    EXPECT_EQ(denied.header("Location"), success.toUtf8() + "?error_reason=user_denied&error=access_denied"
-                                                            "&error_description=The+user+denied+your+request.");
+    EXPECT_EQ(denied.header("Location"), success.toUtf8()
+                                             + "?error_reason=user_denied&error=access_denied"
+                                               "&error_description=The+user+denied+your+request.");
     ASSERT_TRUE(s_service->control(QStringLiteral("settings?cancel=failure"))) << s_service->errorText().toStdString();
     EXPECT_EQ(confirm("cancel").header("Location"), s_service->base().toUtf8() + "/login_failure.html");
     ASSERT_TRUE(s_service->control(QStringLiteral("settings?cancel=redirect")));
@@ -257,7 +276,8 @@ TEST_F(ServiceWire, DeletingPermissionsRevokesTheToken)
 TEST_F(ServiceWire, PicturesRedirectToRealImages)
 {
     const Fetched albums = query(QStringLiteral("SELECT object_id, photo_count FROM album WHERE owner IN "
-                                                "(SELECT target_id FROM connection WHERE source_id=%1)").arg(kMe));
+                                                "(SELECT target_id FROM connection WHERE source_id=%1)")
+                                     .arg(kMe));
     const QStringList objects = xmlTexts(albums.body, QStringLiteral("object_id"));
     const QStringList counts = xmlTexts(albums.body, QStringLiteral("photo_count"));
     const qsizetype full = counts.indexOf(QStringLiteral("3"));

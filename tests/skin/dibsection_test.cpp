@@ -6,7 +6,11 @@
 
 TEST(cDIBSection, RowsArePaddedToFourBytesAndTheHeaderDescribesA24BitBottomUpPicture)
 {
-    struct Case { qint32 width; qint32 stride; };
+    struct Case
+    {
+        qint32 width;
+        qint32 stride;
+    };
     const Case cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {7, 24}, {1920, 5760}};
     for (const Case &c : cases) {
         cDIBSection dib;
@@ -63,7 +67,12 @@ TEST(cDIBSection, PartialBlockTransfer)
 
 TEST(cDIBSection, BadInputLeavesAnEmptySectionWithoutCrashing)
 {
-    struct Case { const char *name; qint32 w; qint32 h; };
+    struct Case
+    {
+        const char *name;
+        qint32 w;
+        qint32 h;
+    };
     const Case sizes[] = {
         {"zero", 0, 0},
         {"negative", -5, 10},

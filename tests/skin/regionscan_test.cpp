@@ -30,7 +30,12 @@ std::vector<ColumnRun> runsOf(const QImage &img, qint32 key = 0xFF00FF)
 
 TEST(RegionScan, RunsFollowTheColumnsWithTopAndBottomEdges)
 {
-    struct Case { const char *name; std::vector<std::string> rows; std::vector<ColumnRun> runs; };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> rows;
+        std::vector<ColumnRun> runs;
+    };
     const Case cases[] = {
         {"no key colour: full rectangle", {"###", "###"}, {}},
         {"whole column", {"#.#", "#.#", "#.#"}, {{1, 0, 3}}},
@@ -42,9 +47,7 @@ TEST(RegionScan, RunsFollowTheColumnsWithTopAndBottomEdges)
     for (const Case &c : cases) {
         const QImage img = picture(c.rows);
         std::vector<ColumnRun> got = runsOf(img);
-        std::sort(got.begin(), got.end(), [](auto &a, auto &b) {
-            return std::tie(a.x, a.top) < std::tie(b.x, b.top);
-        });
+        std::sort(got.begin(), got.end(), [](auto &a, auto &b) { return std::tie(a.x, a.top) < std::tie(b.x, b.top); });
         EXPECT_EQ(got, c.runs) << c.name;
         const QRegion region = regionFromColumnRuns(img.width(), img.height(), got);
         EXPECT_TRUE(sameArea(region, pixelRegion(img, kMagenta))) << c.name;
@@ -87,9 +90,14 @@ TEST(RegionScan, PaddingBytesNeverCountAsPixels)
 
 TEST(RegionScan, AssembledRegionEqualsTheExclusiveOrOfEveryRun)
 {
-    struct Case { int w; int h; int percent; };
-    const Case cases[] = {{1, 1, 50}, {1, 9, 50}, {9, 1, 50}, {5, 5, 0}, {5, 5, 100},
-                          {13, 11, 10}, {31, 17, 50}, {40, 30, 90}};
+    struct Case
+    {
+        int w;
+        int h;
+        int percent;
+    };
+    const Case cases[] = {{1, 1, 50},  {1, 9, 50},   {9, 1, 50},   {5, 5, 0},
+                          {5, 5, 100}, {13, 11, 10}, {31, 17, 50}, {40, 30, 90}};
     quint32 seed = 1;
     for (const Case &c : cases) {
         const QImage img = scattered(c.w, c.h, c.percent, ++seed);

@@ -58,7 +58,8 @@ TEST(DownloadLocation, DefaultFolderIsCreatedAndUsedWithoutAWord)
     Options f;
     f.set(QStringLiteral(" <Default Folder> "), false);
     QDir(documents() + QStringLiteral("/KIVRA Photo")).removeRecursively();
-    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker), documents() + QStringLiteral("/KIVRA Photo/"));
+    EXPECT_EQ(ResolveDownloadLocation(f.state, f.reporter, &f.boxes, f.picker),
+              documents() + QStringLiteral("/KIVRA Photo/"));
     EXPECT_TRUE(QFileInfo(documents() + QStringLiteral("/KIVRA Photo")).isDir());
     EXPECT_TRUE(f.boxes.shown.isEmpty());
     EXPECT_TRUE(f.picker.prompts.isEmpty());

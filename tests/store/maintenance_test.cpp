@@ -46,9 +46,9 @@ QString contentOf(const QString &path)
             return QStringLiteral("cannot open: ") + error.description;
         QSqlDatabase db = QSqlDatabase::database(kOther);
         QSqlQuery query(db);
-        for (const char *sql : {"PRAGMA user_version", "SELECT * FROM tblFacebook ORDER BY strFaceBookID",
-                                "SELECT * FROM tblAlbums ORDER BY AlbumID", "SELECT * FROM tblOption",
-                                "SELECT * FROM tblResponse"}) {
+        for (const char *sql :
+             {"PRAGMA user_version", "SELECT * FROM tblFacebook ORDER BY strFaceBookID",
+              "SELECT * FROM tblAlbums ORDER BY AlbumID", "SELECT * FROM tblOption", "SELECT * FROM tblResponse"}) {
             if (!query.exec(QString::fromLatin1(sql)))
                 return query.lastError().text();
             while (query.next()) {
@@ -135,17 +135,22 @@ TEST(Compaction, AFailureOnTheWayLeavesTheOldFileAsItWas)
     };
     QString holder = QStringLiteral("Holder");
     const Case cases[] = {
-        {"copy damaged before its check", {},
-         [](const QString &path) { writeBytes(path, QByteArray(8192, '\x5a'), 4096); }, 0},
-        {"copy cut short, as by a full disk or a crash", {},
-         [](const QString &path) { QFile::resize(path, QFileInfo(path).size() / 2); }, 0},
+        {"copy damaged before its check",
+         {},
+         [](const QString &path) { writeBytes(path, QByteArray(8192, '\x5a'), 4096); },
+         0},
+        {"copy cut short, as by a full disk or a crash",
+         {},
+         [](const QString &path) { QFile::resize(path, QFileInfo(path).size() / 2); },
+         0},
         {"copy removed before its check", {}, [](const QString &path) { QFile::remove(path); }, 0},
         {"second connection holds the file",
          [&holder](Catalogue &c) {
              StoreError error;
              ASSERT_TRUE(OpenDatabase(c.state.DatabasePath, holder, &error));
          },
-         {}, kCompactDatabaseInUse},
+         {},
+         kCompactDatabaseInUse},
         {"folder in the way of the copy", [](Catalogue &c) { QDir().mkpath(c.newPath); }, {}, 0},
     };
     for (const Case &test : cases) {

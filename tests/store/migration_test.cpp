@@ -30,7 +30,8 @@ QString version(const QString &path)
 QStringList indexes(const QString &path, const QString &table)
 {
     return oldfiles::column(path, QStringLiteral("SELECT name || ' unique=' || \"unique\" FROM pragma_index_list('%1')"
-                                                 " ORDER BY name").arg(table));
+                                                 " ORDER BY name")
+                                      .arg(table));
 }
 
 // Duplicate rows as older installs could leave them, in rowid order.
@@ -74,15 +75,16 @@ TEST(Migration, AnUnversionedFileKeepsOneRowPerIdentifierAndGainsTheIndexes)
     // Opening it again changes nothing.
     ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
-    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT count(*) FROM tblFacebook")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT count(*) FROM tblFacebook")),
+              QStringList{QStringLiteral("4")});
 }
 
 TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
 {
-    const QString path = oldfiles::write(
-        oldfiles::kVersion0 + oldfiles::kVersion1Indexes
-        + QStringList{QStringLiteral("INSERT INTO tblAlbums (AlbumID, Albummodified) VALUES"
-                                     " ('a3', 100), ('a2', 200), ('a0', 50), ('a1', 200)")});
+    const QString path =
+        oldfiles::write(oldfiles::kVersion0 + oldfiles::kVersion1Indexes
+                        + QStringList{QStringLiteral("INSERT INTO tblAlbums (AlbumID, Albummodified) VALUES"
+                                                     " ('a3', 100), ('a2', 200), ('a0', 50), ('a1', 200)")});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     StoreError error;
     ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
@@ -106,8 +108,8 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.
 TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
 {
-    const QStringList tablesWithoutToken = QStringList{QStringLiteral("CREATE TABLE tblFacebook (strFaceBookID TEXT)")}
-                                           + oldfiles::kVersion0.mid(1);
+    const QStringList tablesWithoutToken =
+        QStringList{QStringLiteral("CREATE TABLE tblFacebook (strFaceBookID TEXT)")} + oldfiles::kVersion0.mid(1);
     const QStringList version1WithoutModified = {
         oldfiles::kVersion0[0],
         QStringLiteral("CREATE TABLE tblAlbums (AlbumID TEXT NOT NULL, AlbumOwner TEXT)"),
@@ -120,7 +122,8 @@ TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
         QStringLiteral("PRAGMA user_version = 1"),
     };
     const QString albumCount = QStringLiteral("SELECT count(*) FROM tblAlbums");
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList statements;
         bool readOnly;
@@ -129,20 +132,41 @@ TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
         QString check;
         QStringList checked;
     } cases[] = {
-        {"step 1 needs strAccessToken", tablesWithoutToken + kDuplicates.mid(0, 4), false,
-         "from schema 0 to 1 failed", QStringLiteral("0"), albumCount, {QStringLiteral("4")}},
+        {"step 1 needs strAccessToken",
+         tablesWithoutToken + kDuplicates.mid(0, 4),
+         false,
+         "from schema 0 to 1 failed",
+         QStringLiteral("0"),
+         albumCount,
+         {QStringLiteral("4")}},
         {"step 2 fails after step 1",
          oldfiles::kVersion0 + kDuplicates
              + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblResponse (strResponseText)")},
-         false, "from schema 1 to 2 failed", QStringLiteral("1"), albumCount, {QStringLiteral("2")}},
-        {"step 2 needs Albummodified", version1WithoutModified, false, "no such column: Albummodified",
-         QStringLiteral("1"), QStringLiteral("SELECT name FROM pragma_index_list('tblAlbums') ORDER BY name"),
+         false,
+         "from schema 1 to 2 failed",
+         QStringLiteral("1"),
+         albumCount,
+         {QStringLiteral("2")}},
+        {"step 2 needs Albummodified",
+         version1WithoutModified,
+         false,
+         "no such column: Albummodified",
+         QStringLiteral("1"),
+         QStringLiteral("SELECT name FROM pragma_index_list('tblAlbums') ORDER BY name"),
          {QStringLiteral("idxAlbumID"), QStringLiteral("idxAlbumOwner")}},
-        {"read-only", oldfiles::kVersion0 + kDuplicates, true, "read-only", QStringLiteral("0"), albumCount,
+        {"read-only",
+         oldfiles::kVersion0 + kDuplicates,
+         true,
+         "read-only",
+         QStringLiteral("0"),
+         albumCount,
          {QStringLiteral("4")}},
         {"newer than the program",
          oldfiles::kVersion0 + QStringList{QStringLiteral("PRAGMA user_version = %1").arg(Schema::kVersion + 1)},
-         false, "newer version", QString::number(Schema::kVersion + 1), QStringLiteral("PRAGMA journal_mode"),
+         false,
+         "newer version",
+         QString::number(Schema::kVersion + 1),
+         QStringLiteral("PRAGMA journal_mode"),
          {QStringLiteral("delete")}},
     };
     for (const auto &c : cases) {

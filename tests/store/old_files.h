@@ -51,8 +51,8 @@ inline void exec(const QString &path, const QStringList &statements)
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         for (const QString &statement : statements)
-            ASSERT_TRUE(query.exec(statement)) << statement.toStdString() << ": "
-                                               << query.lastError().text().toStdString();
+            ASSERT_TRUE(query.exec(statement))
+                << statement.toStdString() << ": " << query.lastError().text().toStdString();
         query.finish();
         db.close();
     }

@@ -74,7 +74,8 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
     EXPECT_TRUE(created);
     EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), "body{}");
     EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("pics/a.png")), "png");
-    EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")), "[endpoints]\ngraph=http://127.0.0.1:1\n");
+    EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")),
+              "[endpoints]\ngraph=http://127.0.0.1:1\n");
     EXPECT_TRUE(QFileInfo(f.state.DatabasePath).isFile());
     EXPECT_TRUE(QFileInfo(f.state.OfflineFolder).isDir());
     EXPECT_FALSE(QFileInfo::exists(f.state.DataFolder + QStringLiteral("Data.new")));
@@ -88,7 +89,8 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
 
 // The style sheet as the first installed versions copied it: an untouched copy of an earlier version
 // in a data folder from before copies were recorded.
-const char kEarlierInstalledSheet[] = R"css(/* The album gallery's look: white page, blue link texts, cells with a thin frame. */
+const char kEarlierInstalledSheet[] =
+    R"css(/* The album gallery's look: white page, blue link texts, cells with a thin frame. */
 body {
     margin: 4px;
     background: #ffffff;
@@ -152,14 +154,16 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
     ini.close();
     StoreError error;
     bool created = false;
-    ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({{QStringLiteral("DizeZora.css"), "old sheet"},
-                                                        {QStringLiteral("splash.png"), "old splash"},
-                                                        {QStringLiteral("Actions.bmp"), "old actions"},
-                                                        {QStringLiteral("gallery"), "old program"}}),
+    ASSERT_TRUE(ProvisionDataFolder(f.state,
+                                    shareWith({{QStringLiteral("DizeZora.css"), "old sheet"},
+                                               {QStringLiteral("splash.png"), "old splash"},
+                                               {QStringLiteral("Actions.bmp"), "old actions"},
+                                               {QStringLiteral("gallery"), "old program"}}),
                                     &error, &created))
         << error.description.toStdString();
     ASSERT_TRUE(created);
-    QFile::setPermissions(f.state.ResourcesFolder + QStringLiteral("gallery"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(f.state.ResourcesFolder + QStringLiteral("gallery"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The user's own changes: a splash of theirs, the actions picture deleted.
     {
         QFile splash(f.state.ResourcesFolder + QStringLiteral("splash.png"));
@@ -174,7 +178,8 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
                                       {QStringLiteral("gallery"), "new program"},
                                       {QStringLiteral("pics/new.png"), "new picture"},
                                       {QStringLiteral("endpoints.ini"), "installed"}});
-    QFile::setPermissions(update + QStringLiteral("gallery"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(update + QStringLiteral("gallery"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "the first start after the update" : "the next start");
         ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
@@ -185,7 +190,8 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
         EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("pics/new.png")), "new picture");
         EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("splash.png")), "my splash");
         EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("Actions.bmp")));
-        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")), "[endpoints]\ngraph=http://127.0.0.1:1\n");
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")),
+                  "[endpoints]\ngraph=http://127.0.0.1:1\n");
         EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("DizeZora.css.new")));
     }
 
@@ -196,11 +202,13 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
         QFile::remove(f.state.ResourcesFolder + QStringLiteral(".installed-resources"));
         QFile sheet(f.state.ResourcesFolder + QStringLiteral("DizeZora.css"));
         ASSERT_TRUE(sheet.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray before = usersOwn ? QByteArray(kEarlierInstalledSheet) + "/* mine */\n" : QByteArray(kEarlierInstalledSheet);
+        const QByteArray before =
+            usersOwn ? QByteArray(kEarlierInstalledSheet) + "/* mine */\n" : QByteArray(kEarlierInstalledSheet);
         sheet.write(before);
         sheet.close();
         ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
-        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), usersOwn ? before : QByteArray("new sheet"));
+        EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")),
+                  usersOwn ? before : QByteArray("new sheet"));
     }
 }
 
@@ -305,13 +313,18 @@ TEST(Transactions, DepthCountsAndGuardsCommitAndRollback)
 // Each bad database ends in the error window, after the record is in the log.
 TEST(SetConnection, BadDatabasesAreReportedAfterTheRecordIsLogged)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(const QString &path)> spoil;
         const char *mention;
     } cases[] = {
         {"missing", [](const QString &path) { QFile::remove(path); }, "does not exist"},
-        {"empty", [](const QString &path) { QFile f(path); f.open(QIODevice::WriteOnly | QIODevice::Truncate); },
+        {"empty",
+         [](const QString &path) {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
          "is empty or damaged"},
         {"not a database",
          [](const QString &path) {
@@ -332,7 +345,8 @@ TEST(SetConnection, BadDatabasesAreReportedAfterTheRecordIsLogged)
         ASSERT_EQ(f.errors.reports.size(), 1);
         const QString report = f.errors.reports[0];
         EXPECT_TRUE(report.contains(QLatin1String(c.mention))) << report.toStdString();
-        EXPECT_TRUE(report.contains(QStringLiteral("Option: Mod Main\r\nModule: modGeneric\r\nProcedure: setConnection\r\n")));
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Option: Mod Main\r\nModule: modGeneric\r\nProcedure: setConnection\r\n")));
         EXPECT_EQ(f.errors.logAtShow, QLatin1Char('"') + report + QStringLiteral("\"\r\n"));
         EXPECT_FALSE(AppDatabase().isOpen());
     }

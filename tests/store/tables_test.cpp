@@ -57,19 +57,29 @@ const QString kMarker = QStringLiteral("kivra-token:file");
 // The signed-in user is the row with a non-empty strAccessToken; every reader and the delete agree.
 TEST(FacebookTable, TheSignedInRowIsTheOneWithAToken)
 {
-    const struct {
+    const struct
+    {
         const char *name;
-        QString rows; // VALUES of (strFaceBookID, strFullName, strAccessToken)
+        QString rows;       // VALUES of (strFaceBookID, strFullName, strAccessToken)
         QString signedInId; // empty: nobody is signed in
         QString signedInName;
         QStringList leftAfterRemoval;
     } cases[] = {
-        {"none", QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', NULL)"), {}, {},
+        {"none",
+         QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', NULL)"),
+         {},
+         {},
          {QStringLiteral("1"), QStringLiteral("2")}},
-        {"one among others", QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', 'kivra-token:file'), ('3', 'Cy', '')"),
-         QStringLiteral("2"), QStringLiteral("Bob"), {QStringLiteral("1"), QStringLiteral("3")}},
-        {"a token itself, as a hand-written row may hold", QStringLiteral("('9', 'Dee', 'EAAB-raw-token')"),
-         QStringLiteral("9"), QStringLiteral("Dee"), {}},
+        {"one among others",
+         QStringLiteral("('1', 'Ann', ''), ('2', 'Bob', 'kivra-token:file'), ('3', 'Cy', '')"),
+         QStringLiteral("2"),
+         QStringLiteral("Bob"),
+         {QStringLiteral("1"), QStringLiteral("3")}},
+        {"a token itself, as a hand-written row may hold",
+         QStringLiteral("('9', 'Dee', 'EAAB-raw-token')"),
+         QStringLiteral("9"),
+         QStringLiteral("Dee"),
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,8 +102,7 @@ TEST(FacebookTable, TheSignedInRowIsTheOneWithAToken)
             EXPECT_EQ(row->count(), 9); // the whole row
         }
         ASSERT_TRUE(table.removeSignedInUsers(&error));
-        EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID FROM tblFacebook ORDER BY 1")),
-                  c.leftAfterRemoval);
+        EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID FROM tblFacebook ORDER BY 1")), c.leftAfterRemoval);
     }
 }
 
@@ -105,12 +114,20 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
     const QString columns = QStringLiteral(
         "SELECT strFaceBookID, strFullName, strUserName, ImgURLOnline, ProfileHTML, bIGImgURL, AccountType,"
         " IsFriend, strAccessToken FROM tblFacebook ORDER BY strFaceBookID");
-    Tables::exec(QStringLiteral("INSERT INTO tblFacebook VALUES ('5', 'Old', 'old', 'sq', '<p>', 'big', 'user', 1, '')"));
+    Tables::exec(
+        QStringLiteral("INSERT INTO tblFacebook VALUES ('5', 'Old', 'old', 'sq', '<p>', 'big', 'user', 1, '')"));
     FacebookTable table;
     StoreError error;
 
-    FacebookProfile user{QStringLiteral("5"), QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("sq2"),
-                         QStringLiteral("<q>"), QStringLiteral("big2"), QStringLiteral("user"), false, kMarker};
+    FacebookProfile user{QStringLiteral("5"),
+                         QStringLiteral("New"),
+                         QStringLiteral("new"),
+                         QStringLiteral("sq2"),
+                         QStringLiteral("<q>"),
+                         QStringLiteral("big2"),
+                         QStringLiteral("user"),
+                         false,
+                         kMarker};
     ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::TakeToken, &error))
         << error.description.toStdString();
     EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
@@ -120,8 +137,8 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
     EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
 
     // A new row: null text is written as '' so that "strAccessToken <> ''" sees it.
-    FacebookProfile page{QStringLiteral("6"), QStringLiteral("Page"), QString(), QString(), QString(), QString(),
-                         QStringLiteral("page"), false, QString()};
+    FacebookProfile page{QStringLiteral("6"), QStringLiteral("Page"), QString(), QString(), QString(),
+                         QString(),           QStringLiteral("page"), false,     QString()};
     ASSERT_TRUE(table.insertProfile(page, FacebookTable::OnExisting::KeepRow, &error));
     EXPECT_EQ(Tables::rows(columns).value(1), QStringLiteral("6|Page|||||page|0|"));
 
@@ -131,17 +148,18 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
           std::tuple{QStringLiteral("5"), QStringLiteral("Renamed"), QStringLiteral("page"), false},
           std::tuple{QStringLiteral("8"), QStringLiteral("Gil's page"), QStringLiteral("page"), false}})
         ASSERT_TRUE(table.insertListedProfile(id, name, type, isFriend, &error)) << error.description.toStdString();
-    EXPECT_EQ(Tables::rows(columns),
-              (QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker,
-                           QStringLiteral("6|Page|||||page|0|"), QStringLiteral("7|Fay|Fay||||user|1|"),
-                           QStringLiteral("8|Gil's page|Gil's page||||page|0|")}));
+    EXPECT_EQ(
+        Tables::rows(columns),
+        (QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker, QStringLiteral("6|Page|||||page|0|"),
+                     QStringLiteral("7|Fay|Fay||||user|1|"), QStringLiteral("8|Gil's page|Gil's page||||page|0|")}));
     table.release();
 }
 
 TEST(FacebookTable, NamesRenamesAndDeletesById)
 {
     Tables f;
-    Tables::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strUserName) VALUES ('1', 'ann'), ('2', 'bob')"));
+    Tables::exec(
+        QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strUserName) VALUES ('1', 'ann'), ('2', 'bob')"));
     FacebookTable table;
     StoreError error;
     QString name;
@@ -162,7 +180,14 @@ TEST(FacebookTable, NamesRenamesAndDeletesById)
 
 AlbumRow album(const QString &id, const QString &owner, const QString &name, double modified)
 {
-    return AlbumRow{id, owner, name, 1300000000, QStringLiteral("cover"), modified, QStringLiteral("obj"), 3,
+    return AlbumRow{id,
+                    owner,
+                    name,
+                    1300000000,
+                    QStringLiteral("cover"),
+                    modified,
+                    QStringLiteral("obj"),
+                    3,
                     QStringLiteral("link")};
 }
 
@@ -177,8 +202,15 @@ TEST(AlbumsTable, UpsertsInPlaceAndDeletesByOwner)
         ASSERT_TRUE(table.store(row, &error)) << error.description.toStdString();
     const QString rowidOfA1 = Tables::rows(QStringLiteral("SELECT rowid FROM tblAlbums WHERE AlbumID = 'a1'")).value(0);
 
-    AlbumRow moved{QStringLiteral("a1"), QStringLiteral("o2"), QString(), 1300000001, QString(), 40,
-                   QStringLiteral("obj2"), 7, QString()};
+    AlbumRow moved{QStringLiteral("a1"),
+                   QStringLiteral("o2"),
+                   QString(),
+                   1300000001,
+                   QString(),
+                   40,
+                   QStringLiteral("obj2"),
+                   7,
+                   QString()};
     ASSERT_TRUE(table.store(moved, &error));
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT rowid, * FROM tblAlbums WHERE AlbumID = 'a1'")),
               QStringList{rowidOfA1 + QStringLiteral("|a1|o2||1300000001||40|obj2|7|")});

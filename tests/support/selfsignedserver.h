@@ -27,12 +27,14 @@ public:
         openssl.setProcessChannelMode(QProcess::MergedChannels);
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate, QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1")});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-            m_error = QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(openssl.readAll());
+            m_error =
+                QStringLiteral("openssl could not make a certificate: ") + QString::fromLocal8Bit(openssl.readAll());
             return;
         }
         QFile keyFile(key);
@@ -79,7 +81,8 @@ protected:
             ++m_requests;
             const bool me = m_pending.startsWith("GET /me ");
             m_pending.clear();
-            const QByteArray body = me ? QByteArray("{}") : QByteArray("<html><body><p id=\"reached\">reached</p></body></html>");
+            const QByteArray body =
+                me ? QByteArray("{}") : QByteArray("<html><body><p id=\"reached\">reached</p></body></html>");
             socket->write((me ? QByteArray("HTTP/1.1 400 Bad Request\r\n") : QByteArray("HTTP/1.1 200 OK\r\n"))
                           + "Content-Type: " + (me ? "application/json" : "text/html") + "\r\nContent-Length: "
                           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);

@@ -32,7 +32,12 @@ struct RecordingErrorWindow final : ErrorWindow
 
 struct RecordingMessageBox final : UserMessageBox
 {
-    struct Shown { QString text; int style; QString title; };
+    struct Shown
+    {
+        QString text;
+        int style;
+        QString title;
+    };
     QList<Shown> shown;
     int answer = 1;
     int showMessage(const QString &text, int style, const QString &title) override

@@ -83,8 +83,8 @@ bool Service::writeEndpoints(const QString &path) const
 namespace {
 
 // One request to the control endpoint, waited for in a local event loop.
-bool controlRequest(const QString &base, const QByteArray &verb, const QString &pathAndQuery,
-                    QString *answer, QString *error)
+bool controlRequest(const QString &base, const QByteArray &verb, const QString &pathAndQuery, QString *answer,
+                    QString *error)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(base + QStringLiteral("/_control/") + pathAndQuery));
@@ -123,10 +123,17 @@ bool Service::control(const QString &pathAndQuery, QString *answer)
 
 QStringList onSmallDisk(qint64 bytes, const QString &mountPoint, const QStringList &command)
 {
-    static const QString mountAndRun = QStringLiteral("mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && shift 2 && exec \"$@\"");
-    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")), QStringLiteral("-rm"), QStringLiteral("sh"),
-                       QStringLiteral("-c"), mountAndRun, QStringLiteral("sh"), QString::number(bytes), mountPoint}
-        + command;
+    static const QString mountAndRun =
+        QStringLiteral("mount -t tmpfs -o size=\"$1\" tmpfs \"$2\" && shift 2 && exec \"$@\"");
+    return QStringList{QStandardPaths::findExecutable(QStringLiteral("unshare")),
+                       QStringLiteral("-rm"),
+                       QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       mountAndRun,
+                       QStringLiteral("sh"),
+                       QString::number(bytes),
+                       mountPoint}
+           + command;
 }
 
 QString smallDiskUnavailable()
@@ -139,7 +146,8 @@ QString smallDiskUnavailable()
         probe.setProcessChannelMode(QProcess::MergedChannels);
         probe.start(args.takeFirst(), args);
         if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            return QStringLiteral("no tmpfs in a user and mount namespace here: ") + QString::fromLocal8Bit(probe.readAll()).trimmed();
+            return QStringLiteral("no tmpfs in a user and mount namespace here: ")
+                   + QString::fromLocal8Bit(probe.readAll()).trimmed();
         return QString();
     }();
     return why;

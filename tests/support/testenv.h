@@ -24,8 +24,8 @@ public:
     Service &operator=(const Service &) = delete;
 
     bool isRunning() const { return !m_base.isEmpty(); }
-    QString base() const { return m_base; }     // e.g. http://127.0.0.1:40123
-    QString token() const { return m_token; }   // a valid access token of the sample user
+    QString base() const { return m_base; }   // e.g. http://127.0.0.1:40123
+    QString token() const { return m_token; } // a valid access token of the sample user
     QString errorText() const { return m_error; }
     // Writes an endpoints.ini pointing every host at this service.
     bool writeEndpoints(const QString &path) const;

@@ -81,7 +81,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer->first; }, 30000)) << script.toStdString();
         return answer->second;
     }
-    QString strip() { return evaluate(QStringLiteral("document.getElementById('rightcolumn').firstElementChild.textContent")).toString().simplified(); }
+    QString strip()
+    {
+        return evaluate(QStringLiteral("document.getElementById('rightcolumn').firstElementChild.textContent"))
+            .toString()
+            .simplified();
+    }
     int current() { return evaluate(QStringLiteral("current")).toInt(); }
     void key(Qt::Key k)
     {
@@ -132,9 +137,10 @@ TEST_F(ExportPageEngineTest, TheStripsControlAndTheKeysRunTheSlideshow)
 TEST_F(ExportPageEngineTest, TheStripsLinksLookAndActLikeLinks)
 {
     // Previous and Next carry no address: still a pointer, underlined, and reachable with Tab.
-    const QVariantList look = evaluate(QStringLiteral(
-        "Array.from(document.querySelectorAll('#rightcolumn a')).map(a => [a.textContent,"
-        " getComputedStyle(a).cursor, getComputedStyle(a).textDecorationLine, a.tabIndex])")).toList();
+    const QVariantList look =
+        evaluate(QStringLiteral("Array.from(document.querySelectorAll('#rightcolumn a')).map(a => [a.textContent,"
+                                " getComputedStyle(a).cursor, getComputedStyle(a).textDecorationLine, a.tabIndex])"))
+            .toList();
     ASSERT_EQ(look.size(), 3) << "Next, Show on Facebook, Start Slideshow";
     for (const QVariant &entry : look) {
         const QVariantList a = entry.toList();
@@ -146,17 +152,22 @@ TEST_F(ExportPageEngineTest, TheStripsLinksLookAndActLikeLinks)
     evaluate(QStringLiteral("document.activeElement.blur()"));
     key(Qt::Key_Tab);
     QString focused;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        focused = evaluate(QStringLiteral("document.activeElement.textContent")).toString();
-        if (focused != QStringLiteral("Next"))
-            key(Qt::Key_Tab);
-        return focused == QStringLiteral("Next");
-    }, 10000)) << focused.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            focused = evaluate(QStringLiteral("document.activeElement.textContent")).toString();
+            if (focused != QStringLiteral("Next"))
+                key(Qt::Key_Tab);
+            return focused == QStringLiteral("Next");
+        },
+        10000))
+        << focused.toStdString();
     // The page's own style sheet outlines a focused strip link (this window is never the active one
     // under Xvfb, so :focus does not match here).
-    EXPECT_TRUE(evaluate(QStringLiteral(
-        "Array.from(document.styleSheets[0].cssRules).some(r => r.selectorText == '#rightcolumn a:focus'"
-        " && r.style.outlineStyle == 'solid' && document.activeElement.matches('#rightcolumn a'))")).toBool());
+    EXPECT_TRUE(
+        evaluate(QStringLiteral(
+                     "Array.from(document.styleSheets[0].cssRules).some(r => r.selectorText == '#rightcolumn a:focus'"
+                     " && r.style.outlineStyle == 'solid' && document.activeElement.matches('#rightcolumn a'))"))
+            .toBool());
     shelltest::screenshot(view.get(), QStringLiteral("export_page_focus"));
     key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return current() == 1; }, 5000));

@@ -22,9 +22,9 @@ namespace {
 // The windows of an export, answered from a script and recorded in one journal.
 struct Windows final : ExportRunWindows
 {
-    std::deque<std::optional<ShareChoice>> answers; // the share dialog's answers in turn
+    std::deque<std::optional<ShareChoice>> answers;            // the share dialog's answers in turn
     std::function<void(Pages::ExportHeaderFooter &)> designer; // what Options does, if anything
-    int stopAfterProgress = -1; // ask to stop once this many photos were added
+    int stopAfterProgress = -1;                                // ask to stop once this many photos were added
     int photosAdded = 0;
     QStringList journal;
     QString failure;
@@ -41,7 +41,10 @@ struct Windows final : ExportRunWindows
         answers.pop_front();
         return answer;
     }
-    void setControlsEnabled(bool enabled) override { journal << (enabled ? QStringLiteral("enable") : QStringLiteral("disable")); }
+    void setControlsEnabled(bool enabled) override
+    {
+        journal << (enabled ? QStringLiteral("enable") : QStringLiteral("disable"));
+    }
     void showProgress(const QString &title, int maximum) override
     {
         photosAdded = 0;
@@ -152,7 +155,8 @@ TEST_F(ExportRunTest, WritesTheChosenSetAsUtf16WithBomAndOpensIt)
 
     QString page;
     ASSERT_TRUE(readPage(path("page.html"), &page));
-    EXPECT_TRUE(page.startsWith(QStringLiteral("<html><head><style type=\"text/css\">.divPhoto { border: 0; }</style>")));
+    EXPECT_TRUE(
+        page.startsWith(QStringLiteral("<html><head><style type=\"text/css\">.divPhoto { border: 0; }</style>")));
     EXPECT_TRUE(page.endsWith(QStringLiteral("</html>")));
     // Photos 1 and 3 are ticked: they become positions 0 and 1.
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"Photo1\" alt=\"Caption 3\"")));
@@ -288,7 +292,8 @@ TEST_F(ExportRunTest, RecordMissingAFieldIsSkippedAndLogged)
     EXPECT_FALSE(page.contains(QStringLiteral("p1.jpg")));
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"LeftPhotoId3\"")));
     EXPECT_FALSE(page.contains(QStringLiteral("id=\"LeftPhotoId4\"")));
-    EXPECT_TRUE(errorLog(state.DataFolder).contains(QStringLiteral("link"))) << errorLog(state.DataFolder).toStdString();
+    EXPECT_TRUE(errorLog(state.DataFolder).contains(QStringLiteral("link")))
+        << errorLog(state.DataFolder).toStdString();
 }
 
 TEST_F(ExportRunTest, HoldShowsTheDialogAgainWithTheSettingsAsTheyNowAre)

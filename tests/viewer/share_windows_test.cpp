@@ -87,7 +87,8 @@ TEST_F(ShareDialogTest, EmptyPathIsRefusedWithTheMessageAndNoMenu)
     path()->clear();
     MessageBox::setNextAnswer(1);
     clickButton(dialog.get(), "cmdSend");
-    EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Please select the location where you want to save the file."));
+    EXPECT_EQ(MessageBox::lastShown().text,
+              QStringLiteral("Please select the location where you want to save the file."));
     EXPECT_EQ(MessageBox::lastShown().style, 64);
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_TRUE(dialog->isVisible());
@@ -156,14 +157,11 @@ struct DesignerTest : ::testing::Test
 {
     AppState state;
     PublishingState publishing;
-    Pages::ExportHeaderFooter settings = Pages::DefaultExportHeaderFooter(QStringLiteral("Ann's Photos - Trip"),
-                                                                          state.endpoints.site);
+    Pages::ExportHeaderFooter settings =
+        Pages::DefaultExportHeaderFooter(QStringLiteral("Ann's Photos - Trip"), state.endpoints.site);
     std::unique_ptr<frmHTMLHeaderFooter> designer;
 
-    DesignerTest()
-    {
-        publishing.DefaultHeaderLine1 = QStringLiteral("Ann's Photos - Trip");
-    }
+    DesignerTest() { publishing.DefaultHeaderLine1 = QStringLiteral("Ann's Photos - Trip"); }
     void open()
     {
         designer = std::make_unique<frmHTMLHeaderFooter>(state, publishing, settings);
@@ -412,11 +410,13 @@ TEST(ShareExportTest, HoldThenOptionsThenRelease)
     EXPECT_EQ(share.exportAlbum(album, Pages::ExportSet::All, true), 2);
     poll.stop();
     EXPECT_EQ(step, 4);
-    EXPECT_EQ(opener.openedFiles(), (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
+    EXPECT_EQ(opener.openedFiles(),
+              (QStringList{folder + QStringLiteral("/one.html"), folder + QStringLiteral("/two.html")}));
     QFile two(folder + QStringLiteral("/two.html"));
     ASSERT_TRUE(two.open(QIODevice::ReadOnly));
     const QByteArray bytes = two.readAll();
-    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString page =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(page.contains(QStringLiteral("Second line - Best viewed")));
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"Photo0\" alt=\"\"")));
     // The style sheet was missing: an empty one is made.

@@ -48,7 +48,8 @@ QByteArray readFile(const QString &path)
 
 QStringList entries(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -88,8 +89,8 @@ class ViewerDownloadsTest : public ViewerFixture
 protected:
     static void SetUpTestSuite()
     {
-        s_service = new testenv::Service({QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"),
-                                          QStringLiteral("12")});
+        s_service = new testenv::Service(
+            {QStringLiteral("--hostile"), QStringLiteral("markup"), QStringLiteral("--albums"), QStringLiteral("12")});
     }
 
     void SetUp() override
@@ -125,12 +126,14 @@ protected:
     {
         QWebEngineView *view = host->viewer()->view();
         QSignalSpy reported(ProgramPageOf(view)->bridge(), &PageBridge::clicked);
-        ASSERT_TRUE(evaluate(view, QStringLiteral("(function(){var e=document.querySelector('#checkbox_%1'); if(!e) return false;"
-                                                  " setTimeout(function(){e.click();}, 0); return true;})()")
+        ASSERT_TRUE(evaluate(view, QStringLiteral(
+                                       "(function(){var e=document.querySelector('#checkbox_%1'); if(!e) return false;"
+                                       " setTimeout(function(){e.click();}, 0); return true;})()")
                                        .arg(index))
                         .toBool());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->viewer()->PhotoTable().at(index).selected == QLatin1String("1"); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return host->viewer()->PhotoTable().at(index).selected == QLatin1String("1"); }));
     }
     // Runs a menu item as a click on it does and waits for the closing notice.
     void run(const QString &button, const QString &item)
@@ -147,7 +150,8 @@ protected:
     {
         QList<PhotoSource> sources;
         for (int row : rows)
-            sources.append({host->viewer()->PhotoTable().at(row).src_big, host->viewer()->PhotoTable().at(row).object_id});
+            sources.append(
+                {host->viewer()->PhotoTable().at(row).src_big, host->viewer()->PhotoTable().at(row).object_id});
         QStringList names;
         for (const DownloadItem &item : PlanDownloads(sources))
             names << item.fileName;
@@ -156,7 +160,8 @@ protected:
     }
     QString errorLog() const
     {
-        return QString::fromUtf8(readFile(sync->state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
+        return QString::fromUtf8(
+            readFile(sync->state.DataFolder + QStringLiteral("log/") + ErrorLogFileName(QDate::currentDate())));
     }
 
     QStringList notices;
@@ -186,7 +191,8 @@ TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
 
     // The closing message stays, and says where the photos are.
     EXPECT_TRUE(notices.isEmpty());
-    EXPECT_EQ(messageBox.shown, QStringList{QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2").arg(total).arg(folder)});
+    EXPECT_EQ(messageBox.shown,
+              QStringList{QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2").arg(total).arg(folder)});
     EXPECT_EQ(folderShown, QStringLiteral("Saving in: ") + folder);
     EXPECT_TRUE(prompts.isEmpty()); // the designated folder, no dialog
     QList<int> rows;
@@ -226,9 +232,10 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
                                     + QUrl(viewer->PhotoTable().at(3).src_big).path()));
     run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
     ASSERT_EQ(messageBox.shown.size(), 1);
-    EXPECT_TRUE(messageBox.shown.at(0).startsWith(
-        QStringLiteral("Activity completed, but with errors.\n\n1 of 2 photos were saved in:\n%1/\n\nThe error log lists the 1 not saved")
-            .arg(second)))
+    EXPECT_TRUE(
+        messageBox.shown.at(0).startsWith(QStringLiteral("Activity completed, but with errors.\n\n1 of 2 photos were "
+                                                         "saved in:\n%1/\n\nThe error log lists the 1 not saved")
+                                              .arg(second)))
         << messageBox.shown.at(0).toStdString();
     const QString refusedName = savedNames({3}).value(0);
     QStringList expected = savedNames({1, 3});
@@ -273,10 +280,11 @@ TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFile
     // A stopped run says so, never "Done!"; the log names every photo it did not save.
     EXPECT_TRUE(notices.isEmpty());
     ASSERT_EQ(messageBox.shown.size(), 1);
-    EXPECT_TRUE(messageBox.shown.at(0).startsWith(QStringLiteral("The download was stopped.\n\n%1 of %2 photos were saved in:\n%3")
-                                                      .arg(saved.size())
-                                                      .arg(total)
-                                                      .arg(folder)))
+    EXPECT_TRUE(messageBox.shown.at(0).startsWith(
+        QStringLiteral("The download was stopped.\n\n%1 of %2 photos were saved in:\n%3")
+            .arg(saved.size())
+            .arg(total)
+            .arg(folder)))
         << messageBox.shown.at(0).toStdString();
     const QString log = errorLog();
     for (const QString &name : all)
@@ -310,10 +318,13 @@ TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
     EXPECT_EQ(collageStart, QStringLiteral("/desk/top"));
 
     const QString title = viewer->BuildAlbumTitle(true);
-    QString expected = QStringLiteral("<?xml version=\"1.0\" ?><album albumname='%1' photocount='2'>").arg(escaped(title));
+    QString expected =
+        QStringLiteral("<?xml version=\"1.0\" ?><album albumname='%1' photocount='2'>").arg(escaped(title));
     for (int row : {1, 4}) {
         const PhotoTableRow &photo = viewer->PhotoTable().at(row);
-        expected += QStringLiteral("<photo nos='%1' name='%2'>%3</photo>").arg(row + 1).arg(escaped(photo.caption), photo.src_big);
+        expected += QStringLiteral("<photo nos='%1' name='%2'>%3</photo>")
+                        .arg(row + 1)
+                        .arg(escaped(photo.caption), photo.src_big);
     }
     expected += QStringLiteral("</album>");
     // Everything goes into a new folder of its own, named after the album.
@@ -343,11 +354,13 @@ TEST_F(ViewerDownloadsTest, CollageWithoutTheProgramSaysWhichFileIsMissing)
     run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
 
     ASSERT_EQ(messageBox.shown.size(), 1);
-    EXPECT_TRUE(messageBox.shown.at(0).contains(QDir::toNativeSeparators(sync->state.ResourcesFolder + QStringLiteral("gallery"))))
+    EXPECT_TRUE(messageBox.shown.at(0).contains(
+        QDir::toNativeSeparators(sync->state.ResourcesFolder + QStringLiteral("gallery"))))
         << messageBox.shown.at(0).toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(folder + u'/' + Collage::PlainTitleName(viewer->BuildAlbumTitle(true)) + QStringLiteral("/data.xml")));
+    EXPECT_TRUE(QFileInfo::exists(folder + u'/' + Collage::PlainTitleName(viewer->BuildAlbumTitle(true))
+                                  + QStringLiteral("/data.xml")));
 }
 
 // The Collage action on a folder holding the user's own data.xml and a file of the album's name:
@@ -387,7 +400,8 @@ TEST_F(ViewerDownloadsTest, CollageKeepsTheUsersFiles)
 
     EXPECT_EQ(readFile(folder + QStringLiteral("/data.xml")), QByteArray("the user's own data"));
     EXPECT_EQ(readFile(folder + u'/' + name), QByteArray("the user's own file"));
-    QStringList expected{QStringLiteral("data.xml"), name, name + QStringLiteral(" (2)"), name + QStringLiteral(" (3)")};
+    QStringList expected{QStringLiteral("data.xml"), name, name + QStringLiteral(" (2)"),
+                         name + QStringLiteral(" (3)")};
     expected.sort();
     EXPECT_EQ(entries(folder), expected);
     QStringList inside{QStringLiteral("data.xml"), name};

@@ -86,18 +86,24 @@ protected:
     {
         sync->browsing.AlbumViewerReady = false;
         sync->client->LoadAlbum(albumId, QString(), QString());
-        const bool ready = QTest::qWaitFor([&] {
-            return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
-                && sync->browsing.AlbumViewerReady;
-        }, 60000);
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                return host->viewer() && host->viewer()->AlbumID() == albumId && host->viewer()->gridReady()
+                       && sync->browsing.AlbumViewerReady;
+            },
+            60000);
         EXPECT_TRUE(ready) << albumId.toStdString();
         if (!ready)
             return nullptr;
         // The pictures of the first set have been fetched and drawn: the page answers promptly again,
         // and a page torn down while they load could take the renderer down with it.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return evaluate(host->viewer()->view(), QStringLiteral("Array.from(document.images).every(i => i.complete)")).toBool();
-        }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return evaluate(host->viewer()->view(),
+                                QStringLiteral("Array.from(document.images).every(i => i.complete)"))
+                    .toBool();
+            },
+            60000));
         return host->viewer();
     }
 

@@ -70,12 +70,19 @@ protected:
         ViewerFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"), sync->state.ResourcesFolder + QStringLiteral("DizeZora.css"));
+        QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"),
+                    sync->state.ResourcesFolder + QStringLiteral("DizeZora.css"));
     }
 
     QWebEngineView *view() const { return host->viewer()->view(); }
-    QString label(const char *name) const { return host->viewer()->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
-    bool enabled(const char *name) const { return host->viewer()->findChild<QWidget *>(QString::fromLatin1(name))->isEnabled(); }
+    QString label(const char *name) const
+    {
+        return host->viewer()->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    bool enabled(const char *name) const
+    {
+        return host->viewer()->findChild<QWidget *>(QString::fromLatin1(name))->isEnabled();
+    }
     int pageInt(const QString &script) const { return evaluate(view(), script).toInt(); }
     // Clicks an element of the page as the user would (its onclick runs, then the bridge's) and
     // waits until the program has the click. `element` is a script expression.
@@ -89,8 +96,10 @@ protected:
             << element.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
     }
-    void clickInPage(const QString &selector) { clickElement(QStringLiteral("document.querySelector(\"%1\")").arg(selector)); }
-
+    void clickInPage(const QString &selector)
+    {
+        clickElement(QStringLiteral("document.querySelector(\"%1\")").arg(selector));
+    }
 };
 
 TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
@@ -109,8 +118,12 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
     // Ten rows of fourteen cells, then the Show Next row and the date row.
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")), 12);
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 70);
-    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().contains(QStringLiteral("'next9'")));
-    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('DateTime_1').textContent")).toString().contains(QStringLiteral("Added on ")));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML"))
+                    .toString()
+                    .contains(QStringLiteral("'next9'")));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('DateTime_1').textContent"))
+                    .toString()
+                    .contains(QStringLiteral("Added on ")));
     EXPECT_TRUE(enabled("lblShowNext"));
     EXPECT_TRUE(enabled("lblShowAll"));
     EXPECT_FALSE(enabled("btnNext"));
@@ -142,9 +155,12 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 140 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 140);
-    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('#MainTableCont tr:nth-last-child(2) td').id")).toString(),
+    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('#MainTableCont tr:nth-last-child(2) td').id"))
+                  .toString(),
               QStringLiteral("ShowNext"));
-    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().contains(QStringLiteral("'next19'")));
+    EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML"))
+                    .toString()
+                    .contains(QStringLiteral("'next19'")));
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('checkbox_3').checked")).toBool());
     shelltest::screenshot(viewer, QStringLiteral("viewer_grid"));
 
@@ -183,7 +199,8 @@ TEST_F(ViewerWindowTest, MovesToTheOwnersNextAlbum)
     const QString owner = query.value(0).toString();
     QStringList ids;
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = '%1'"
-                                          " ORDER BY Albummodified DESC, AlbumID").arg(owner)));
+                                          " ORDER BY Albummodified DESC, AlbumID")
+                               .arg(owner)));
     while (query.next())
         ids << query.value(0).toString();
 
@@ -194,10 +211,12 @@ TEST_F(ViewerWindowTest, MovesToTheOwnersNextAlbum)
     EXPECT_EQ(first->nextAlbum(), ids.at(1));
     QPointer<frmWebSlideShow> old(first);
     first->goToAlbum(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return host->viewer() && host->viewer()->AlbumID() == ids.at(1) && host->viewer()->gridReady()
-            && sync->browsing.AlbumViewerReady;
-    }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return host->viewer() && host->viewer()->AlbumID() == ids.at(1) && host->viewer()->gridReady()
+                   && sync->browsing.AlbumViewerReady;
+        },
+        60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }));
     EXPECT_FALSE(sync->browsing.AlbumSwitchPending);
     EXPECT_TRUE(enabled("btnPrevAlbum"));
@@ -218,21 +237,25 @@ TEST_F(ViewerWindowTest, PrintoutHasTheTitleAndNoTickBoxes)
     const QString title = viewer->BuildAlbumTitle(false);
     ASSERT_FALSE(title.isEmpty());
     // On screen the title stays out of the way.
-    EXPECT_EQ(evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('PrintTitle')).display")).toString(),
-              QStringLiteral("none"));
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('PrintTitle')).display")).toString(),
+        QStringLiteral("none"));
 
     QString error;
-    const QByteArray pdf = PagePrint::pageAsPdf(view()->page(),
-                                                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
-                                                &error);
+    const QByteArray pdf = PagePrint::pageAsPdf(
+        view()->page(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
+        &error);
     ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
     QBuffer bytes;
     bytes.setData(pdf);
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
     QPdfDocument document;
     document.load(&bytes);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return document.status() == QPdfDocument::Status::Ready
-                                             || document.status() == QPdfDocument::Status::Error; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return document.status() == QPdfDocument::Status::Ready || document.status() == QPdfDocument::Status::Error;
+        },
+        10000));
     ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
     const QString firstPage = document.getAllText(0).text().simplified();
     EXPECT_TRUE(firstPage.startsWith(title.simplified().left(30))) << firstPage.left(200).toStdString();
@@ -245,16 +268,22 @@ TEST_F(ViewerWindowTest, PrintoutHasTheTitleAndNoTickBoxes)
     // and the paging link of the grid.
     QFile css(QStringLiteral(KIVRA_SHARE_DIR "/DizeZora.css"));
     ASSERT_TRUE(css.open(QIODevice::ReadOnly));
-    const QVariantList hidden = evaluate(view(), QStringLiteral(
-        "(function(css){var s=document.createElement('style'); s.textContent=css; document.head.appendChild(s);"
-        " var rules=[]; for (var r of s.sheet.cssRules) if (r.media && r.media.mediaText.indexOf('print')>=0)"
-        " for (var x of r.cssRules) rules.push(x); s.remove();"
-        " var gone=e=>rules.some(x=>e.matches(x.selectorText)&&x.style.display==='none');"
-        " var boxes=Array.from(document.querySelectorAll('input[type=checkbox]'));"
-        " return [boxes.length, boxes.filter(gone).length, gone(document.getElementById('ShowNext')),"
-        " gone(document.getElementById('PrintTitle'))];})(%1)")
-                                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(css.readAll())}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
-                                     .toList();
+    const QVariantList hidden =
+        evaluate(
+            view(),
+            QStringLiteral(
+                "(function(css){var s=document.createElement('style'); s.textContent=css; document.head.appendChild(s);"
+                " var rules=[]; for (var r of s.sheet.cssRules) if (r.media && r.media.mediaText.indexOf('print')>=0)"
+                " for (var x of r.cssRules) rules.push(x); s.remove();"
+                " var gone=e=>rules.some(x=>e.matches(x.selectorText)&&x.style.display==='none');"
+                " var boxes=Array.from(document.querySelectorAll('input[type=checkbox]'));"
+                " return [boxes.length, boxes.filter(gone).length, gone(document.getElementById('ShowNext')),"
+                " gone(document.getElementById('PrintTitle'))];})(%1)")
+                .arg(QString::fromUtf8(
+                         QJsonDocument(QJsonArray{QString::fromUtf8(css.readAll())}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1)))
+            .toList();
     ASSERT_EQ(hidden.size(), 4);
     EXPECT_GT(hidden.at(0).toInt(), 0);
     EXPECT_EQ(hidden.at(1).toInt(), hidden.at(0).toInt());
@@ -295,7 +324,8 @@ TEST_F(ViewerWindowTest, ServiceMarkupStaysText)
 {
     // The hostile album is the newest of all.
     QSqlQuery query(AppDatabase());
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT AlbumID, AlbumName FROM tblAlbums ORDER BY Albummodified DESC LIMIT 1")));
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("SELECT AlbumID, AlbumName FROM tblAlbums ORDER BY Albummodified DESC LIMIT 1")));
     ASSERT_TRUE(query.next());
     const QString albumId = query.value(0).toString();
     const QString albumName = query.value(1).toString();
@@ -304,15 +334,19 @@ TEST_F(ViewerWindowTest, ServiceMarkupStaysText)
     // An owner name with markup as well, as an opener may pass one.
     const QString hostileOwner = QStringLiteral("<b>Eve</b><img src=x onerror=\"document.title='owned'\">");
     sync->client->LoadAlbum(albumId, QString(), hostileOwner);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->viewer() && host->viewer()->gridReady() && sync->browsing.AlbumViewerReady; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return host->viewer() && host->viewer()->gridReady() && sync->browsing.AlbumViewerReady; }, 60000));
     frmWebSlideShow *viewer = host->viewer();
-    const auto hostile = std::find_if(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
-                                      [](const PhotoTableRow &row) { return row.caption.contains(QStringLiteral("<script>")); });
+    const auto hostile =
+        std::find_if(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
+                     [](const PhotoTableRow &row) { return row.caption.contains(QStringLiteral("<script>")); });
     ASSERT_NE(hostile, viewer->PhotoTable().end());
     const int index = int(hostile - viewer->PhotoTable().begin());
 
     // No element of the service's markup exists in the page and no script of it ran.
-    EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont script, #MainTableCont b, img[onerror]').length")), 0);
+    EXPECT_EQ(pageInt(QStringLiteral(
+                  "document.querySelectorAll('#MainTableCont script, #MainTableCont b, img[onerror]').length")),
+              0);
     EXPECT_NE(evaluate(view(), QStringLiteral("document.title")).toString(), QStringLiteral("owned"));
     // Titles and tool tips show it as written.
     EXPECT_EQ(viewer->BuildAlbumTitle(), hostileOwner + QStringLiteral("'s Photos - ") + albumName);

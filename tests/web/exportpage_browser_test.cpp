@@ -27,7 +27,8 @@ class PopupRecorder final : public QWebEnginePage
 {
 public:
     PopupRecorder(QWebEngineProfile *profile, QList<QUrl> *opened, QObject *parent)
-        : QWebEnginePage(profile, parent), m_opened(opened) {}
+        : QWebEnginePage(profile, parent), m_opened(opened)
+    {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
@@ -43,8 +44,7 @@ private:
 class BrowserTab final : public QWebEnginePage
 {
 public:
-    explicit BrowserTab(QWebEngineProfile *profile)
-        : QWebEnginePage(profile)
+    explicit BrowserTab(QWebEngineProfile *profile) : QWebEnginePage(profile)
     {
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     }
@@ -153,7 +153,8 @@ protected:
     void clickBarLink(const QString &text)
     {
         js(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('#rightcolumn > div a'),"
-                          " function(a) { return a.textContent == '%1'; })[0].click()").arg(text));
+                          " function(a) { return a.textContent == '%1'; })[0].click()")
+               .arg(text));
     }
 
     // Previous and Next are links exactly where there is a photo to go to.
@@ -186,7 +187,9 @@ TEST_F(ExportPageBrowserTest, PhotosSwitchAtBothEndsAndTheSlideshowRunsAndStops)
     // (the file's own line break follows the first caption)
     EXPECT_EQ(js(kShownCaption).toString(), QStringLiteral("First\n"));
     EXPECT_EQ(js(kBarLinks).toString(), QStringLiteral("Next|Show on Facebook"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return js(QStringLiteral("document.querySelector('#rightcolumn > img').naturalWidth")).toInt() == 40; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return js(QStringLiteral("document.querySelector('#rightcolumn > img').naturalWidth")).toInt() == 40; },
+        10000));
 
     js(QStringLiteral("document.getElementById('Photo1').click()"));
     EXPECT_EQ(current(), 1);
@@ -197,13 +200,15 @@ TEST_F(ExportPageBrowserTest, PhotosSwitchAtBothEndsAndTheSlideshowRunsAndStops)
     clickBarLink(QStringLiteral("Next"));
     EXPECT_EQ(current(), 2);
     expectBarFor(2, 2);
-    EXPECT_EQ(js(QStringLiteral("document.getElementById('LeftPhotoId2').style.borderStyle")).toString(), QStringLiteral("solid"));
+    EXPECT_EQ(js(QStringLiteral("document.getElementById('LeftPhotoId2').style.borderStyle")).toString(),
+              QStringLiteral("solid"));
     clickBarLink(QStringLiteral("Previous"));
     clickBarLink(QStringLiteral("Previous"));
     EXPECT_EQ(current(), 0);
     expectBarFor(0, 2);
     EXPECT_EQ(bigShown(), *photos[0].srcBig);
-    EXPECT_EQ(js(QStringLiteral("document.querySelector('#rightcolumn > div a[target]').href")).toString(), *photos[0].link);
+    EXPECT_EQ(js(QStringLiteral("document.querySelector('#rightcolumn > div a[target]').href")).toString(),
+              *photos[0].link);
 
     // The slideshow moves on by itself without links, and wraps; stopping it clears its timer.
     js(QStringLiteral("window.clearedTimers = []; var clear = window.clearInterval;"
@@ -214,7 +219,8 @@ TEST_F(ExportPageBrowserTest, PhotosSwitchAtBothEndsAndTheSlideshowRunsAndStops)
     EXPECT_EQ(bigShown(), *photos[0].srcBig);
     EXPECT_EQ(js(kShownCaption).toString(), QStringLiteral("First\n"));
     js(QStringLiteral("StopTimer()"));
-    EXPECT_TRUE(js(QStringLiteral("clearedTimers.indexOf(SlideShowIntervalId) >= 0 && SlideShowIntervalId != 0")).toBool());
+    EXPECT_TRUE(
+        js(QStringLiteral("clearedTimers.indexOf(SlideShowIntervalId) >= 0 && SlideShowIntervalId != 0")).toBool());
     expectBarFor(current(), 2);
 
     // The share icon opens the service's sharer with the photo's address and caption as query values.
@@ -245,10 +251,11 @@ TEST_F(ExportPageBrowserTest, WithTheInstalledStyleSheetThePhotoSitsBesideTheThu
         sheet.seek(0);
         open(o, photos, QStringLiteral("styled.html"));
         // Left edge of the shown photo, right edge of the thumbnail column, top of the photo.
-        const QVariantList box = js(QStringLiteral(
-            "var l = document.getElementById('leftcolumn').getBoundingClientRect();"
-            " var r = document.querySelector('#rightcolumn > img').getBoundingClientRect();"
-            " [r.left, l.right, r.top, window.innerHeight]")).toList();
+        const QVariantList box =
+            js(QStringLiteral("var l = document.getElementById('leftcolumn').getBoundingClientRect();"
+                              " var r = document.querySelector('#rightcolumn > img').getBoundingClientRect();"
+                              " [r.left, l.right, r.top, window.innerHeight]"))
+                .toList();
         ASSERT_EQ(box.size(), 4);
         EXPECT_GE(box[0].toDouble(), box[1].toDouble()) << "the photo is not beside the thumbnails";
         EXPECT_LT(box[2].toDouble(), box[3].toDouble()) << "the photo is below the window";
@@ -305,14 +312,17 @@ TEST_F(ExportPageBrowserTest, HostileCaptionsAndTitlesShowAsWrittenAndRunNothing
         const QString firstShown = js(kShownCaption).toString();
         EXPECT_EQ(firstShown.toStdString(), (captions[0] + QLatin1Char('\n')).toStdString());
         for (int i = 0; i <= last; ++i) {
-            const QString written = QString(captions[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            const QString written = QString(captions[i])
+                                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
             EXPECT_EQ(js(QStringLiteral("document.getElementById('Photo%1').alt").arg(i)).toString(), written);
             js(QStringLiteral("loadPhoto(%1)").arg(i));
-            EXPECT_EQ(js(kShownCaption).toString().toStdString(), (written + QLatin1Char('\n')).toStdString()) << "photo " << i;
+            EXPECT_EQ(js(kShownCaption).toString().toStdString(), (written + QLatin1Char('\n')).toStdString())
+                << "photo " << i;
             expectBarFor(i, last);
             js(QStringLiteral("SSloadPhoto(%1)").arg(i));
-            EXPECT_EQ(js(kShownCaption).toString().toStdString(), (written + QLatin1Char('\n')).toStdString()) << "slideshow, photo " << i;
+            EXPECT_EQ(js(kShownCaption).toString().toStdString(), (written + QLatin1Char('\n')).toStdString())
+                << "slideshow, photo " << i;
 
             js(QStringLiteral("document.querySelector('#LeftPhotoId%1 span img').click()").arg(i));
             ASSERT_TRUE(QTest::qWaitFor([&] { return m_tab->opened.size() == i + 1; }, 10000)) << "share " << i;
@@ -323,8 +333,12 @@ TEST_F(ExportPageBrowserTest, HostileCaptionsAndTitlesShowAsWrittenAndRunNothing
         // Moving over every element runs no handler either: none of the captions made one.
         js(QStringLiteral("Array.prototype.forEach.call(document.querySelectorAll('*'), function(e) {"
                           " e.dispatchEvent(new MouseEvent('mouseover', {bubbles: true})); })"));
-        EXPECT_EQ(js(QStringLiteral("document.querySelectorAll('[onmouseover], [onerror], #rightcolumn b, #upperframe i').length")).toInt(), 0);
-        EXPECT_FALSE(js(QStringLiteral("'ran' in window")).toBool()) << js(QStringLiteral("window.ran")).toString().toStdString();
+        EXPECT_EQ(js(QStringLiteral(
+                         "document.querySelectorAll('[onmouseover], [onerror], #rightcolumn b, #upperframe i').length"))
+                      .toInt(),
+                  0);
+        EXPECT_FALSE(js(QStringLiteral("'ran' in window")).toBool())
+            << js(QStringLiteral("window.ran")).toString().toStdString();
         EXPECT_TRUE(m_tab->dialogs.isEmpty());
         EXPECT_TRUE(m_tab->errors.isEmpty()) << m_tab->errors.join(QLatin1Char('\n')).toStdString();
     }

@@ -88,14 +88,14 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-const QString kClickPage = QStringLiteral(
-    "<html><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" />"
-    "<div id=\"cell\" style=\"position:absolute;left:20px;top:20px;width:200px;height:100px\" "
-    "onclick=\"javascript:document.getElementById('Hidden1').value='albu42'\">album</div>"
-    "<input id=\"box\" style=\"position:absolute;left:20px;top:200px\" />"
-    "<a id=\"ext\" href=\"http://127.0.0.1:9/elsewhere\">out</a>"
-    "<a id=\"mail\" style=\"position:absolute;left:20px;top:250px\" href=\"mailto:a@b.c\">mail</a>"
-    "</form></body></html>");
+const QString kClickPage =
+    QStringLiteral("<html><body><form action=\"\"><input id=\"Hidden1\" type=\"hidden\" />"
+                   "<div id=\"cell\" style=\"position:absolute;left:20px;top:20px;width:200px;height:100px\" "
+                   "onclick=\"javascript:document.getElementById('Hidden1').value='albu42'\">album</div>"
+                   "<input id=\"box\" style=\"position:absolute;left:20px;top:200px\" />"
+                   "<a id=\"ext\" href=\"http://127.0.0.1:9/elsewhere\">out</a>"
+                   "<a id=\"mail\" style=\"position:absolute;left:20px;top:250px\" href=\"mailto:a@b.c\">mail</a>"
+                   "</form></body></html>");
 
 TEST_F(PageBridgeTest, MouseClickCarriesHidden1AndBusyDropsIt)
 {
@@ -117,9 +117,11 @@ TEST_F(PageBridgeTest, MouseClickCarriesHidden1AndBusyDropsIt)
     // Busy: the click is dropped in the page and Hidden1 emptied; the next one, not busy, arrives.
     EXPECT_EQ(helperResult([&](auto done) { page()->setBusy(true, done); }).toBool(), true);
     QTest::mouseClick(m_view->focusProxy(), Qt::LeftButton, {}, QPoint(60, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString().isEmpty();
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString().isEmpty();
+        },
+        10000));
     EXPECT_EQ(helperResult([&](auto done) { page()->setBusy(false, done); }).toBool(), true);
     evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value='olde';document.body.click()"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 22; }, 10000));
@@ -140,7 +142,8 @@ TEST_F(PageBridgeTest, KeyUpCodesAndFocusArrive)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !focusIn.isEmpty(); }, 10000));
     EXPECT_EQ(focusIn.last().value(0).toString(), QStringLiteral("box"));
 
-    const struct {
+    const struct
+    {
         Qt::Key key;
         int code;
     } rows[] = {{Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_A, 65}, {Qt::Key_F5, 116}};
@@ -162,7 +165,7 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
 {
     writeAndLoad(QStringLiteral("gallery.html"), Pages::GallerySkeleton(m_folder));
     const QString hostile = QStringLiteral("<script>window.ran=1</script><img src=x onerror=\"window.ran=2\">'\"\\")
-        + QChar(0x2028) + QStringLiteral("\r\n</td></tr></table>Åsa 日本");
+                            + QChar(0x2028) + QStringLiteral("\r\n</td></tr></table>Åsa 日本");
     QStringList cells;
     for (int i = 0; i < 9; ++i) {
         Pages::GalleryAlbum album;
@@ -175,24 +178,47 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
         cells.append(Pages::GalleryCell(album, m_folder, QStringLiteral("http://127.0.0.1:9")));
     }
     const Pages::GalleryRowsHtml rows = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells, false));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), rows.newRows, false, done); }).toBool(), true);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), rows.newRows, false,
+                                          done);
+              }).toBool(),
+              true);
     // Continuing: two more cells fill Row_1 on, and the row is closed by the padding cell.
     const Pages::GalleryRowsHtml more = Pages::GalleryRowsAsHtml(Pages::GalleryRows(9, cells.mid(0, 2), true));
     ASSERT_EQ(more.continuedRowId, QStringLiteral("Row_1"));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells, more.newRows, false, done); }).toBool(), true);
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QStringLiteral("Row_9"), QString(), QString(), false, done); }).toBool(), false);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->appendTableHtml(QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells,
+                                          more.newRows, false, done);
+              }).toBool(),
+              true);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->appendTableHtml(QStringLiteral("MainTableCont"), QStringLiteral("Row_9"), QString(),
+                                          QString(), false, done);
+              }).toBool(),
+              false);
 
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 2);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(),
+              2);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_0').cells.length")).toInt(), 7);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells.length")).toInt(), 5);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Row_1').cells[4].colSpan")).toInt(), 3);
     // Each cell keeps its own two-row inner table; none swallowed the next cell.
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(), 11);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length")).toInt(), 11);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table > tbody > tr').length")).toInt(), 22);
+    EXPECT_EQ(
+        evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(),
+        11);
+    EXPECT_EQ(
+        evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"))
+            .toInt(),
+        11);
+    EXPECT_EQ(
+        evaluate(page(), QStringLiteral(
+                             "document.querySelectorAll('#MainTableCont td.AlbumPhoto > table > tbody > tr').length"))
+            .toInt(),
+        22);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto script').length")).toInt(), 0);
     EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
-    const QString caption = evaluate(page(), QStringLiteral("document.querySelector('#Row_0 td.AlbumPhoto a').textContent")).toString();
+    const QString caption =
+        evaluate(page(), QStringLiteral("document.querySelector('#Row_0 td.AlbumPhoto a').textContent")).toString();
     EXPECT_TRUE(caption.contains(hostile.left(40))) << caption.toStdString();
 
     QSignalSpy clicked(page()->bridge(), &PageBridge::clicked);
@@ -202,67 +228,105 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
     page()->clearHidden1();
     evaluate(page(), QStringLiteral("document.querySelectorAll('td.AlbumPhoto img[title]')[0].click()"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.size() == 2; }, 10000));
-    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("actnhttp://h/a?x='1'&y=\"2\"||") + hostile + QStringLiteral("||") + hostile + QStringLiteral("0"));
+    EXPECT_EQ(clicked[1][0].toString(), QStringLiteral("actnhttp://h/a?x='1'&y=\"2\"||") + hostile
+                                            + QStringLiteral("||") + hostile + QStringLiteral("0"));
 
     // The other helpers on the same page.
-    EXPECT_EQ(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done); }).toString(),
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done);
+              }).toString(),
               QStringLiteral("none"));
-    helperResult([&](auto done) { page()->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), QStringLiteral("block"), done); });
-    EXPECT_EQ(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done); }).toString(),
+    helperResult([&](auto done) {
+        page()->setStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), QStringLiteral("block"), done);
+    });
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->computedStyle(QStringLiteral("ShowOlder"), QStringLiteral("display"), done);
+              }).toString(),
               QStringLiteral("block"));
-    EXPECT_TRUE(helperResult([&](auto done) { page()->computedStyle(QStringLiteral("missing"), QStringLiteral("display"), done); })
-                    .toString().isEmpty());
-    EXPECT_EQ(helperResult([&](auto done) { page()->setInnerHtml(QStringLiteral("missing"), hostile, done); }).toBool(), false);
-    EXPECT_EQ(helperResult([&](auto done) { page()->setValue(QStringLiteral("Hidden1"), hostile, done); }).toBool(), true);
+    EXPECT_TRUE(helperResult([&](auto done) {
+                    page()->computedStyle(QStringLiteral("missing"), QStringLiteral("display"), done);
+                })
+                    .toString()
+                    .isEmpty());
+    EXPECT_EQ(helperResult([&](auto done) { page()->setInnerHtml(QStringLiteral("missing"), hostile, done); }).toBool(),
+              false);
+    EXPECT_EQ(helperResult([&](auto done) { page()->setValue(QStringLiteral("Hidden1"), hostile, done); }).toBool(),
+              true);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('Hidden1').value")).toString(), hostile);
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendHtml(QString(), Pages::GalleryBlankMessage(hostile), done); }).toBool(), true);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->appendHtml(QString(), Pages::GalleryBlankMessage(hostile), done);
+              }).toBool(),
+              true);
     EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('blankmsg').textContent")).toString(),
               QString(hostile).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_FALSE(evaluate(page(), QStringLiteral("typeof window.ran !== 'undefined'")).toBool());
     // Prepended markup comes before everything else in the body, as text where it holds text.
-    EXPECT_EQ(helperResult([&](auto done) { page()->prependHtml(QString(), QStringLiteral("<div id=\"first\"></div>"), done); }).toBool(), true);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.body.firstElementChild.id")).toString(), QStringLiteral("first"));
-    EXPECT_EQ(helperResult([&](auto done) { page()->prependHtml(QStringLiteral("missing"), hostile, done); }).toBool(), false);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->prependHtml(QString(), QStringLiteral("<div id=\"first\"></div>"), done);
+              }).toBool(),
+              true);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.body.firstElementChild.id")).toString(),
+              QStringLiteral("first"));
+    EXPECT_EQ(helperResult([&](auto done) { page()->prependHtml(QStringLiteral("missing"), hostile, done); }).toBool(),
+              false);
 
     // A new listing empties the table in the same call that puts its first rows in.
     const Pages::GalleryRowsHtml fresh = Pages::GalleryRowsAsHtml(Pages::GalleryRows(0, cells.mid(0, 3), true));
-    EXPECT_EQ(helperResult([&](auto done) { page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), fresh.newRows, true, done); }).toBool(), true);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(), 3);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(), 1);
+    EXPECT_EQ(helperResult([&](auto done) {
+                  page()->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), fresh.newRows, true,
+                                          done);
+              }).toBool(),
+              true);
+    EXPECT_EQ(
+        evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")).toInt(),
+        3);
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.querySelectorAll('#MainTableCont tr.MainTr').length")).toInt(),
+              1);
 }
 
 TEST_F(PageBridgeTest, RowsGoBeforeAnAnchorRowAndTickBoxesAreReadAndSet)
 {
     writeAndLoad(QStringLiteral("grid.html"),
-                 QStringLiteral("<html><body><table id=\"T\"><tbody><tr><td><input id=\"checkbox_0\" type=\"checkbox\"/></td></tr>"
-                                "<tr><td id=\"ShowNext\">next</td></tr><tr id=\"DateTime_1\"><td>date</td></tr></tbody></table>"
-                                "<input id=\"other\" type=\"checkbox\"/></body></html>"));
+                 QStringLiteral(
+                     "<html><body><table id=\"T\"><tbody><tr><td><input id=\"checkbox_0\" type=\"checkbox\"/></td></tr>"
+                     "<tr><td id=\"ShowNext\">next</td></tr><tr id=\"DateTime_1\"><td>date</td></tr></tbody></table>"
+                     "<input id=\"other\" type=\"checkbox\"/></body></html>"));
     // The cell's id stands for its row; the new rows come before it, in order.
     EXPECT_TRUE(helperResult([&](auto done) {
-                    page()->insertRowsBefore(QStringLiteral("ShowNext"),
-                                             QStringLiteral("<tr><td><input id=\"checkbox_1\" type=\"checkbox\" checked=\"True\"/></td></tr>"
-                                                            "<tr><td><input id=\"checkbox_2\" type=\"checkbox\"/></td></tr>"),
-                                             done);
+                    page()->insertRowsBefore(
+                        QStringLiteral("ShowNext"),
+                        QStringLiteral("<tr><td><input id=\"checkbox_1\" type=\"checkbox\" checked=\"True\"/></td></tr>"
+                                       "<tr><td><input id=\"checkbox_2\" type=\"checkbox\"/></td></tr>"),
+                        done);
                 }).toBool());
-    EXPECT_FALSE(helperResult([&](auto done) { page()->insertRowsBefore(QStringLiteral("missing"), QStringLiteral("<tr></tr>"), done); }).toBool());
-    const QVariantList order = helperResult([&](auto done) {
-                                   page()->runJavaScript(QStringLiteral("Array.from(document.querySelectorAll('#T tr')).map(r => r.textContent || r.querySelector('input').id)"),
-                                                         QWebEngineScript::ApplicationWorld, done);
-                               }).toList();
+    EXPECT_FALSE(helperResult([&](auto done) {
+                     page()->insertRowsBefore(QStringLiteral("missing"), QStringLiteral("<tr></tr>"), done);
+                 }).toBool());
+    const QVariantList order =
+        helperResult([&](auto done) {
+            page()->runJavaScript(QStringLiteral("Array.from(document.querySelectorAll('#T tr')).map(r => "
+                                                 "r.textContent || r.querySelector('input').id)"),
+                                  QWebEngineScript::ApplicationWorld, done);
+        }).toList();
     EXPECT_EQ(QVariant(order).toStringList(),
               (QStringList{QStringLiteral("checkbox_0"), QStringLiteral("checkbox_1"), QStringLiteral("checkbox_2"),
                            QStringLiteral("next"), QStringLiteral("date")}));
 
-    QVariantMap state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("checkbox_"), done); }).toMap();
+    QVariantMap state =
+        helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("checkbox_"), done); }).toMap();
     EXPECT_EQ(state.value(QStringLiteral("count")).toInt(), 3);
     EXPECT_EQ(state.value(QStringLiteral("ticked")).toStringList(), QStringList{QStringLiteral("checkbox_1")});
-    EXPECT_EQ(helperResult([&](auto done) { page()->setCheckedByPrefix(QStringLiteral("checkbox_"), true, done); }).toStringList().size(), 3);
+    EXPECT_EQ(helperResult([&](auto done) { page()->setCheckedByPrefix(QStringLiteral("checkbox_"), true, done); })
+                  .toStringList()
+                  .size(),
+              3);
     state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("checkbox_"), done); }).toMap();
     EXPECT_EQ(state.value(QStringLiteral("ticked")).toStringList().size(), 3);
     // Boxes of another name are left alone.
     state = helperResult([&](auto done) { page()->checkedByPrefix(QStringLiteral("other"), done); }).toMap();
     EXPECT_TRUE(state.value(QStringLiteral("ticked")).toStringList().isEmpty());
-    EXPECT_EQ(helperResult([&](auto done) { page()->innerHtml(QStringLiteral("ShowNext"), done); }).toString(), QStringLiteral("next"));
+    EXPECT_EQ(helperResult([&](auto done) { page()->innerHtml(QStringLiteral("ShowNext"), done); }).toString(),
+              QStringLiteral("next"));
     EXPECT_TRUE(helperResult([&](auto done) { page()->innerHtml(QStringLiteral("missing"), done); }).isNull());
 }
 
@@ -293,7 +357,8 @@ TEST_F(PageBridgeTest, NothingNavigatesTheViewNorOpensAWindow)
 
     EXPECT_TRUE(evaluate(page(), QStringLiteral("window.open('http://127.0.0.1:9/popup') === null")).toBool());
     EXPECT_EQ(page()->url(), own);
-    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('cell').textContent")).toString(), QStringLiteral("album"));
+    EXPECT_EQ(evaluate(page(), QStringLiteral("document.getElementById('cell').textContent")).toString(),
+              QStringLiteral("album"));
     EXPECT_EQ(m_opened.size(), 2);
     EXPECT_TRUE(evaluate(page(), QStringLiteral("window.sameDocument === true")).toBool());
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
@@ -317,18 +382,22 @@ TEST_F(PageBridgeTest, TokenGoesOnlyToGraphPictureRequestsAsAHeader)
         return QStringLiteral("tok-123");
     });
 
-    const QString html = QStringLiteral(
-        "<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head><body>"
-        "<img src=\"%1/o1/picture?type=small\">"
-        "<img src=\"http://localhost:%2/o2/picture\">"
-        "<img src=\"http://127.0.0.1:%3/o3/picture\">"
-        "<script src=\"%1/script.js\"></script>"
-        "</body></html>").arg(g).arg(graph.port()).arg(otherPort.port());
+    const QString html = QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head><body>"
+                                        "<img src=\"%1/o1/picture?type=small\">"
+                                        "<img src=\"http://localhost:%2/o2/picture\">"
+                                        "<img src=\"http://127.0.0.1:%3/o3/picture\">"
+                                        "<script src=\"%1/script.js\"></script>"
+                                        "</body></html>")
+                             .arg(g)
+                             .arg(graph.port())
+                             .arg(otherPort.port());
     writeAndLoad(QStringLiteral("pictures.html"), html);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return graph.seen("/o1/picture?type=small") && graph.seen("/o2/picture") && graph.seen("/style.css")
-            && graph.seen("/script.js") && otherPort.seen("/o3/picture");
-    }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return graph.seen("/o1/picture?type=small") && graph.seen("/o2/picture") && graph.seen("/style.css")
+                   && graph.seen("/script.js") && otherPort.seen("/o3/picture");
+        },
+        20000));
 
     EXPECT_EQ(graph.header("/o1/picture?type=small", "authorization"), QByteArray("OAuth tok-123"));
     EXPECT_EQ(graph.header("/o2/picture", "authorization"), QByteArray()) << "another host name";
@@ -337,7 +406,9 @@ TEST_F(PageBridgeTest, TokenGoesOnlyToGraphPictureRequestsAsAHeader)
     EXPECT_EQ(graph.header("/script.js", "authorization"), QByteArray()) << "a script";
     EXPECT_GE(tokenReads, 1);
     // Nothing of the token in the page.
-    EXPECT_FALSE(evaluate(page(), QStringLiteral("document.documentElement.outerHTML")).toString().contains(QStringLiteral("tok-123")));
+    EXPECT_FALSE(evaluate(page(), QStringLiteral("document.documentElement.outerHTML"))
+                     .toString()
+                     .contains(QStringLiteral("tok-123")));
 
     s_profile->profile()->setUrlRequestInterceptor(nullptr);
     delete interceptor;

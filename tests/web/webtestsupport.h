@@ -30,8 +30,7 @@ inline QString writePage(const QString &path, const QString &html)
 }
 
 // Runs in the page's own world unless told otherwise.
-inline QVariant evaluate(QWebEnginePage *page, const QString &script,
-                         quint32 world = QWebEngineScript::MainWorld)
+inline QVariant evaluate(QWebEnginePage *page, const QString &script, quint32 world = QWebEngineScript::MainWorld)
 {
     QVariant result;
     bool done = false;

@@ -23,15 +23,12 @@ struct EventLog
     {
         QObject::connect(b, &zqButton::Click, b, [this] { events << QStringLiteral("Click"); });
         QObject::connect(b, &zqButton::DblClick, b, [this] { events << QStringLiteral("DblClick"); });
-        QObject::connect(b, &zqButton::KeyDown, b, [this](qint16 &k, qint16 &s) {
-            events << QStringLiteral("KeyDown %1 %2").arg(k).arg(s);
-        });
-        QObject::connect(b, &zqButton::KeyPress, b, [this](qint16 &a) {
-            events << QStringLiteral("KeyPress %1").arg(a);
-        });
-        QObject::connect(b, &zqButton::KeyUp, b, [this](qint16 &k, qint16 &s) {
-            events << QStringLiteral("KeyUp %1 %2").arg(k).arg(s);
-        });
+        QObject::connect(b, &zqButton::KeyDown, b,
+                         [this](qint16 &k, qint16 &s) { events << QStringLiteral("KeyDown %1 %2").arg(k).arg(s); });
+        QObject::connect(b, &zqButton::KeyPress, b,
+                         [this](qint16 &a) { events << QStringLiteral("KeyPress %1").arg(a); });
+        QObject::connect(b, &zqButton::KeyUp, b,
+                         [this](qint16 &k, qint16 &s) { events << QStringLiteral("KeyUp %1 %2").arg(k).arg(s); });
         QObject::connect(b, &zqButton::MouseDown, b, [this](qint16 &btn, qint16 &s, float &x, float &y) {
             events << QStringLiteral("MouseDown %1 %2 %3 %4").arg(btn).arg(s).arg(x).arg(y);
         });
@@ -69,8 +66,8 @@ TEST(zqButtonEvents, AMouseClickRaisesDownUpThenClickWithButtonShiftAndPosition)
     Window w;
     EventLog log(w.ok);
     QTest::mouseClick(face(w.ok), Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 5));
-    EXPECT_EQ(log.events, QStringList({QStringLiteral("MouseDown 1 1 10 5"),
-                                       QStringLiteral("MouseUp 1 1 10 5"), QStringLiteral("Click")}));
+    EXPECT_EQ(log.events, QStringList({QStringLiteral("MouseDown 1 1 10 5"), QStringLiteral("MouseUp 1 1 10 5"),
+                                       QStringLiteral("Click")}));
 
     log.events.clear();
     QTest::mouseClick(face(w.ok), Qt::RightButton, Qt::ControlModifier, QPoint(3, 4));
@@ -79,8 +76,8 @@ TEST(zqButtonEvents, AMouseClickRaisesDownUpThenClickWithButtonShiftAndPosition)
     // Pressed on the button, released off it: no click.
     log.events.clear();
     QTest::mousePress(face(w.ok), Qt::LeftButton, {}, QPoint(5, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(500, 500), face(w.ok)->mapToGlobal(QPointF(500, 500)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(500, 500), face(w.ok)->mapToGlobal(QPointF(500, 500)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(face(w.ok), &move);
     QTest::mouseRelease(face(w.ok), Qt::LeftButton, {}, QPoint(500, 500));
     EXPECT_EQ(log.count(QStringLiteral("Click")), 0);

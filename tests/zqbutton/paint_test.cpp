@@ -173,9 +173,18 @@ TEST(zqButtonLooks, PictureSitsBesideAboveOrBelowTheCaption)
     f.button->setGeometry(10, 10, 160, 80);
     f.button->setCaption(QStringLiteral("Caption"));
     f.button->setPicture(square(Qt::red, 12));
-    struct Case { qint16 position; bool left; bool right; bool above; bool below; };
-    const Case cases[] = {{3, true, false, false, false}, {2, false, true, false, false},
-                          {0, false, false, true, false}, {1, false, false, false, true}};
+    struct Case
+    {
+        qint16 position;
+        bool left;
+        bool right;
+        bool above;
+        bool below;
+    };
+    const Case cases[] = {{3, true, false, false, false},
+                          {2, false, true, false, false},
+                          {0, false, false, true, false},
+                          {1, false, false, false, true}};
     for (const Case &c : cases) {
         f.button->setPicPosition(c.position);
         const QImage img = f.shot();

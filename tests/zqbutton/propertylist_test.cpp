@@ -21,9 +21,8 @@ const Listed kListed[] = {ZQBUTTON_PROPERTIES(LISTED, LISTED)};
 
 // Properties with rules of their own, declared one by one.
 const QSet<QString> kByHand = {
-    QStringLiteral("Enabled"), QStringLiteral("Font"),     QStringLiteral("FontOver"),
-    QStringLiteral("hwnd"),    QStringLiteral("ToolTip"),  QStringLiteral("TipStyle"),
-    QStringLiteral("TipIcon"), QStringLiteral("TipTitle"),
+    QStringLiteral("Enabled"), QStringLiteral("Font"),     QStringLiteral("FontOver"), QStringLiteral("hwnd"),
+    QStringLiteral("ToolTip"), QStringLiteral("TipStyle"), QStringLiteral("TipIcon"),  QStringLiteral("TipTitle"),
 };
 
 } // namespace

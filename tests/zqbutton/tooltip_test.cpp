@@ -106,7 +106,7 @@ TEST(clsTooltip, BalloonIsRoundedWithAPointerTouchingTheControl)
     const QRegion mask = w->mask();
     ASSERT_FALSE(mask.isEmpty());
     EXPECT_FALSE(mask.contains(QPoint(0, w->height() - 1))); // rounded corner
-    EXPECT_FALSE(mask.contains(QPoint(0, 0)));                // above the body, beside the pointer
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));               // above the body, beside the pointer
     // The pointer's tip is at the middle of the control's bottom edge.
     const QPoint anchor = f.target->mapToGlobal(QPoint(f.target->width() / 2, f.target->height()));
     EXPECT_EQ(w->geometry().top(), anchor.y());

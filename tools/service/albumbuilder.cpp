@@ -36,7 +36,7 @@ AlbumPlan planAlbum(Context &ctx, qint64 idx, qint64 owner, int photos)
     plan.idx = idx;
     plan.owner = owner;
     plan.objectId = kAlbumObjectBase + idx * 1000 + ctx.pick(1000);
-    plan.created = kFirstTime + ctx.pick(202435200);   // up to mid-2013
+    plan.created = kFirstTime + ctx.pick(202435200); // up to mid-2013
     plan.modified = plan.created + ctx.pick(int(qMin<qint64>(63072000, kLastTime - plan.created)));
     const QStringList &names = textpools::albumNames();
     if (idx <= names.size()) {
@@ -60,19 +60,24 @@ bool insertAlbum(Context &ctx, RowInserter &albums, QSqlQuery &gen, const AlbumP
         {QStringLiteral("aid"), QStringLiteral("%1_%2").arg(plan.owner).arg(kAidBase + plan.idx)},
         {QStringLiteral("object_id"), plan.objectId},
         {QStringLiteral("owner"), plan.owner},
-        {QStringLiteral("cover_pid"), plan.photos > 0 ? QStringLiteral("%1_%2").arg(plan.owner).arg(firstPhoto)
-                                                      : QStringLiteral("0")},
+        {QStringLiteral("cover_pid"),
+         plan.photos > 0 ? QStringLiteral("%1_%2").arg(plan.owner).arg(firstPhoto) : QStringLiteral("0")},
         {QStringLiteral("cover_object_id"), plan.photos > 0 ? kPhotoObjectBase + firstPhoto : 0},
         {QStringLiteral("name"), plan.name},
         {QStringLiteral("created"), plan.created},
         {QStringLiteral("modified"), plan.modified},
-        {QStringLiteral("description"), plan.idx % 5 == 0 ? QString(QLatin1String(""))
-                                                          : captions.at(plan.idx % captions.size()) + QString(QLatin1String(""))},
-        {QStringLiteral("location"), plan.idx % 4 == 0 ? cities.at(plan.idx % cities.size()).section(QLatin1Char('|'), 0, 0)
-                                                       : QString(QLatin1String(""))},
+        {QStringLiteral("description"), plan.idx % 5 == 0
+                                            ? QString(QLatin1String(""))
+                                            : captions.at(plan.idx % captions.size()) + QString(QLatin1String(""))},
+        {QStringLiteral("location"), plan.idx % 4 == 0
+                                         ? cities.at(plan.idx % cities.size()).section(QLatin1Char('|'), 0, 0)
+                                         : QString(QLatin1String(""))},
         {QStringLiteral("size"), plan.photos},
         {QStringLiteral("link"), QStringLiteral("%1/album.php?fbid=%2&id=%3&aid=%4")
-                                     .arg(ctx.base).arg(plan.objectId).arg(plan.owner).arg(kAidBase + plan.idx)},
+                                     .arg(ctx.base)
+                                     .arg(plan.objectId)
+                                     .arg(plan.owner)
+                                     .arg(kAidBase + plan.idx)},
         {QStringLiteral("visible"), QString::fromLatin1(visibility[plan.idx % 4])},
         {QStringLiteral("photo_count"), plan.photos},
         {QStringLiteral("type"), albumType(plan.name)},
@@ -100,7 +105,8 @@ bool insertPhotos(Context &ctx, int maxPhotos)
 {
     QSqlQuery seq(ctx.db);
     if (!seq.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO temp.gen_seq SELECT i FROM n").arg(qMax(1, maxPhotos)))) {
+                                 "INSERT INTO temp.gen_seq SELECT i FROM n")
+                      .arg(qMax(1, maxPhotos)))) {
         ctx.error = seq.lastError().text();
         return false;
     }
@@ -149,7 +155,7 @@ bool prepareScratch(Context &ctx, QSqlQuery *gen)
     const QStringList &captions = textpools::captions();
     for (int i = 0; i < captions.size(); ++i) {
         caption.bindValue(0, i);
-        caption.bindValue(1, captions.at(i) + QString(QLatin1String("")));   // empty, never NULL
+        caption.bindValue(1, captions.at(i) + QString(QLatin1String(""))); // empty, never NULL
         if (!caption.exec()) {
             ctx.error = caption.lastError().text();
             return false;
@@ -168,18 +174,20 @@ bool createPhotoTable(Context &ctx)
 {
     QString base = ctx.base;
     base.replace(QLatin1Char('%'), QStringLiteral("%%")).replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QString file = QStringLiteral("printf('%1/hphotos-ak-snc6/%d_%d_%d_%s.jpg', album_index, object_id, owner, '%2')");
+    const QString file =
+        QStringLiteral("printf('%1/hphotos-ak-snc6/%d_%d_%d_%s.jpg', album_index, object_id, owner, '%2')");
     return ctx.exec(QStringLiteral(
                "CREATE TABLE photo_rows (pid TEXT, aid TEXT, owner INTEGER, object_id INTEGER, "
                "album_object_id INTEGER, album_index INTEGER, src_small_width INTEGER, src_small_height INTEGER, "
                "src_width INTEGER, src_height INTEGER, src_big_width INTEGER, src_big_height INTEGER, "
                "caption TEXT, created INTEGER, modified INTEGER, position INTEGER, src_big_override TEXT)"))
            && ctx.exec(QStringLiteral(
-               "CREATE VIEW photo AS SELECT pid, aid, owner, object_id, album_object_id, %1 AS src_small, "
-               "src_small_width, src_small_height, %2 AS src, src_width, src_height, "
-               "coalesce(src_big_override, %3) AS src_big, src_big_width, src_big_height, "
-               "printf('%4/photo.php?fbid=%d&set=a.%d.%d.%d&type=1', object_id, album_object_id, album_index, owner) AS link, "
-               "caption, created, modified, position FROM photo_rows")
+                           "CREATE VIEW photo AS SELECT pid, aid, owner, object_id, album_object_id, %1 AS src_small, "
+                           "src_small_width, src_small_height, %2 AS src, src_width, src_height, "
+                           "coalesce(src_big_override, %3) AS src_big, src_big_width, src_big_height, "
+                           "printf('%4/photo.php?fbid=%d&set=a.%d.%d.%d&type=1', object_id, album_object_id, "
+                           "album_index, owner) AS link, "
+                           "caption, created, modified, position FROM photo_rows")
                            .arg(file.arg(base, QStringLiteral("t")), file.arg(base, QStringLiteral("s")),
                                 file.arg(base, QStringLiteral("n")), base));
 }
@@ -227,7 +235,7 @@ bool buildAlbums(Context &ctx)
         if (big.contains(index))
             return config.bigAlbumPhotos;
         if (index == 3 || index == 7 || ctx.pick(60) == 0)
-            return 0;   // albums without photos
+            return 0; // albums without photos
         return 1 + qMin(ctx.pick(config.maxPhotos), ctx.pick(config.maxPhotos));
     };
     for (int k = 0; k < ctx.connected.size(); ++k) {

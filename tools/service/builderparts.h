@@ -15,9 +15,9 @@ inline constexpr qint64 kMeUid = 100001234567890LL;
 inline constexpr qint64 kAlbumObjectBase = 10150000000000000LL;
 inline constexpr qint64 kPhotoObjectBase = 10160000000000000LL;
 inline constexpr qint64 kAidBase = 100000;
-inline constexpr qint64 kPhotoSeqFactor = 100000;   // photos per album stay below this
-inline constexpr qint64 kFirstTime = 1167609600;    // 2007-01-01
-inline constexpr qint64 kLastTime = 1388447999;     // 2013-12-30
+inline constexpr qint64 kPhotoSeqFactor = 100000; // photos per album stay below this
+inline constexpr qint64 kFirstTime = 1167609600;  // 2007-01-01
+inline constexpr qint64 kLastTime = 1388447999;   // 2013-12-30
 
 struct Owner
 {
@@ -32,8 +32,8 @@ struct Context
     QString base;
     QRandomGenerator rng;
     GeneratedFacts *facts = nullptr;
-    QList<Owner> connected;       // friends then pages: the owners the full update asks for
-    QList<qint64> strangers;      // people the user is not connected to
+    QList<Owner> connected;  // friends then pages: the owners the full update asks for
+    QList<qint64> strangers; // people the user is not connected to
     QString error;
 
     int pick(int count) { return count <= 0 ? 0 : int(rng.bounded(quint32(count))); }

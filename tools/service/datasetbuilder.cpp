@@ -61,9 +61,8 @@ bool RowInserter::insert(const QHash<QString, QVariant> &values)
     for (int i = 0; i < m_columns.size(); ++i) {
         const QVariant value = values.value(m_columns.at(i));
         // Ready XML comes as bytes; it is stored as text like every other string.
-        m_query.bindValue(i, value.typeId() == QMetaType::QByteArray
-                                 ? QVariant(QString::fromUtf8(value.toByteArray()))
-                                 : value);
+        m_query.bindValue(i, value.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(value.toByteArray()))
+                                                                     : value);
     }
     if (m_query.exec())
         return true;
@@ -73,8 +72,8 @@ bool RowInserter::insert(const QHash<QString, QVariant> &values)
 
 } // namespace builder
 
-bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base,
-                     GeneratedFacts *facts, QString *error)
+bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base, GeneratedFacts *facts,
+                     QString *error)
 {
     builder::Context ctx{db, config, base, QRandomGenerator(config.seed), facts, {}, {}, {}};
     *facts = GeneratedFacts();
@@ -85,8 +84,7 @@ bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QStrin
     }
     ok = ok && builder::createPhotoTable(ctx);
     ok = ok && builder::buildPeople(ctx) && builder::buildAlbums(ctx);
-    ok = ok
-         && ctx.exec(QStringLiteral("CREATE INDEX connection_source ON connection (source_id, target_id)"))
+    ok = ok && ctx.exec(QStringLiteral("CREATE INDEX connection_source ON connection (source_id, target_id)"))
          && ctx.exec(QStringLiteral("CREATE INDEX album_owner ON album (owner)"))
          && ctx.exec(QStringLiteral("CREATE INDEX album_object ON album (object_id)"))
          && ctx.exec(QStringLiteral("CREATE INDEX photo_aid ON photo_rows (aid)"))

@@ -21,7 +21,7 @@ struct SampleUser
 struct GeneratedFacts
 {
     SampleUser me;
-    QHash<qint64, QString> labels;     // uid or page_id -> short label drawn on its picture
+    QHash<qint64, QString> labels; // uid or page_id -> short label drawn on its picture
     int users = 0;
     int pages = 0;
     int albums = 0;
@@ -30,8 +30,8 @@ struct GeneratedFacts
 
 // Fills an empty database with the data set of `config`. Addresses in the records start with `base`
 // (scheme, host, port). Deterministic: the same config and base give the same rows in the same order.
-bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base,
-                     GeneratedFacts *facts, QString *error);
+bool generateDataSet(QSqlDatabase &db, const DataSetConfig &config, const QString &base, GeneratedFacts *facts,
+                     QString *error);
 
 // The addresses of the files the service serves, shared by generation and the picture routes.
 namespace fileaddress {

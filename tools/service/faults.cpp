@@ -5,18 +5,12 @@ namespace {
 const QList<QPair<QString, FaultKind>> &kinds()
 {
     static const QList<QPair<QString, FaultKind>> list = {
-        {QStringLiteral("delay"), FaultKind::Delay},
-        {QStringLiteral("stall"), FaultKind::Stall},
-        {QStringLiteral("trickle"), FaultKind::Trickle},
-        {QStringLiteral("500"), FaultKind::Http500},
-        {QStringLiteral("empty"), FaultKind::Empty},
-        {QStringLiteral("truncate"), FaultKind::Truncate},
-        {QStringLiteral("notxml"), FaultKind::NotXml},
-        {QStringLiteral("error"), FaultKind::ErrorResponse},
-        {QStringLiteral("dropfield"), FaultKind::DropField},
-        {QStringLiteral("pad"), FaultKind::Pad},
-        {QStringLiteral("close"), FaultKind::Close},
-        {QStringLiteral("status"), FaultKind::Status},
+        {QStringLiteral("delay"), FaultKind::Delay},         {QStringLiteral("stall"), FaultKind::Stall},
+        {QStringLiteral("trickle"), FaultKind::Trickle},     {QStringLiteral("500"), FaultKind::Http500},
+        {QStringLiteral("empty"), FaultKind::Empty},         {QStringLiteral("truncate"), FaultKind::Truncate},
+        {QStringLiteral("notxml"), FaultKind::NotXml},       {QStringLiteral("error"), FaultKind::ErrorResponse},
+        {QStringLiteral("dropfield"), FaultKind::DropField}, {QStringLiteral("pad"), FaultKind::Pad},
+        {QStringLiteral("close"), FaultKind::Close},         {QStringLiteral("status"), FaultKind::Status},
     };
     return list;
 }
@@ -26,7 +20,8 @@ bool readInt(const QString &key, const QString &value, qint64 min, qint64 max, q
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
     if (!ok || number < min || number > max) {
-        *error = QStringLiteral("fault %1 wants a number from %2 to %3, not \"%4\"").arg(key).arg(min).arg(max).arg(value);
+        *error =
+            QStringLiteral("fault %1 wants a number from %2 to %3, not \"%4\"").arg(key).arg(min).arg(max).arg(value);
         return false;
     }
     *out = number;
@@ -51,10 +46,11 @@ std::optional<FaultRule> FaultRule::fromPairs(const FormPairs &pairs, QString *e
     for (const auto &[key, value] : pairs) {
         qint64 number = 0;
         if (key == QLatin1String("kind")) {
-            const auto it = std::find_if(kinds().begin(), kinds().end(),
-                                         [&value](const auto &k) { return k.first == value; });
+            const auto it =
+                std::find_if(kinds().begin(), kinds().end(), [&value](const auto &k) { return k.first == value; });
             if (it == kinds().end()) {
-                *error = QStringLiteral("unknown fault \"%1\" (known: %2)").arg(value, kindNames().join(QStringLiteral(", ")));
+                *error = QStringLiteral("unknown fault \"%1\" (known: %2)")
+                             .arg(value, kindNames().join(QStringLiteral(", ")));
                 return std::nullopt;
             }
             rule.kind = it->second;

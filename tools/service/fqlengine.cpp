@@ -38,7 +38,7 @@ bool maskLiterals(const QString &query, QString *masked)
         }
         if (c == open) {
             if (i + 1 < masked->size() && masked->at(i + 1) == open) {
-                (*masked)[i] = QLatin1Char(' ');   // a doubled quote stays inside
+                (*masked)[i] = QLatin1Char(' '); // a doubled quote stays inside
                 (*masked)[++i] = QLatin1Char(' ');
                 continue;
             }
@@ -61,10 +61,11 @@ qsizetype topLevelWord(const QString &masked, const QString &word, qsizetype fro
         else if (c == QLatin1Char(')'))
             --depth;
         else if (depth == 0 && masked.mid(i, word.size()) == word) {
-            const bool startOk = i == 0 || !(masked.at(i - 1).isLetterOrNumber() || masked.at(i - 1) == QLatin1Char('_'));
+            const bool startOk =
+                i == 0 || !(masked.at(i - 1).isLetterOrNumber() || masked.at(i - 1) == QLatin1Char('_'));
             const qsizetype end = i + word.size();
-            const bool endOk = end >= masked.size()
-                               || !(masked.at(end).isLetterOrNumber() || masked.at(end) == QLatin1Char('_'));
+            const bool endOk =
+                end >= masked.size() || !(masked.at(end).isLetterOrNumber() || masked.at(end) == QLatin1Char('_'));
             if (startOk && endOk)
                 return i;
         }
@@ -156,7 +157,8 @@ FqlOutcome runFql(const QSqlDatabase &reader, const QString &query)
         static const QRegularExpression noColumn(QStringLiteral("no such column: (?:\\w+\\.)?(\\w+)"));
         static const QRegularExpression noTable(QStringLiteral("no such table: (?:\\w+\\.)?(\\w+)"));
         if (const auto m = noColumn.match(text); m.hasMatch())
-            return failure(602, QStringLiteral("%1 is not a member of the %2 table.").arg(m.captured(1), outcome.table));
+            return failure(602,
+                           QStringLiteral("%1 is not a member of the %2 table.").arg(m.captured(1), outcome.table));
         if (const auto m = noTable.match(text); m.hasMatch())
             return failure(603, QStringLiteral("Unknown table: ") + m.captured(1));
         return parserError(text.isEmpty() ? sql.lastError().text() : text);

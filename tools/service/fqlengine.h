@@ -10,8 +10,8 @@ struct FqlOutcome
     bool ok = false;
     int code = 0;
     QString message;
-    QString table;       // the FROM table, which names the records
-    QByteArray xml;      // the fql_query_response when ok
+    QString table;  // the FROM table, which names the records
+    QByteArray xml; // the fql_query_response when ok
 };
 
 // Checks what the service accepted (one SELECT of known tables with a WHERE clause) without

@@ -11,8 +11,8 @@ namespace fqlschema {
 enum class Kind {
     Text,
     Number,
-    Object,     // nested elements, stored as ready XML of the children
-    List,       // a container with list="true", stored as ready XML of the items
+    Object, // nested elements, stored as ready XML of the children
+    List,   // a container with list="true", stored as ready XML of the items
 };
 
 struct Column

@@ -8,8 +8,8 @@ const char kNamespaces[] = "xmlns=\"http://api.facebook.com/1.0/\" "
 
 bool xmlAllows(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 } // namespace
@@ -22,11 +22,21 @@ QByteArray escape(const QString &text)
     for (const uint code : codes) {
         const char32_t c = char32_t(code);
         switch (c) {
-        case U'&': out += QLatin1String("&amp;"); break;
-        case U'<': out += QLatin1String("&lt;"); break;
-        case U'>': out += QLatin1String("&gt;"); break;
-        case U'"': out += QLatin1String("&quot;"); break;
-        case U'\r': out += QLatin1String("&#13;"); break;
+        case U'&':
+            out += QLatin1String("&amp;");
+            break;
+        case U'<':
+            out += QLatin1String("&lt;");
+            break;
+        case U'>':
+            out += QLatin1String("&gt;");
+            break;
+        case U'"':
+            out += QLatin1String("&quot;");
+            break;
+        case U'\r':
+            out += QLatin1String("&#13;");
+            break;
         default:
             if (xmlAllows(c))
                 out += QString::fromUcs4(&c, 1);
@@ -87,22 +97,29 @@ void AnswerWriter::end()
 QString errorMessage(int code)
 {
     switch (code) {
-    case 1: return QStringLiteral("An unknown error occurred");
-    case 2: return QStringLiteral("Service temporarily unavailable");
-    case 4: return QStringLiteral("Application request limit reached");
-    case 100: return QStringLiteral("Invalid parameter");
-    case 190: return QStringLiteral("Invalid OAuth 2.0 Access Token");
-    case 200: return QStringLiteral("Permissions error");
-    case 601: return QStringLiteral("Parser error: unexpected end of query.");
+    case 1:
+        return QStringLiteral("An unknown error occurred");
+    case 2:
+        return QStringLiteral("Service temporarily unavailable");
+    case 4:
+        return QStringLiteral("Application request limit reached");
+    case 100:
+        return QStringLiteral("Invalid parameter");
+    case 190:
+        return QStringLiteral("Invalid OAuth 2.0 Access Token");
+    case 200:
+        return QStringLiteral("Permissions error");
+    case 601:
+        return QStringLiteral("Parser error: unexpected end of query.");
     case 604:
         return QStringLiteral("Your statement is not indexable. The WHERE clause must contain an "
                               "indexable column.");
-    default: return QStringLiteral("An unknown error occurred");
+    default:
+        return QStringLiteral("An unknown error occurred");
     }
 }
 
-QByteArray errorResponse(int code, const QString &message, const QString &method,
-                         const FormPairs &args)
+QByteArray errorResponse(int code, const QString &message, const QString &method, const FormPairs &args)
 {
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<error_response ";
     out += kNamespaces;
@@ -113,8 +130,8 @@ QByteArray errorResponse(int code, const QString &message, const QString &method
     FormPairs all = {{QStringLiteral("method"), method}};
     all += args;
     for (const auto &arg : all) {
-        out += "    <arg>\n      <key>" + escape(arg.first) + "</key>\n      <value>"
-               + escape(arg.second) + "</value>\n    </arg>\n";
+        out += "    <arg>\n      <key>" + escape(arg.first) + "</key>\n      <value>" + escape(arg.second)
+               + "</value>\n    </arg>\n";
     }
     out += "  </request_args>\n</error_response>\n";
     return out;

@@ -19,7 +19,7 @@ public:
     explicit AnswerWriter(QByteArray *out) : m_out(out) {}
     void begin();
     void beginRecord(const QString &table);
-    void text(const QString &name, const QString &value);   // "" gives a self-closed element
+    void text(const QString &name, const QString &value); // "" gives a self-closed element
     void nil(const QString &name);
     // `innerXml` holds ready child elements; an empty one gives a self-closed element.
     void nested(const QString &name, const QByteArray &innerXml, bool isList);
@@ -35,7 +35,6 @@ private:
 // The standard text of an error code ("Invalid OAuth 2.0 Access Token" for 190, ...).
 QString errorMessage(int code);
 // An error_response document; `args` are the request's parameters as received, after "method".
-QByteArray errorResponse(int code, const QString &message, const QString &method,
-                         const FormPairs &args);
+QByteArray errorResponse(int code, const QString &message, const QString &method, const FormPairs &args);
 
 } // namespace fqlxml

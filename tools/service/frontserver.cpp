@@ -23,8 +23,7 @@ QByteArray rawHead(const ServiceAnswer &answer, qint64 contentLength)
 }
 
 FrontServer::FrontServer(Service *service, QObject *parent) : QTcpServer(parent), m_service(service)
-{
-}
+{}
 
 void FrontServer::incomingConnection(qintptr handle)
 {
@@ -80,10 +79,10 @@ void FrontServer::triage(QTcpSocket *socket)
             socket->write(rawHead(ServiceAnswer::bytes(bytes.size() >= kMaxHead ? 431 : 400, "text/plain", {}), 0));
             socket->disconnectFromHost();
         }
-        return;   // wait for the rest of the head
+        return; // wait for the rest of the head
     }
     if (socket->bytesAvailable() < head.headLength + head.contentLength)
-        return;   // wait for the body
+        return; // wait for the body
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const FaultPlan::Decision decision = m_service->faults().take(head.request.path, head.request.decodedQuery());
     if (decision.delayMs <= 0) {
@@ -95,7 +94,7 @@ void FrontServer::triage(QTcpSocket *socket)
         if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
             if (guard)
                 guard->deleteLater();
-            return;   // the client gave up while we waited
+            return; // the client gave up while we waited
         }
         proceed(guard, head, rule);
     });
@@ -136,7 +135,7 @@ void FrontServer::answerRaw(QTcpSocket *socket, const ServiceRequest &request, c
     case FaultKind::Stall: {
         const ServiceAnswer normal = m_service->answer(request);
         socket->write(rawHead(normal, normal.body.size()));
-        return;   // nothing more until the client leaves
+        return; // nothing more until the client leaves
     }
     case FaultKind::Truncate: {
         const ServiceAnswer normal = m_service->answer(request);
@@ -152,8 +151,8 @@ void FrontServer::answerRaw(QTcpSocket *socket, const ServiceRequest &request, c
         return;
     }
     default: {
-        const bool needsNormal = rule.kind == FaultKind::Empty || rule.kind == FaultKind::DropField
-                                 || rule.kind == FaultKind::Pad;
+        const bool needsNormal =
+            rule.kind == FaultKind::Empty || rule.kind == FaultKind::DropField || rule.kind == FaultKind::Pad;
         const ServiceAnswer normal = needsNormal ? m_service->answer(request) : ServiceAnswer();
         const ServiceAnswer answer = m_service->faultAnswer(request, rule, normal);
         socket->write(rawHead(answer, answer.body.size()) + answer.body);
@@ -172,7 +171,6 @@ void FrontServer::trickle(QPointer<QTcpSocket> socket, QByteArray rest, int inte
         return;
     }
     socket->write(rest.left(1));
-    QTimer::singleShot(intervalMs, this, [this, socket, rest = rest.mid(1), intervalMs] {
-        trickle(socket, rest, intervalMs);
-    });
+    QTimer::singleShot(intervalMs, this,
+                       [this, socket, rest = rest.mid(1), intervalMs] { trickle(socket, rest, intervalMs); });
 }

@@ -10,12 +10,24 @@ QByteArray string(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'/': out += "\\/"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'/':
+            out += "\\/";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
         default:
             if (u < 0x20 || u > 0x7E)
                 out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
@@ -47,20 +59,17 @@ QString invalidTokenMessage()
 
 QByteArray missingTokenError()
 {
-    return "{\"error\":{\"message\":" + string(missingTokenMessage())
-           + ",\"type\":\"OAuthException\",\"code\":2500}}";
+    return "{\"error\":{\"message\":" + string(missingTokenMessage()) + ",\"type\":\"OAuthException\",\"code\":2500}}";
 }
 
 QByteArray invalidTokenError()
 {
-    return "{\"error\":{\"message\":" + string(invalidTokenMessage())
-           + ",\"type\":\"OAuthException\",\"code\":190}}";
+    return "{\"error\":{\"message\":" + string(invalidTokenMessage()) + ",\"type\":\"OAuthException\",\"code\":190}}";
 }
 
 QByteArray pictureData(const QString &url, bool silhouette)
 {
-    return "{\"data\":{\"url\":" + string(url) + ",\"is_silhouette\":"
-           + (silhouette ? "true" : "false") + "}}";
+    return "{\"data\":{\"url\":" + string(url) + ",\"is_silhouette\":" + (silhouette ? "true" : "false") + "}}";
 }
 
 } // namespace graphjson

@@ -12,7 +12,8 @@ bool setPhotoColumn(Context &ctx, qint64 idx, int position, const QString &colum
     QSqlQuery update(ctx.db);
     update.prepare(QStringLiteral("UPDATE photo_rows SET %1 = ? WHERE pid = ?").arg(column));
     update.bindValue(0, value);
-    update.bindValue(1, QStringLiteral("%1_%2").arg(ctx.connected.isEmpty() ? kMeUid : ctx.connected.first().id)
+    update.bindValue(1, QStringLiteral("%1_%2")
+                            .arg(ctx.connected.isEmpty() ? kMeUid : ctx.connected.first().id)
                             .arg(idx * kPhotoSeqFactor + position));
     if (update.exec())
         return true;
@@ -43,9 +44,10 @@ bool applyHostile(Context &ctx, qint64 hostileIdx, qint64 longIdx)
         ok = update.exec();
         if (!ok)
             ctx.error = update.lastError().text();
-        ok = ok && setPhotoColumn(ctx, hostileIdx, 1, QStringLiteral("caption"),
-                                  QStringLiteral("<script>alert('caption')</script><b onmouseover=\"alert(1)\">"
-                                                 "hover</b> & \"quotes\"\r\n</textarea><!--"));
+        ok = ok
+             && setPhotoColumn(ctx, hostileIdx, 1, QStringLiteral("caption"),
+                               QStringLiteral("<script>alert('caption')</script><b onmouseover=\"alert(1)\">"
+                                              "hover</b> & \"quotes\"\r\n</textarea><!--"));
     }
     if (ok && hostileIdx > 0 && config.photoDotDot)
         ok = setPhotoColumn(ctx, hostileIdx, 2, QStringLiteral("src_big_override"),

@@ -21,8 +21,7 @@ QString ServiceRequest::decodedQuery() const
 QList<QPair<QString, QString>> ServiceRequest::params() const
 {
     FormPairs pairs = decodeForm(rawQuery);
-    if (method == "POST"
-        && header("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
+    if (method == "POST" && header("Content-Type").toLower().startsWith("application/x-www-form-urlencoded"))
         pairs += decodeForm(body);
     return pairs;
 }
@@ -60,14 +59,23 @@ QByteArray ServiceAnswer::header(const QByteArray &name) const
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }

@@ -10,9 +10,9 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // One request as the routing sees it, whichever server path received it.
 struct ServiceRequest
 {
-    QByteArray method;      // upper case: GET, POST, DELETE, ...
-    QString path;           // percent-decoded
-    QByteArray rawQuery;    // as received, without "?"
+    QByteArray method;   // upper case: GET, POST, DELETE, ...
+    QString path;        // percent-decoded
+    QByteArray rawQuery; // as received, without "?"
     HeaderList headers;
     QByteArray body;
 
@@ -27,7 +27,7 @@ struct ServiceRequest
 struct ServiceAnswer
 {
     int status = 200;
-    HeaderList headers;     // Content-Length and Connection are added by the server path
+    HeaderList headers; // Content-Length and Connection are added by the server path
     QByteArray body;
 
     static ServiceAnswer bytes(int status, const QByteArray &contentType, const QByteArray &body);

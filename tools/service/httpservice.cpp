@@ -20,7 +20,8 @@ HttpService::HttpService(Service *service, bool verbose, QObject *parent)
 bool HttpService::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     if (!m_front->listen(address, port)) {
-        *error = QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(m_front->errorString());
+        *error =
+            QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(m_front->errorString());
         return false;
     }
     m_http->bind(m_front);
@@ -43,8 +44,8 @@ QHttpServerResponse HttpService::respond(const QHttpServerRequest &request)
     in.body = request.body();
     const ServiceAnswer answer = m_service->answer(in);
     if (m_verbose)
-        std::fprintf(stderr, "kivra-service: %s %s -> %d (%lld bytes)\n", in.method.constData(),
-                     qPrintable(in.path), answer.status, qlonglong(answer.body.size()));
+        std::fprintf(stderr, "kivra-service: %s %s -> %d (%lld bytes)\n", in.method.constData(), qPrintable(in.path),
+                     answer.status, qlonglong(answer.body.size()));
 
     QByteArray type = answer.header("Content-Type");
     if (type.isEmpty())

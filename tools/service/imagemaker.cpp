@@ -22,10 +22,14 @@ QSize photoSize(const PhotoFacts &facts, char letter)
 {
     const QSize big(facts.bigWidth, facts.bigHeight);
     switch (letter) {
-    case 's': return big.scaled(130, 130, Qt::KeepAspectRatio);
-    case 't': return big.scaled(75, 75, Qt::KeepAspectRatio);
-    case 'q': return QSize(50, 50);
-    default: return big;
+    case 's':
+        return big.scaled(130, 130, Qt::KeepAspectRatio);
+    case 't':
+        return big.scaled(75, 75, Qt::KeepAspectRatio);
+    case 'q':
+        return QSize(50, 50);
+    default:
+        return big;
     }
 }
 
@@ -74,9 +78,10 @@ QImage drawPhoto(const PhotoFacts &facts, int width, int height)
         lines = tiny ? QStringList{QStringLiteral("A%1").arg(facts.albumNumber), QStringLiteral("-")}
                      : QStringList{QStringLiteral("Album %1").arg(facts.albumNumber), QStringLiteral("no photos")};
     else
-        lines = tiny ? QStringList{QStringLiteral("A%1").arg(facts.albumNumber), QStringLiteral("P%1").arg(facts.position)}
-                     : QStringList{QStringLiteral("Album %1").arg(facts.albumNumber),
-                                   QStringLiteral("Photo %1 of %2").arg(facts.position).arg(facts.photoCount)};
+        lines =
+            tiny ? QStringList{QStringLiteral("A%1").arg(facts.albumNumber), QStringLiteral("P%1").arg(facts.position)}
+                 : QStringList{QStringLiteral("Album %1").arg(facts.albumNumber),
+                               QStringLiteral("Photo %1 of %2").arg(facts.position).arg(facts.photoCount)};
     drawLines(painter, image.rect(), lines, tiny ? height / 4 : qMin(width / 9, height / 6));
     return image;
 }
@@ -149,7 +154,7 @@ bool ImageMaker::isProfileLetter(char letter)
     return letter == 'n' || letter == 's' || letter == 't' || letter == 'q';
 }
 
-template<typename Render>
+template <typename Render>
 QByteArray ImageMaker::cached(const QString &key, qint64 padTo, Render render)
 {
     if (const QByteArray *kept = m_memory.object(key))

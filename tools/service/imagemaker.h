@@ -32,7 +32,7 @@ public:
 
 private:
     // From memory, else from the disk cache, else drawn by `render`; padded to `padTo` bytes.
-    template<typename Render>
+    template <typename Render>
     QByteArray cached(const QString &key, qint64 padTo, Render render);
 
     QString m_dir;

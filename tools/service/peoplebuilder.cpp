@@ -21,9 +21,9 @@ QByteArray element(const char *name, const QString &value)
 QByteArray location(const QString &cityLine, qint64 id)
 {
     const QStringList parts = cityLine.split(QLatin1Char('|'));
-    return element("city", parts.value(0)) + element("state", parts.value(1))
-           + element("country", parts.value(2)) + element("zip", parts.value(3))
-           + element("id", QString::number(id)) + element("name", parts.value(0) + QStringLiteral(", ") + parts.value(2));
+    return element("city", parts.value(0)) + element("state", parts.value(1)) + element("country", parts.value(2))
+           + element("zip", parts.value(3)) + element("id", QString::number(id))
+           + element("name", parts.value(0) + QStringLiteral(", ") + parts.value(2));
 }
 
 // The signed-in user: every profile column filled, the nested ones included.
@@ -39,25 +39,26 @@ bool insertMe(Context &ctx, RowInserter &users)
     ctx.facts->labels.insert(me.uid, QStringLiteral("Me"));
 
     const QStringList &cities = textpools::cities();
-    const QByteArray affiliation =
-        "<affiliation>" + element("nid", QStringLiteral("50453093")) + element("name", QStringLiteral("Developers"))
-        + element("type", QStringLiteral("work")) + element("status", QString()) + element("year", QString())
-        + "</affiliation>";
-    const QByteArray education =
-        "<education_info>" + element("name", QStringLiteral("Université Lumière Lyon 2")) + element("year", QStringLiteral("2007"))
-        + "<concentrations list=\"true\">" + element("concentration", QStringLiteral("Computer Science"))
-        + "</concentrations>" + element("degree", QStringLiteral("MSc")) + "</education_info>";
-    const QByteArray work =
-        "<work_info><location>" + element("city", QStringLiteral("Berlin")) + element("state", QString())
-        + element("country", QStringLiteral("Germany")) + "</location>"
-        + element("company_name", QStringLiteral("Example & Sons")) + element("position", QStringLiteral("Engineer"))
-        + element("description", QString()) + element("start_date", QStringLiteral("2008-09"))
-        + element("end_date", QString()) + "</work_info>";
+    const QByteArray affiliation = "<affiliation>" + element("nid", QStringLiteral("50453093"))
+                                   + element("name", QStringLiteral("Developers"))
+                                   + element("type", QStringLiteral("work")) + element("status", QString())
+                                   + element("year", QString()) + "</affiliation>";
+    const QByteArray education = "<education_info>" + element("name", QStringLiteral("Université Lumière Lyon 2"))
+                                 + element("year", QStringLiteral("2007")) + "<concentrations list=\"true\">"
+                                 + element("concentration", QStringLiteral("Computer Science")) + "</concentrations>"
+                                 + element("degree", QStringLiteral("MSc")) + "</education_info>";
+    const QByteArray work = "<work_info><location>" + element("city", QStringLiteral("Berlin"))
+                            + element("state", QString()) + element("country", QStringLiteral("Germany"))
+                            + "</location>" + element("company_name", QStringLiteral("Example & Sons"))
+                            + element("position", QStringLiteral("Engineer")) + element("description", QString())
+                            + element("start_date", QStringLiteral("2008-09")) + element("end_date", QString())
+                            + "</work_info>";
     const QByteArray hsInfo = element("hs1_name", QStringLiteral("Lycée Ampère")) + element("hs2_name", QString())
-                              + element("grad_year", QStringLiteral("2002")) + element("hs1_id", QStringLiteral("112233"))
-                              + element("hs2_id", QStringLiteral("0"));
+                              + element("grad_year", QStringLiteral("2002"))
+                              + element("hs1_id", QStringLiteral("112233")) + element("hs2_id", QStringLiteral("0"));
     const QByteArray status = element("message", QStringLiteral("Sorting my photos <again> & again"))
-                              + element("time", QStringLiteral("1300000000")) + element("status_id", QStringLiteral("10150123"));
+                              + element("time", QStringLiteral("1300000000"))
+                              + element("status_id", QStringLiteral("10150123"));
     return users.insert({
         {QStringLiteral("uid"), me.uid},
         {QStringLiteral("name"), me.name},
@@ -97,8 +98,8 @@ bool insertMe(Context &ctx, RowInserter &users)
 }
 
 // Friends and strangers: a few profile columns, the rest hidden from the viewer (NULL, sent as nil).
-bool insertPerson(Context &ctx, RowInserter &users, qint64 uid, const QString &first,
-                  const QString &last, bool blankPicture, bool appUser)
+bool insertPerson(Context &ctx, RowInserter &users, qint64 uid, const QString &first, const QString &last,
+                  bool blankPicture, bool appUser)
 {
     const QString name = first + QLatin1Char(' ') + last;
     const auto pic = [&](char letter) {
@@ -127,8 +128,7 @@ bool insertPerson(Context &ctx, RowInserter &users, qint64 uid, const QString &f
     });
 }
 
-bool insertConnection(Context &ctx, QSqlQuery &query, qint64 source, qint64 target,
-                      const char *type, int following)
+bool insertConnection(Context &ctx, QSqlQuery &query, qint64 source, qint64 target, const char *type, int following)
 {
     query.bindValue(0, source);
     query.bindValue(1, target);
@@ -186,14 +186,12 @@ bool buildPeople(Context &ctx)
 
     const QStringList &edgePages = textpools::edgePages();
     const QStringList &words = textpools::pageWords();
-    static const char *const types[] = {"LOCAL BUSINESS", "MUSICIAN/BAND", "COMMUNITY", "COMPANY",
-                                        "PUBLIC FIGURE"};
+    static const char *const types[] = {"LOCAL BUSINESS", "MUSICIAN/BAND", "COMMUNITY", "COMPANY", "PUBLIC FIGURE"};
     for (int i = 0; i < ctx.config.pages; ++i) {
         const qint64 id = 100000000000LL + qint64(i) * 7919 + ctx.pick(7000);
-        const QString name = i < edgePages.size()
-                                 ? edgePages.at(i)
-                                 : words.at(ctx.pick(int(words.size()))) + QLatin1Char(' ')
-                                       + words.at(ctx.pick(int(words.size())));
+        const QString name = i < edgePages.size() ? edgePages.at(i)
+                                                  : words.at(ctx.pick(int(words.size()))) + QLatin1Char(' ')
+                                                        + words.at(ctx.pick(int(words.size())));
         const bool ok = pages.insert({
             {QStringLiteral("page_id"), id},
             {QStringLiteral("name"), name},
@@ -205,7 +203,8 @@ bool buildPeople(Context &ctx)
             {QStringLiteral("page_url"), ctx.base + QStringLiteral("/profile.php?id=%1").arg(id)},
             {QStringLiteral("fan_count"), ctx.pick(250000)},
             {QStringLiteral("type"), QString::fromLatin1(types[i % 5])},
-            {QStringLiteral("website"), i % 3 ? QString(QLatin1String("")) : QStringLiteral("http://page%1.example.com/").arg(i)},
+            {QStringLiteral("website"),
+             i % 3 ? QString(QLatin1String("")) : QStringLiteral("http://page%1.example.com/").arg(i)},
         });
         if (!ok)
             return false;

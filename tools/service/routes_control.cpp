@@ -30,11 +30,13 @@ ServiceAnswer Service::control(const ServiceRequest &request)
     }
     if (what == QLatin1String("settings") && change) {
         for (const auto &[key, value] : params) {
-            if (key == QLatin1String("cancel") && (value == QLatin1String("failure") || value == QLatin1String("redirect")))
+            if (key == QLatin1String("cancel")
+                && (value == QLatin1String("failure") || value == QLatin1String("redirect")))
                 m_settings.cancelToFailure = value == QLatin1String("failure");
             else if (key == QLatin1String("authorized") && (value == QLatin1String("1") || value == QLatin1String("0")))
                 m_settings.alreadyAuthorized = value == QLatin1String("1");
-            else if (key == QLatin1String("fql_error_status") && (value == QLatin1String("200") || value == QLatin1String("400")))
+            else if (key == QLatin1String("fql_error_status")
+                     && (value == QLatin1String("200") || value == QLatin1String("400")))
                 m_settings.fqlErrorStatus = value.toInt();
             else
                 return text(400, QStringLiteral("unknown setting %1=%2\n").arg(key, value));
@@ -47,7 +49,8 @@ ServiceAnswer Service::control(const ServiceRequest &request)
         DataSetConfig config = m_config;
         for (const auto &[key, value] : params) {
             if (key != QLatin1String("kind") || !config.addHostile(value, &error))
-                return text(400, (error.isEmpty() ? QStringLiteral("unknown parameter ") + key : error) + QLatin1Char('\n'));
+                return text(400,
+                            (error.isEmpty() ? QStringLiteral("unknown parameter ") + key : error) + QLatin1Char('\n'));
         }
         if (!rebuild(config, &error))
             return text(500, error + QLatin1Char('\n'));
@@ -56,7 +59,10 @@ ServiceAnswer Service::control(const ServiceRequest &request)
     if (what == QLatin1String("stats")) {
         const GeneratedFacts &facts = m_database.facts();
         return text(200, QStringLiteral("users=%1\npages=%2\nalbums=%3\nphotos=%4\ncache_failures=%5\n")
-                             .arg(facts.users).arg(facts.pages).arg(facts.albums).arg(facts.photos)
+                             .arg(facts.users)
+                             .arg(facts.pages)
+                             .arg(facts.albums)
+                             .arg(facts.photos)
                              .arg(m_images ? m_images->cacheFailures() : 0));
     }
     return text(404, QStringLiteral("unknown control %1 %2\n").arg(QString::fromLatin1(request.method), request.path));

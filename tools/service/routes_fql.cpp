@@ -21,7 +21,7 @@ QByteArray dropField(const QByteArray &xml, const QString &field)
         if (at < 0)
             break;
         const char next = at + open.size() < xml.size() ? xml.at(at + open.size()) : '\0';
-        if (next != '>' && next != '/' && next != ' ') {   // a longer name that starts alike
+        if (next != '>' && next != '/' && next != ' ') { // a longer name that starts alike
             out += xml.mid(from, at + open.size() - from);
             from = at + open.size();
             continue;

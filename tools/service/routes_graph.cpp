@@ -23,8 +23,8 @@ ServiceAnswer tokenError(TokenBook::State state)
     ServiceAnswer answer = json(400, missing ? graphjson::missingTokenError() : graphjson::invalidTokenError());
     const QString message = missing ? graphjson::missingTokenMessage() : graphjson::invalidTokenMessage();
     answer.headers.append({"WWW-Authenticate", "OAuth \"Facebook Platform\" \""
-                                                   + QByteArray(missing ? "invalid_request" : "invalid_token")
-                                                   + "\" \"" + message.toUtf8() + "\""});
+                                                   + QByteArray(missing ? "invalid_request" : "invalid_token") + "\" \""
+                                                   + message.toUtf8() + "\""});
     return answer;
 }
 

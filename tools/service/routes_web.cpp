@@ -31,7 +31,8 @@ ServiceAnswer dialogError(const QString &text)
 QString nameOf(const ServiceDatabase &db, const QString &id)
 {
     QSqlQuery query(db.reader());
-    query.prepare(QStringLiteral("SELECT name FROM \"user\" WHERE uid = ? UNION ALL SELECT name FROM page WHERE page_id = ?"));
+    query.prepare(
+        QStringLiteral("SELECT name FROM \"user\" WHERE uid = ? UNION ALL SELECT name FROM page WHERE page_id = ?"));
     query.bindValue(0, id.toLongLong());
     query.bindValue(1, id.toLongLong());
     return query.exec() && query.next() ? query.value(0).toString() : QString();
@@ -49,21 +50,25 @@ ServiceAnswer Service::web(const ServiceRequest &request, bool *handled)
     if (path == QLatin1String("/dialog/oauth/confirm"))
         return oauthConfirm(request);
     if (path == QLatin1String("/connect/login_success.html"))
-        return ServiceAnswer::html(200, webpages::plain(QStringLiteral("Success"),
-            {QStringLiteral("SECURITY WARNING: Please treat the URL above as you would your password and "
-                            "do not share it with anyone.")}));
+        return ServiceAnswer::html(
+            200, webpages::plain(
+                     QStringLiteral("Success"),
+                     {QStringLiteral("SECURITY WARNING: Please treat the URL above as you would your password and "
+                                     "do not share it with anyone.")}));
     if (path == QLatin1String("/login_failure.html"))
-        return ServiceAnswer::html(200, webpages::plain(QStringLiteral("Login failed"),
-            {QStringLiteral("The sign-in did not complete.")}));
+        return ServiceAnswer::html(
+            200, webpages::plain(QStringLiteral("Login failed"), {QStringLiteral("The sign-in did not complete.")}));
     if (path == QLatin1String("/sharer/sharer.php"))
-        return ServiceAnswer::html(200, webpages::plain(QStringLiteral("Share a link"),
-            {QStringLiteral("Link: ") + formValue(params, QStringLiteral("u")),
-             QStringLiteral("Title: ") + formValue(params, QStringLiteral("t"))}));
+        return ServiceAnswer::html(
+            200, webpages::plain(QStringLiteral("Share a link"),
+                                 {QStringLiteral("Link: ") + formValue(params, QStringLiteral("u")),
+                                  QStringLiteral("Title: ") + formValue(params, QStringLiteral("t"))}));
     if (path == QLatin1String("/profile.php")) {
         const QString id = formValue(params, QStringLiteral("id"));
         const QString name = nameOf(m_database, id);
-        return ServiceAnswer::html(name.isEmpty() ? 404 : 200, webpages::plain(
-            name.isEmpty() ? QStringLiteral("Profile not found") : name, {QStringLiteral("Profile ") + id}));
+        return ServiceAnswer::html(name.isEmpty() ? 404 : 200,
+                                   webpages::plain(name.isEmpty() ? QStringLiteral("Profile not found") : name,
+                                                   {QStringLiteral("Profile ") + id}));
     }
     if (path == QLatin1String("/album.php") || path == QLatin1String("/photo.php")) {
         const bool album = path == QLatin1String("/album.php");
@@ -78,10 +83,14 @@ ServiceAnswer Service::web(const ServiceRequest &request, bool *handled)
     }
     if (path == QLatin1String("/")) {
         const GeneratedFacts &facts = m_database.facts();
-        return ServiceAnswer::html(200, webpages::plain(QStringLiteral("Local photo network service"), {
-            QStringLiteral("Signed-in user: %1 (%2)").arg(facts.me.name).arg(facts.me.uid),
-            QStringLiteral("%1 people, %2 pages, %3 albums, %4 photos.")
-                .arg(facts.users).arg(facts.pages).arg(facts.albums).arg(facts.photos)}));
+        return ServiceAnswer::html(
+            200, webpages::plain(QStringLiteral("Local photo network service"),
+                                 {QStringLiteral("Signed-in user: %1 (%2)").arg(facts.me.name).arg(facts.me.uid),
+                                  QStringLiteral("%1 people, %2 pages, %3 albums, %4 photos.")
+                                      .arg(facts.users)
+                                      .arg(facts.pages)
+                                      .arg(facts.albums)
+                                      .arg(facts.photos)}));
     }
     *handled = false;
     return {};
@@ -92,8 +101,7 @@ ServiceAnswer Service::oauthDialog(const ServiceRequest &request)
     const FormPairs params = request.params();
     webpages::SignInForm form{formValue(params, QStringLiteral("client_id")),
                               formValue(params, QStringLiteral("redirect_uri")),
-                              formValue(params, QStringLiteral("state")),
-                              formValue(params, QStringLiteral("scope")),
+                              formValue(params, QStringLiteral("state")), formValue(params, QStringLiteral("scope")),
                               formValue(params, QStringLiteral("display"))};
     if (form.clientId != m_settings.appId)
         return dialogError(QStringLiteral("Invalid App ID: %1").arg(form.clientId));
@@ -123,12 +131,12 @@ ServiceAnswer Service::oauthConfirm(const ServiceRequest &request)
     const QByteArray stateSuffix = state.isEmpty() ? QByteArray() : "&state=" + encodeFormValue(state);
     if (formValue(params, QStringLiteral("decision")) == QLatin1String("allow")) {
         const QString token = m_tokens.issue(m_database.facts().me.uid);
-        return ServiceAnswer::redirect(target + "#access_token=" + token.toUtf8() + "&expires_in=0"
-                                       + stateSuffix);
+        return ServiceAnswer::redirect(target + "#access_token=" + token.toUtf8() + "&expires_in=0" + stateSuffix);
     }
     if (m_settings.cancelToFailure)
         return ServiceAnswer::redirect(m_base.toUtf8() + "/login_failure.html");
     return ServiceAnswer::redirect(target + (target.contains('?') ? "&" : "?")
                                    + "error_reason=user_denied&error=access_denied"
-                                     "&error_description=The+user+denied+your+request." + stateSuffix);
+                                     "&error_description=The+user+denied+your+request."
+                                   + stateSuffix);
 }

@@ -2,10 +2,8 @@
 
 #include "webpages.h"
 
-Service::Service(const DataSetConfig &config, const ServiceSettings &settings)
-    : m_config(config), m_settings(settings)
-{
-}
+Service::Service(const DataSetConfig &config, const ServiceSettings &settings) : m_config(config), m_settings(settings)
+{}
 
 Service::~Service() = default;
 
@@ -24,7 +22,8 @@ bool Service::rebuild(const DataSetConfig &config, QString *error)
     if (!m_database.build(config, m_base, error))
         return false;
     m_config = config;
-    m_images = std::make_unique<ImageMaker>(m_settings.cacheDir, config.fingerprint(), qint64(m_settings.photoKib) * 1024);
+    m_images =
+        std::make_unique<ImageMaker>(m_settings.cacheDir, config.fingerprint(), qint64(m_settings.photoKib) * 1024);
     return true;
 }
 

@@ -15,11 +15,11 @@
 struct ServiceSettings
 {
     QString appId = QStringLiteral("152369014528707");
-    bool cancelToFailure = false;    // "Cancel" in the dialog ends at /login_failure.html
-    bool alreadyAuthorized = false;  // the dialog hands out a token at once, as for a user who allowed before
-    int fqlErrorStatus = 200;        // HTTP status of error_response answers
-    QString cacheDir;                // picture cache; empty = none
-    int photoKib = 0;                // > 0: full-size photos are served padded to this many KiB
+    bool cancelToFailure = false;   // "Cancel" in the dialog ends at /login_failure.html
+    bool alreadyAuthorized = false; // the dialog hands out a token at once, as for a user who allowed before
+    int fqlErrorStatus = 200;       // HTTP status of error_response answers
+    QString cacheDir;               // picture cache; empty = none
+    int photoKib = 0;               // > 0: full-size photos are served padded to this many KiB
 };
 
 // The emulated service: every host's paths answered from one data set. Knows nothing of sockets;

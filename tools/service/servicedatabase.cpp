@@ -67,8 +67,8 @@ bool ServiceDatabase::build(const DataSetConfig &config, const QString &base, QS
     const int generation = ++g_generation;
     sqlite3_int64 size = 0;
     GeneratedFacts facts;
-    unsigned char *image = generateImage(config, base, QStringLiteral("kivra-service-writer-%1").arg(generation),
-                                         &facts, &size, error);
+    unsigned char *image =
+        generateImage(config, base, QStringLiteral("kivra-service-writer-%1").arg(generation), &facts, &size, error);
     if (!image)
         return false;
 
@@ -139,9 +139,7 @@ std::optional<PictureSet> ServiceDatabase::pictures(qint64 id) const
                 return std::nullopt;
             const qint64 albumIndex = query.value(0).toString().section(QLatin1Char('_'), 1).toLongLong() - 100000;
             const qint64 owner = query.value(1).toLongLong();
-            const auto file = [&](char letter) {
-                return fileaddress::photo(m_base, albumIndex, id, owner, letter);
-            };
+            const auto file = [&](char letter) { return fileaddress::photo(m_base, albumIndex, id, owner, letter); };
             return PictureSet{file('t'), file('s'), file('s'), file('n'), false};
         }
     }
@@ -154,9 +152,9 @@ std::optional<PhotoFacts> ServiceDatabase::photoFacts(qint64 objectId) const
 {
     QSqlQuery query(reader());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT a.aid, p.position, a.photo_count, p.src_big_width, p.src_big_height FROM photo p "
-        "JOIN album a ON a.aid = p.aid WHERE p.object_id = ?"));
+    query.prepare(
+        QStringLiteral("SELECT a.aid, p.position, a.photo_count, p.src_big_width, p.src_big_height FROM photo p "
+                       "JOIN album a ON a.aid = p.aid WHERE p.object_id = ?"));
     query.bindValue(0, objectId);
     if (query.exec() && query.next()) {
         return PhotoFacts{query.value(0).toString().section(QLatin1Char('_'), 1).toLongLong() - 100000,

@@ -22,7 +22,7 @@ struct PictureSet
 struct PhotoFacts
 {
     qint64 albumNumber = 0;
-    int position = 0;          // 0 for the stand-in picture of an album without photos
+    int position = 0; // 0 for the stand-in picture of an album without photos
     int photoCount = 0;
     int bigWidth = 960;
     int bigHeight = 720;

@@ -36,8 +36,8 @@ const char kDescription[] =
     "GET /_control/fault (list), POST /_control/settings?cancel=failure|redirect&fql_error_status=200|400,\n"
     "POST /_control/token (a new valid token), POST /_control/hostile?kind=..., GET /_control/stats.";
 
-bool readNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int min, int max,
-                int *out, QString *message)
+bool readNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int min, int max, int *out,
+                QString *message)
 {
     if (!parser.isSet(option))
         return true;
@@ -45,7 +45,10 @@ bool readNumber(const QCommandLineParser &parser, const QCommandLineOption &opti
     const int value = parser.value(option).toInt(&ok);
     if (!ok || value < min || value > max) {
         *message = QStringLiteral("--%1 wants a number from %2 to %3, not \"%4\"")
-                       .arg(option.names().constFirst()).arg(min).arg(max).arg(parser.value(option));
+                       .arg(option.names().constFirst())
+                       .arg(min)
+                       .arg(max)
+                       .arg(parser.value(option));
         return false;
     }
     *out = value;
@@ -63,32 +66,68 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption preset(QStringLiteral("preset"), QStringLiteral("Data set size: small or large (default small)."), QStringLiteral("name"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the data set (default 1)."), QStringLiteral("n"));
-    const QCommandLineOption friends(QStringLiteral("friends"), QStringLiteral("Number of friends."), QStringLiteral("n"));
-    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Number of liked pages."), QStringLiteral("n"));
-    const QCommandLineOption albums(QStringLiteral("albums"), QStringLiteral("Albums shared among friends and pages."), QStringLiteral("n"));
-    const QCommandLineOption maxPhotos(QStringLiteral("max-photos"), QStringLiteral("Most photos of an ordinary album."), QStringLiteral("n"));
-    const QCommandLineOption bigAlbums(QStringLiteral("big-albums"), QStringLiteral("Number of big albums."), QStringLiteral("n"));
-    const QCommandLineOption bigPhotos(QStringLiteral("big-album-photos"), QStringLiteral("Photos of each big album."), QStringLiteral("n"));
-    const QCommandLineOption tied(QStringLiteral("tied-modified"), QStringLiteral("Albums in runs of n sharing one modification time (default 0: none)."), QStringLiteral("n"));
-    const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Add hostile content (repeatable)."), QStringLiteral("kind"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Misbehave: kind[,key=value...] (repeatable)."), QStringLiteral("rule"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."), QStringLiteral("n"));
-    const QCommandLineOption endpoints(QStringLiteral("endpoints"), QStringLiteral("Write an endpoints.ini for Kivra to this path."), QStringLiteral("path"));
-    const QCommandLineOption appId(QStringLiteral("app-id"), QStringLiteral("Application identifier the dialog accepts (default 152369014528707)."), QStringLiteral("id"));
-    const QCommandLineOption token(QStringLiteral("token"), QStringLiteral("Use this as the printed sample token instead of a random one."), QStringLiteral("token"));
-    const QCommandLineOption authorized(QStringLiteral("authorized"), QStringLiteral("The sign-in dialog hands out a token at once, as for a user who allowed the program before."));
-    const QCommandLineOption cancelFailure(QStringLiteral("cancel-to-failure"), QStringLiteral("Cancel in the dialog ends at /login_failure.html."));
-    const QCommandLineOption errorStatus(QStringLiteral("fql-error-status"), QStringLiteral("HTTP status of error_response answers: 200 (default) or 400."), QStringLiteral("status"));
-    const QCommandLineOption cacheDir(QStringLiteral("cache-dir"), QStringLiteral("Picture cache (default $XDG_CACHE_HOME/kivra-service)."), QStringLiteral("path"));
-    const QCommandLineOption photoKib(QStringLiteral("photo-kib"), QStringLiteral("Pad every full-size photo (src_big) to a JPEG of n KiB; one drawn larger stays as drawn (default: as drawn, about 36 KiB)."), QStringLiteral("n"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption preset(QStringLiteral("preset"),
+                                    QStringLiteral("Data set size: small or large (default small)."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the data set (default 1)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption friends(QStringLiteral("friends"), QStringLiteral("Number of friends."),
+                                     QStringLiteral("n"));
+    const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Number of liked pages."),
+                                   QStringLiteral("n"));
+    const QCommandLineOption albums(QStringLiteral("albums"), QStringLiteral("Albums shared among friends and pages."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption maxPhotos(QStringLiteral("max-photos"),
+                                       QStringLiteral("Most photos of an ordinary album."), QStringLiteral("n"));
+    const QCommandLineOption bigAlbums(QStringLiteral("big-albums"), QStringLiteral("Number of big albums."),
+                                       QStringLiteral("n"));
+    const QCommandLineOption bigPhotos(QStringLiteral("big-album-photos"), QStringLiteral("Photos of each big album."),
+                                       QStringLiteral("n"));
+    const QCommandLineOption tied(
+        QStringLiteral("tied-modified"),
+        QStringLiteral("Albums in runs of n sharing one modification time (default 0: none)."), QStringLiteral("n"));
+    const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Add hostile content (repeatable)."),
+                                     QStringLiteral("kind"));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("Misbehave: kind[,key=value...] (repeatable)."),
+                                   QStringLiteral("rule"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: a free one)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption endpoints(QStringLiteral("endpoints"),
+                                       QStringLiteral("Write an endpoints.ini for Kivra to this path."),
+                                       QStringLiteral("path"));
+    const QCommandLineOption appId(
+        QStringLiteral("app-id"),
+        QStringLiteral("Application identifier the dialog accepts (default 152369014528707)."), QStringLiteral("id"));
+    const QCommandLineOption token(QStringLiteral("token"),
+                                   QStringLiteral("Use this as the printed sample token instead of a random one."),
+                                   QStringLiteral("token"));
+    const QCommandLineOption authorized(
+        QStringLiteral("authorized"),
+        QStringLiteral("The sign-in dialog hands out a token at once, as for a user who allowed the program before."));
+    const QCommandLineOption cancelFailure(QStringLiteral("cancel-to-failure"),
+                                           QStringLiteral("Cancel in the dialog ends at /login_failure.html."));
+    const QCommandLineOption errorStatus(QStringLiteral("fql-error-status"),
+                                         QStringLiteral("HTTP status of error_response answers: 200 (default) or 400."),
+                                         QStringLiteral("status"));
+    const QCommandLineOption cacheDir(QStringLiteral("cache-dir"),
+                                      QStringLiteral("Picture cache (default $XDG_CACHE_HOME/kivra-service)."),
+                                      QStringLiteral("path"));
+    const QCommandLineOption photoKib(QStringLiteral("photo-kib"),
+                                      QStringLiteral("Pad every full-size photo (src_big) to a JPEG of n KiB; one "
+                                                     "drawn larger stays as drawn (default: as drawn, about 36 KiB)."),
+                                      QStringLiteral("n"));
     const QCommandLineOption noCache(QStringLiteral("no-cache"), QStringLiteral("Keep no picture cache on disk."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
-    const QCommandLineOption exitWhenReady(QStringLiteral("exit-when-ready"), QStringLiteral("Exit once ready (after the two lines): times the start-up."));
-    parser.addOptions({help, preset, seed, friends, pages, albums, maxPhotos, bigAlbums, bigPhotos, tied, hostile,
-                       fault, port, endpoints, appId, token, authorized, cancelFailure, errorStatus, cacheDir, photoKib, noCache, verbose, exitWhenReady});
+    const QCommandLineOption exitWhenReady(
+        QStringLiteral("exit-when-ready"),
+        QStringLiteral("Exit once ready (after the two lines): times the start-up."));
+    parser.addOptions({help,        preset,    seed,      friends, pages,      albums,
+                       maxPhotos,   bigAlbums, bigPhotos, tied,    hostile,    fault,
+                       port,        endpoints, appId,     token,   authorized, cancelFailure,
+                       errorStatus, cacheDir,  photoKib,  noCache, verbose,    exitWhenReady});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return ParseResult::Error;
@@ -109,18 +148,17 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
     int seedValue = int(out.config.seed);
     int portValue = 0;
     int statusValue = 200;
-    const bool numbersOk =
-        readNumber(parser, seed, 0, 2147483647, &seedValue, message)
-        && readNumber(parser, friends, 0, 50000, &out.config.friends, message)
-        && readNumber(parser, pages, 0, 50000, &out.config.pages, message)
-        && readNumber(parser, albums, 0, 1000000, &out.config.albums, message)
-        && readNumber(parser, maxPhotos, 1, 99999, &out.config.maxPhotos, message)
-        && readNumber(parser, bigAlbums, 0, 1000, &out.config.bigAlbums, message)
-        && readNumber(parser, bigPhotos, 1, 99999, &out.config.bigAlbumPhotos, message)
-        && readNumber(parser, tied, 0, 1000000, &out.config.tiedModified, message)
-        && readNumber(parser, port, 0, 65535, &portValue, message)
-        && readNumber(parser, errorStatus, 200, 400, &statusValue, message)
-        && readNumber(parser, photoKib, 1, 65536, &out.settings.photoKib, message);
+    const bool numbersOk = readNumber(parser, seed, 0, 2147483647, &seedValue, message)
+                           && readNumber(parser, friends, 0, 50000, &out.config.friends, message)
+                           && readNumber(parser, pages, 0, 50000, &out.config.pages, message)
+                           && readNumber(parser, albums, 0, 1000000, &out.config.albums, message)
+                           && readNumber(parser, maxPhotos, 1, 99999, &out.config.maxPhotos, message)
+                           && readNumber(parser, bigAlbums, 0, 1000, &out.config.bigAlbums, message)
+                           && readNumber(parser, bigPhotos, 1, 99999, &out.config.bigAlbumPhotos, message)
+                           && readNumber(parser, tied, 0, 1000000, &out.config.tiedModified, message)
+                           && readNumber(parser, port, 0, 65535, &portValue, message)
+                           && readNumber(parser, errorStatus, 200, 400, &statusValue, message)
+                           && readNumber(parser, photoKib, 1, 65536, &out.settings.photoKib, message);
     if (!numbersOk)
         return ParseResult::Error;
     if (statusValue != 200 && statusValue != 400) {
@@ -144,7 +182,7 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
         out.settings.appId = parser.value(appId);
     out.settings.cancelToFailure = parser.isSet(cancelFailure);
     out.settings.alreadyAuthorized = parser.isSet(authorized);
-    out.settings.cacheDir = parser.isSet(noCache) ? QString()
+    out.settings.cacheDir = parser.isSet(noCache)    ? QString()
                             : parser.isSet(cacheDir) ? parser.value(cacheDir)
                                                      : defaultCacheDir();
     out.endpointsPath = parser.value(endpoints);

@@ -26,13 +26,13 @@ const QStringList &edgePeople()
 const QStringList &firstNames()
 {
     static const QStringList list = {
-        QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("Chloé"), QStringLiteral("David"),
-        QStringLiteral("Emma"), QStringLiteral("Felix"), QStringLiteral("Grace"), QStringLiteral("Hugo"),
-        QStringLiteral("Ines"), QStringLiteral("Jonas"), QStringLiteral("Kira"), QStringLiteral("Liam"),
-        QStringLiteral("Mia"), QStringLiteral("Noah"), QStringLiteral("Olivia"), QStringLiteral("Paul"),
-        QStringLiteral("Quinn"), QStringLiteral("Rosa"), QStringLiteral("Sam"), QStringLiteral("Tess"),
-        QStringLiteral("Umar"), QStringLiteral("Vera"), QStringLiteral("Will"), QStringLiteral("Xenia"),
-        QStringLiteral("Yusuf"), QStringLiteral("Zara"), QStringLiteral("Björn"), QStringLiteral("Renée"),
+        QStringLiteral("Anna"),  QStringLiteral("Ben"),   QStringLiteral("Chloé"),  QStringLiteral("David"),
+        QStringLiteral("Emma"),  QStringLiteral("Felix"), QStringLiteral("Grace"),  QStringLiteral("Hugo"),
+        QStringLiteral("Ines"),  QStringLiteral("Jonas"), QStringLiteral("Kira"),   QStringLiteral("Liam"),
+        QStringLiteral("Mia"),   QStringLiteral("Noah"),  QStringLiteral("Olivia"), QStringLiteral("Paul"),
+        QStringLiteral("Quinn"), QStringLiteral("Rosa"),  QStringLiteral("Sam"),    QStringLiteral("Tess"),
+        QStringLiteral("Umar"),  QStringLiteral("Vera"),  QStringLiteral("Will"),   QStringLiteral("Xenia"),
+        QStringLiteral("Yusuf"), QStringLiteral("Zara"),  QStringLiteral("Björn"),  QStringLiteral("Renée"),
     };
     return list;
 }
@@ -40,12 +40,12 @@ const QStringList &firstNames()
 const QStringList &lastNames()
 {
     static const QStringList list = {
-        QStringLiteral("Adams"), QStringLiteral("Berger"), QStringLiteral("Costa"), QStringLiteral("Dubois"),
-        QStringLiteral("Evans"), QStringLiteral("Fischer"), QStringLiteral("García"), QStringLiteral("Hansen"),
-        QStringLiteral("Ito"), QStringLiteral("Jensen"), QStringLiteral("Kowalski"), QStringLiteral("Larsen"),
+        QStringLiteral("Adams"),  QStringLiteral("Berger"),   QStringLiteral("Costa"),    QStringLiteral("Dubois"),
+        QStringLiteral("Evans"),  QStringLiteral("Fischer"),  QStringLiteral("García"),   QStringLiteral("Hansen"),
+        QStringLiteral("Ito"),    QStringLiteral("Jensen"),   QStringLiteral("Kowalski"), QStringLiteral("Larsen"),
         QStringLiteral("Müller"), QStringLiteral("Nakamura"), QStringLiteral("O'Connor"), QStringLiteral("Peters"),
-        QStringLiteral("Rossi"), QStringLiteral("Schmidt"), QStringLiteral("Tanaka"), QStringLiteral("Ueda"),
-        QStringLiteral("Vogel"), QStringLiteral("Weber"), QStringLiteral("Young"), QStringLiteral("Zimmermann"),
+        QStringLiteral("Rossi"),  QStringLiteral("Schmidt"),  QStringLiteral("Tanaka"),   QStringLiteral("Ueda"),
+        QStringLiteral("Vogel"),  QStringLiteral("Weber"),    QStringLiteral("Young"),    QStringLiteral("Zimmermann"),
     };
     return list;
 }
@@ -53,14 +53,10 @@ const QStringList &lastNames()
 const QStringList &edgePages()
 {
     static const QStringList list = {
-        QStringLiteral("100% Pure Juice"),
-        QStringLiteral("Snake_Case Fans"),
-        QStringLiteral("[Indie] Records"),
-        QStringLiteral("Café Zoë's"),
-        QStringLiteral("Москва Today"),
-        QStringLiteral("東京 Photo Club"),
-        QStringLiteral("The \"Quoted\" Page"),
-        QStringLiteral("Ampersand & Co <Ltd>"),
+        QStringLiteral("100% Pure Juice"),     QStringLiteral("Snake_Case Fans"),
+        QStringLiteral("[Indie] Records"),     QStringLiteral("Café Zoë's"),
+        QStringLiteral("Москва Today"),        QStringLiteral("東京 Photo Club"),
+        QStringLiteral("The \"Quoted\" Page"), QStringLiteral("Ampersand & Co <Ltd>"),
     };
     return list;
 }
@@ -68,10 +64,10 @@ const QStringList &edgePages()
 const QStringList &pageWords()
 {
     static const QStringList list = {
-        QStringLiteral("City"), QStringLiteral("Photo"), QStringLiteral("Music"), QStringLiteral("Bakery"),
-        QStringLiteral("Garden"), QStringLiteral("Cycling"), QStringLiteral("Theatre"), QStringLiteral("Coffee"),
-        QStringLiteral("Travel"), QStringLiteral("Science"), QStringLiteral("Museum"), QStringLiteral("Football"),
-        QStringLiteral("Jazz"), QStringLiteral("Books"), QStringLiteral("Wildlife"), QStringLiteral("Design"),
+        QStringLiteral("City"),   QStringLiteral("Photo"),   QStringLiteral("Music"),    QStringLiteral("Bakery"),
+        QStringLiteral("Garden"), QStringLiteral("Cycling"), QStringLiteral("Theatre"),  QStringLiteral("Coffee"),
+        QStringLiteral("Travel"), QStringLiteral("Science"), QStringLiteral("Museum"),   QStringLiteral("Football"),
+        QStringLiteral("Jazz"),   QStringLiteral("Books"),   QStringLiteral("Wildlife"), QStringLiteral("Design"),
     };
     return list;
 }
@@ -145,12 +141,9 @@ const QStringList &captions()
 const QStringList &cities()
 {
     static const QStringList list = {
-        QStringLiteral("Berlin|Berlin|Germany|10115"),
-        QStringLiteral("Lyon|Rhône-Alpes|France|69001"),
-        QStringLiteral("Portland|Oregon|United States|97201"),
-        QStringLiteral("Kyoto|Kyoto|Japan|600-8216"),
-        QStringLiteral("São Paulo|São Paulo|Brazil|01000-000"),
-        QStringLiteral("Dublin|Dublin|Ireland|D02"),
+        QStringLiteral("Berlin|Berlin|Germany|10115"),          QStringLiteral("Lyon|Rhône-Alpes|France|69001"),
+        QStringLiteral("Portland|Oregon|United States|97201"),  QStringLiteral("Kyoto|Kyoto|Japan|600-8216"),
+        QStringLiteral("São Paulo|São Paulo|Brazil|01000-000"), QStringLiteral("Dublin|Dublin|Ireland|D02"),
     };
     return list;
 }
