@@ -8,7 +8,7 @@ BUILD_DIR=${KIVRA_FUZZ_BUILD_DIR:-build-fuzz}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVRA_FUZZ=ON \
     -DKIVRA_BUILD_TESTS=OFF -DKIVRA_BUILD_BENCH=OFF >/dev/null
-for target in json_fuzz fql_fuzz pagecommand_fuzz; do
+for target in json_fuzz fql_fuzz pagecommand_fuzz collagedata_fuzz; do
     cmake --build "$BUILD_DIR" --target "$target"
     corpus="fuzz/corpus/${target%_fuzz}"
     # A scratch copy, so that what the run finds does not land in the checkout.

@@ -10,7 +10,7 @@ PACKAGES="cmake ninja-build g++ ccache pkg-config
   qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool dbus gnome-keyring libsecret-tools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy clazy
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev"
 missing=
