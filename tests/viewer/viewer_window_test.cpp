@@ -135,19 +135,19 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // Ticking a box selects its photo; unticking it clears it.
     clickInPage(QStringLiteral("#checkbox_3"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(3).selected == QLatin1String("1"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(3).selected; }));
     clickInPage(QStringLiteral("#checkbox_4"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("1"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected; }));
     clickInPage(QStringLiteral("#checkbox_4"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("0"); }));
-    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnShare"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == false; }));
+    QMenu *menu = viewer->openActionMenu(ViewerMenu::Share);
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral(" Selected..."));
     EXPECT_TRUE(menu->actions().at(0)->isEnabled());
     EXPECT_TRUE(menu->actions().at(1)->isEnabled()); // This Page: not every photo is shown
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" All %1...").arg(total));
     menu->hide();
-    viewer->runMenuItem(QStringLiteral("ctDropMenu1"), QStringLiteral(" Selected..."));
+    triggerMenuItem(menu, QStringLiteral(" Selected..."));
     EXPECT_EQ(messageBox.shown.value(0), QStringLiteral("Creating an HTML page is not available yet."));
 
     // The page's Show Next adds the next ten rows before the Show Next row.
@@ -179,12 +179,12 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
     saveAll->click();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
-                           [](const PhotoTableRow &row) { return row.selected == QLatin1String("1"); });
+                           [](const PhotoTableRow &row) { return row.selected; });
     }));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('input[id^=checkbox_]:checked').length")), total);
     clickInPage(QStringLiteral("#checkbox_0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saveAll->isChecked(); }));
-    EXPECT_EQ(viewer->PhotoTable().at(0).selected, QStringLiteral("0"));
+    EXPECT_FALSE(viewer->PhotoTable().at(0).selected);
     clickInPage(QStringLiteral("#checkbox_0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return saveAll->isChecked(); }));
 }
@@ -304,7 +304,7 @@ TEST_F(ViewerWindowTest, OnePhotoAlbum)
     EXPECT_FALSE(evaluate(view(), QStringLiteral("!!document.getElementById('ShowNext')")).toBool());
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")), 2);
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")), 7);
-    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    QMenu *menu = viewer->openActionMenu(ViewerMenu::Download);
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" This One..."));
     EXPECT_FALSE(menu->actions().at(0)->isEnabled());
     EXPECT_FALSE(menu->actions().at(1)->isEnabled());
@@ -384,7 +384,7 @@ TEST_F(ViewerWindowTest, ClosingWhileRowsGoOntoThePage)
         host->closeViewer();
     });
     viewer->showAll();
-    ASSERT_EQ(closes, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }));
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     EXPECT_EQ(host->viewer(), nullptr);
