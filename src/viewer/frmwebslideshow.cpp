@@ -239,8 +239,9 @@ void frmWebSlideShow::connectControls()
 
 frmWebSlideShow::~frmWebSlideShow()
 {
-    // Page answers that come while the view goes find the window closing.
+    // Page answers that come while the view goes find the window closing and the grid stopped.
     m_closing = true;
+    m_grid->stop();
     // The page before the view's profile users go: the view owns it and goes with this window.
     if (m_ownPreview)
         m_ownPreview->closePreview();
@@ -349,6 +350,7 @@ void frmWebSlideShow::closeEvent(QCloseEvent *event)
     // end, and the window is deleted once control is back in the event loop.
     m_closing = true;
     m_stopRequested = true;
+    m_grid->stop();
     // The busy window of a load or a set that will not finish now.
     if (std::exchange(m_owesCloseBusy, false) && m_parts.busy)
         m_parts.busy->closeBusy();

@@ -55,8 +55,9 @@ public:
     // window loads (album loading prepares the viewer a while before it shows it).
     void preloadBasePage();
     // Loads the window without waiting: titles, neighbour albums, the grid page and its first set
-    // of rows; then `loaded` (the window shows itself there). Nothing once the window closed.
-    void FormLoad(std::function<void()> loaded = {});
+    // of rows; then `then` (the window shows itself there) and loaded(). Nothing once the window
+    // closed.
+    void FormLoad(std::function<void()> then = {});
 
     const QList<PhotoTableRow> &PhotoTable() const { return m_model.photos(); }
     const QList<PhotoTableRow> &ShownPhotoTable() const { return m_model.shown(); }
@@ -110,6 +111,8 @@ public:
     QProgressBar *ProgressBar() const;
 
 Q_SIGNALS:
+    // FormLoad has finished: the first rows are on the page (or failed to get there).
+    void loaded();
     // Once the window has closed and unloaded.
     void unloaded();
 

@@ -70,7 +70,7 @@ void frmWebSlideShow::preloadBasePage()
     m_grid->preload();
 }
 
-void frmWebSlideShow::FormLoad(std::function<void()> loaded)
+void frmWebSlideShow::FormLoad(std::function<void()> then)
 {
     BuildAlbumTitle(false);
     const QString count = Pages::ViewerGridTitle(m_model.photoCount());
@@ -85,12 +85,13 @@ void frmWebSlideShow::FormLoad(std::function<void()> loaded)
     // Nothing takes input until the first rows are on the page, as when the load held the window.
     m_owesCloseBusy = true;
     SetControlsEnabled(false);
-    buildGrid([this, loaded = std::move(loaded)](bool) {
+    buildGrid([this, then = std::move(then)](bool) {
         SetControlsEnabled(true);
         if (std::exchange(m_owesCloseBusy, false) && m_parts.busy)
             m_parts.busy->closeBusy();
-        if (loaded)
-            loaded();
+        if (then)
+            then();
+        emit loaded();
     });
 }
 

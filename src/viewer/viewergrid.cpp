@@ -24,21 +24,6 @@ namespace {
 // cannot hold the viewer busy for ever.
 constexpr int kPageLimitMs = 30000;
 
-// A page callback that runs `then` once: with the answer, or with nothing when none came within
-// the page limit; never once `context` is gone.
-ProgramPage::Done AnswerWithin(QObject *context, std::function<void(std::optional<QVariant>)> then)
-{
-    auto pending = std::make_shared<std::function<void(std::optional<QVariant>)>>(std::move(then));
-    auto once = [pending, guard = QPointer<QObject>(context)](const std::optional<QVariant> &answer) {
-        if (!*pending || !guard)
-            return;
-        const auto step = std::exchange(*pending, {});
-        step(answer);
-    };
-    QTimer::singleShot(kPageLimitMs, context, [once] { once(std::nullopt); });
-    return [once](const QVariant &answer) { once(answer); };
-}
-
 bool WriteText(const QString &path, const QString &html, QString *error)
 {
     QFile file(path);
@@ -55,6 +40,26 @@ bool WriteText(const QString &path, const QString &html, QString *error)
 ViewerGrid::ViewerGrid(ViewerModel &model, QWebEngineView *view, const AppState *state, Log log, QObject *parent)
     : QObject(parent), m_model(model), m_view(view), m_state(state), m_log(std::move(log))
 {}
+
+// A page callback that runs `then` once: with the answer, or with nothing when none came within
+// the page limit; never once the grid stopped or went.
+ProgramPage::Done ViewerGrid::answerWithin(std::function<void(std::optional<QVariant>)> then)
+{
+    auto pending = std::make_shared<std::function<void(std::optional<QVariant>)>>(std::move(then));
+    auto once = [pending, guard = QPointer<ViewerGrid>(this)](const std::optional<QVariant> &answer) {
+        if (!*pending || !guard || guard->m_stopped)
+            return;
+        const auto step = std::exchange(*pending, {});
+        step(answer);
+    };
+    QTimer::singleShot(kPageLimitMs, this, [once] { once(std::nullopt); });
+    return [once](const QVariant &answer) { once(answer); };
+}
+
+void ViewerGrid::stop()
+{
+    m_stopped = true;
+}
 
 ProgramPage *ViewerGrid::page() const
 {
@@ -93,7 +98,7 @@ void ViewerGrid::startBasePage()
     m_basePageDone = connect(target, &QWebEnginePage::loadFinished, this, [this, path](bool ok) {
         disconnect(m_basePageDone);
         QFile::remove(path);
-        if (m_basePage != BasePage::Loading)
+        if (m_basePage != BasePage::Loading || m_stopped)
             return;
         m_basePage = ok ? BasePage::Loaded : BasePage::Failed;
         emit basePageSettled();
@@ -112,7 +117,7 @@ void ViewerGrid::useBasePage(std::function<void(bool loaded)> then)
     // Whichever comes first, the load's end or the page limit; the other finds nothing to do.
     auto pending = std::make_shared<std::function<void(bool)>>(std::move(then));
     auto settle = [this, pending] {
-        if (!*pending)
+        if (!*pending || m_stopped)
             return;
         const auto step = std::exchange(*pending, {});
         if (m_basePage == BasePage::Loading) {
@@ -169,7 +174,7 @@ void ViewerGrid::putFirstSet(const QString &printTitle, const QString &createdTe
         return;
     }
     target->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(), html, true,
-                            AnswerWithin(this, [this, printTitle, done](const std::optional<QVariant> &answer) {
+                            answerWithin([this, printTitle, done](const std::optional<QVariant> &answer) {
                                 const bool put = answer.has_value();
                                 ProgramPage *target = page();
                                 if (put && target)
@@ -223,26 +228,25 @@ void ViewerGrid::addSet(int first, int end, int shownUpTo, const std::shared_ptr
         else
             addSet(last + 1, end, last, progress, stopNow, done);
     };
-    target->insertRowsBefore(QStringLiteral("ShowNext"), html,
-                             AnswerWithin(this, [this, html, failed, added](const std::optional<QVariant> &put) {
-                                 if (put && put->toBool()) {
-                                     added();
-                                     return;
-                                 }
-                                 ProgramPage *target = page();
-                                 if (!target) {
-                                     failed();
-                                     return;
-                                 }
-                                 target->insertRowsBefore(
-                                     QStringLiteral("DateTime_1"), html,
-                                     AnswerWithin(this, [failed, added](const std::optional<QVariant> &put) {
+    target->insertRowsBefore(
+        QStringLiteral("ShowNext"), html, answerWithin([this, html, failed, added](const std::optional<QVariant> &put) {
+            if (put && put->toBool()) {
+                added();
+                return;
+            }
+            ProgramPage *target = page();
+            if (!target) {
+                failed();
+                return;
+            }
+            target->insertRowsBefore(QStringLiteral("DateTime_1"), html,
+                                     answerWithin([failed, added](const std::optional<QVariant> &put) {
                                          if (put && put->toBool())
                                              added();
                                          else
                                              failed();
                                      }));
-                             }));
+        }));
 }
 
 void ViewerGrid::finishSets(int shownUpTo, const std::function<void()> &done)
@@ -279,8 +283,8 @@ void ViewerGrid::loadFile(const QString &path, std::function<void()> done)
 {
     ProgramPage *target = page();
     auto pending = std::make_shared<std::function<void()>>(std::move(done));
-    auto settle = [pending] {
-        if (*pending)
+    auto settle = [this, pending] {
+        if (*pending && !m_stopped)
             std::exchange(*pending, {})();
     };
     connect(target, &QWebEnginePage::loadFinished, this, settle, Qt::SingleShotConnection);
@@ -293,7 +297,7 @@ bool ViewerGrid::refresh(std::function<void()> done)
     ProgramPage *target = page();
     if (!target || !m_state)
         return false;
-    target->documentHtml(AnswerWithin(this, [this, done = std::move(done)](const std::optional<QVariant> &html) {
+    target->documentHtml(answerWithin([this, done = std::move(done)](const std::optional<QVariant> &html) {
         const QString text = html ? html->toString() : QString();
         // Errors here are passed over: the page stays as it was.
         const QString path = m_state->ResourcesFolder + QStringLiteral("RefreshAlbum.html");

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "web/programpage.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-class ProgramPage;
 class QWebEngineView;
 class ViewerModel;
 struct AppState;
@@ -45,6 +47,8 @@ public:
     void saveCopy();
 
     ProgramPage *page() const;
+    // No step runs after this: the window is closing, and its page may be going.
+    void stop();
 
 Q_SIGNALS:
     // The base page being loaded has finished loading, or failed.
@@ -53,6 +57,7 @@ Q_SIGNALS:
 private:
     enum class BasePage { Idle, Loading, Loaded, Failed };
 
+    ProgramPage::Done answerWithin(std::function<void(std::optional<QVariant>)> then);
     void startBasePage();
     void useBasePage(std::function<void(bool loaded)> then);
     void takeBasePage(const std::function<void(bool loaded)> &then);
@@ -70,5 +75,6 @@ private:
     const AppState *m_state = nullptr;
     Log m_log;
     BasePage m_basePage = BasePage::Idle;
+    bool m_stopped = false;
     QMetaObject::Connection m_basePageDone;
 };
