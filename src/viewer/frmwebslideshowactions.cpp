@@ -82,11 +82,10 @@ void frmWebSlideShow::FormLoad(std::function<void()> then)
     m_maximised = true;
     applyGeometry();
     workOutNeighbours();
-    // Nothing takes input until the first rows are on the page, as when the load held the window.
+    // The window is not shown until its first rows are on the page; the main window stays as the
+    // gallery left it.
     m_owesCloseBusy = true;
-    SetControlsEnabled(false);
     buildGrid([this, then = std::move(then)](bool) {
-        SetControlsEnabled(true);
         if (std::exchange(m_owesCloseBusy, false) && m_parts.busy)
             m_parts.busy->closeBusy();
         if (then)
