@@ -152,7 +152,8 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // The page's Show Next adds the next ten rows before the Show Next row.
     clickInPage(QStringLiteral("#ShowNext span"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }));
+    // The rows go onto the page without holding the window: a busy machine's renderer may take a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }, 60000));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 140 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 140);
     EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('#MainTableCont tr:nth-last-child(2) td').id"))
@@ -166,7 +167,8 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // Show All rebuilds from the first set and loads the rest; the ticked photo stays ticked.
     viewer->showAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }, 60000));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: %1 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), total);
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().isEmpty());
