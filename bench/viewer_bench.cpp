@@ -63,8 +63,11 @@ public:
     void showViewer() override
     {
         shownAtMs = m_clock.nsecsElapsed() / 1e6;
+        // The viewer loads without waiting: its rows are on the page when it says it has loaded.
+        if (frmWebSlideShow *viewer = m_inner.viewer())
+            QObject::connect(viewer, &frmWebSlideShow::loaded, viewer,
+                             [this] { rowsAtMs = m_clock.nsecsElapsed() / 1e6; });
         m_inner.showViewer();
-        rowsAtMs = m_clock.nsecsElapsed() / 1e6;
     }
     double shownAtMs = -1;
     double rowsAtMs = -1;

@@ -93,8 +93,9 @@ int main(int argc, char *argv[])
     viewerParts.busy = &busy;
     viewerParts.internetPrompt = &internetPrompt;
     viewerParts.reporter = &reporter;
-    viewerParts.createHtmlPage = [&](frmWebSlideShow &viewer, const QString &item) {
-        ExportViewerAlbum(viewer, item, {state, publishing, reporter, &internetPrompt, connectivity, appClient.get()});
+    viewerParts.createHtmlPage = [&](ViewerActionHost &viewer, ViewerMenuAction action) {
+        ExportViewerAlbum(viewer, action,
+                          {state, publishing, reporter, &internetPrompt, connectivity, appClient.get()});
     };
     viewerParts.printPreview = [&reporter](frmWebSlideShow &viewer) {
         QString error;

@@ -16,7 +16,7 @@ struct PhotoTableRow
     QString object_id;
     QString created;
     QString src;
-    QString selected = QStringLiteral("0"); // "1" when ticked
+    bool selected = false; // ticked in the viewer
     QString link;
     QString pid;
 };

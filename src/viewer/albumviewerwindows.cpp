@@ -1,6 +1,5 @@
 #include "viewer/albumviewerwindows.h"
 
-#include "base/roles/busyindicator.h"
 #include "shell/windowhelpers.h"
 #include "viewer/frmwebslideshow.h"
 
@@ -57,18 +56,14 @@ void AlbumViewerWindows::showViewer()
 {
     if (!m_viewer)
         return;
-    QPointer<frmWebSlideShow> viewer = m_viewer;
     // The window loads before it shows, as a form does: its first rows are on the page when it
-    // appears. Loading waits on the page; the window may be closed meanwhile.
-    viewer->FormLoad();
-    if (!viewer) {
-        if (m_parts.busy)
-            m_parts.busy->closeBusy();
-        return;
-    }
-    viewer->show();
-    viewer->raise();
-    viewer->activateWindow();
-    if (viewer->isVisible() && viewer->isEnabled())
-        byteSetFocus(viewer);
+    // appears. A window closed meanwhile never shows (it closed the busy window).
+    frmWebSlideShow *viewer = m_viewer;
+    viewer->FormLoad([viewer] {
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+        if (viewer->isVisible() && viewer->isEnabled())
+            byteSetFocus(viewer);
+    });
 }

@@ -1,6 +1,7 @@
 #include "exportrun.h"
 
 #include "base/appstate.h"
+#include "base/eventbudget.h"
 #include "base/errorreport.h"
 #include "base/filehelpers.h"
 #include "base/unicodetextfile.h"
@@ -57,6 +58,8 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
 
     m_windows.setControlsEnabled(false);
     m_windows.showProgress(QStringLiteral("Creating HTML..."), int(std::max<qsizetype>(tableSize - 1, 0)));
+    // The window paints and Cancel answers about once a frame, not once a photo.
+    EventBudget budget;
     for (qsizetype row : rows) {
         const Pages::ExportPhoto &photo = album.photos.at(row);
         m_windows.setProgress(int(row), Pages::ExportProgressName(photo.srcBig.value_or(QString())));
@@ -66,13 +69,12 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
         if (m_windows.takeStopRequest())
             break;
         m_windows.setProgress(int(row + 1), Pages::ExportProgressName(photo.srcBig.value_or(QString())));
-        QCoreApplication::processEvents();
+        budget.step();
     }
     m_windows.hideProgress();
 
     QString error;
     const bool ok = WriteUnicodeTextFile(choice.SaveLocation, builder.page(), &error);
-    QCoreApplication::processEvents();
     if (!ok) {
         // Saying "Done!" and opening an old or missing file would report a failure as success.
         logProblem(QStringLiteral("WriteUnicodeTextFile"), error);

@@ -80,37 +80,70 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     const QStringList aligns = {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
     m_headerAlign = makeList("cboHeaderAlign", aligns, settings.headerAlign);
     m_footerAlign = makeList("cboFooterAlign", aligns, settings.footerAlign);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 8, 12, 12);
+    body->addWidget(label(QStringLiteral("The Options feature allows you to modify the Header/Footer of the HTML Page. "
+                                         "You can also change the Back and Fore color of the Header/Footer bands."),
+                          this));
+    body->addLayout(fieldGrid());
+    body->addLayout(buttonRow());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addLayout(body);
+
+    setSwatch(HeaderBack, settings.headerBackColor);
+    setSwatch(HeaderFore, settings.headerForeColor);
+    setSwatch(FooterBack, settings.footerBackColor);
+    setSwatch(FooterFore, settings.footerForeColor);
+
+    // A header alignment carries the footer along; the footer can then differ on its own.
+    connect(m_headerAlign, &QComboBox::activated, this, [this](int index) { m_footerAlign->setCurrentIndex(index); });
+    connect(m_line1Font, &QComboBox::activated, this, [this] { m_header->setFocus(); });
+    connect(m_footerAlign, &QComboBox::activated, this, [this] { m_header->setFocus(); });
+    connect(m_titleBar, &TitleBar::closeClicked, this, &QDialog::reject);
+
+    setFixedWidth(TwipsToPixels(9300));
+    adjustSize();
+    CenterWindow(this);
+    m_header->setFocus();
+}
+
+// A back and a fore colour swatch, each with its drop button.
+QHBoxLayout *frmHTMLHeaderFooter::swatchRow(Swatch first)
+{
+    auto *row = new QHBoxLayout;
+    for (Swatch swatch : {first, Swatch(first + 1)}) {
+        row->addWidget(label(swatch % 2 == 0 ? QStringLiteral("Back Color:") : QStringLiteral("Fore Color:"), this));
+        auto *swatchButton = new QPushButton(this);
+        swatchButton->setObjectName(QString::fromLatin1(kSwatchNames[swatch]));
+        swatchButton->setFixedSize(TwipsToPixels(600), TwipsToPixels(300));
+        swatchButton->setFlat(true);
+        swatchButton->setAutoFillBackground(true);
+        m_swatches[swatch] = swatchButton;
+        auto *drop = new QToolButton(this);
+        drop->setObjectName(QString::fromLatin1(kSwatchNames[swatch]) + QStringLiteral("DD"));
+        drop->setArrowType(Qt::DownArrow);
+        connect(drop, &QToolButton::clicked, this, [this, swatch] { chooseColour(swatch); });
+        connect(swatchButton, &QPushButton::clicked, this, [this, swatch] { chooseColour(swatch); });
+        row->addWidget(swatchButton);
+        row->addWidget(drop);
+        row->addSpacing(8);
+    }
+    row->addStretch(1);
+    return row;
+}
+
+QGridLayout *frmHTMLHeaderFooter::fieldGrid()
+{
     // The picture row has no use for the album page: shown, disabled, "None" and no path.
     QComboBox *logo = makeList("cboLogo", {QStringLiteral("Custom"), QStringLiteral("None")}, QStringLiteral("None"));
     logo->setEnabled(false);
     auto *logoPath = new QLineEdit(this);
     logoPath->setObjectName(QStringLiteral("txtLogoPath"));
     logoPath->setEnabled(false);
-
-    auto swatchRow = [this](Swatch first) {
-        auto *row = new QHBoxLayout;
-        for (Swatch swatch : {first, Swatch(first + 1)}) {
-            row->addWidget(
-                label(swatch % 2 == 0 ? QStringLiteral("Back Color:") : QStringLiteral("Fore Color:"), this));
-            auto *swatchButton = new QPushButton(this);
-            swatchButton->setObjectName(QString::fromLatin1(kSwatchNames[swatch]));
-            swatchButton->setFixedSize(TwipsToPixels(600), TwipsToPixels(300));
-            swatchButton->setFlat(true);
-            swatchButton->setAutoFillBackground(true);
-            m_swatches[swatch] = swatchButton;
-            auto *drop = new QToolButton(this);
-            drop->setObjectName(QString::fromLatin1(kSwatchNames[swatch]) + QStringLiteral("DD"));
-            drop->setArrowType(Qt::DownArrow);
-            connect(drop, &QToolButton::clicked, this, [this, swatch] { chooseColour(swatch); });
-            connect(swatchButton, &QPushButton::clicked, this, [this, swatch] { chooseColour(swatch); });
-            row->addWidget(swatchButton);
-            row->addWidget(drop);
-            row->addSpacing(8);
-        }
-        row->addStretch(1);
-        return row;
-    };
-
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, TwipsToPixels(3000));
     grid->setColumnStretch(3, 1);
@@ -135,10 +168,14 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     grid->addWidget(label(QStringLiteral("Align:"), this), 6, 2);
     grid->addWidget(m_footerAlign, 6, 3);
     grid->addLayout(swatchRow(FooterBack), 7, 1, 1, 3);
+    return grid;
+}
 
+QHBoxLayout *frmHTMLHeaderFooter::buttonRow()
+{
     m_remember = new QCheckBox(QStringLiteral(" Remember changes until I exit the program"), this);
     m_remember->setObjectName(QStringLiteral("chkRemember"));
-    m_remember->setChecked(publishing.remembered.Remember);
+    m_remember->setChecked(m_publishing.remembered.Remember);
 
     auto makeButton = [this](const char *name, const QString &caption) {
         auto *button = new zqButton(this);
@@ -156,38 +193,10 @@ frmHTMLHeaderFooter::frmHTMLHeaderFooter(const AppState &state, PublishingState 
     buttons->addWidget(resetButton);
     buttons->addWidget(okButton);
     buttons->addWidget(cancel);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 12);
-    body->addWidget(label(QStringLiteral("The Options feature allows you to modify the Header/Footer of the HTML Page. "
-                                         "You can also change the Back and Fore color of the Header/Footer bands."),
-                          this));
-    body->addLayout(grid);
-    body->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addLayout(body);
-
-    setSwatch(HeaderBack, settings.headerBackColor);
-    setSwatch(HeaderFore, settings.headerForeColor);
-    setSwatch(FooterBack, settings.footerBackColor);
-    setSwatch(FooterFore, settings.footerForeColor);
-
-    // A header alignment carries the footer along; the footer can then differ on its own.
-    connect(m_headerAlign, &QComboBox::activated, this, [this](int index) { m_footerAlign->setCurrentIndex(index); });
-    connect(m_line1Font, &QComboBox::activated, this, [this] { m_header->setFocus(); });
-    connect(m_footerAlign, &QComboBox::activated, this, [this] { m_header->setFocus(); });
     connect(okButton, &zqButton::Click, this, &frmHTMLHeaderFooter::ok);
     connect(cancel, &zqButton::Click, this, &QDialog::reject);
     connect(resetButton, &zqButton::Click, this, &frmHTMLHeaderFooter::reset);
-    connect(m_titleBar, &TitleBar::closeClicked, this, &QDialog::reject);
-
-    setFixedWidth(TwipsToPixels(9300));
-    adjustSize();
-    CenterWindow(this);
-    m_header->setFocus();
+    return buttons;
 }
 
 frmHTMLHeaderFooter::~frmHTMLHeaderFooter()

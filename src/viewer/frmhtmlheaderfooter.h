@@ -10,6 +10,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -43,6 +45,9 @@ public:
 private:
     QTextEdit *makePane(const char *name, const QString &html);
     QComboBox *makeList(const char *name, const QStringList &entries, const QString &chosen);
+    QHBoxLayout *swatchRow(Swatch first);
+    QGridLayout *fieldGrid();
+    QHBoxLayout *buttonRow();
     void setSwatch(Swatch swatch, qint64 colour);
     void chooseColour(Swatch swatch);
     void limitPane(QTextEdit *pane);

@@ -2,17 +2,18 @@
 
 #include "base/roles/imagepreviewparent.h"
 #include "client/phototable.h"
+#include "viewer/vieweractionhost.h"
+#include "viewer/viewermodel.h"
 #include "viewer/viewerparts.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 class ProgramPage;
 class QCheckBox;
@@ -21,14 +22,16 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QWebEngineView;
+class ViewerGrid;
 class ViewerProgress;
 class clsFacebook;
 class zqButton;
 
-// The album viewer: a grid of thumbnails, seven to a row, put on its page ten rows at a time, each
-// photo with a tick box; the owner's previous and next album, Update Album, Refresh and the three
-// action menus. One viewer at a time; it is made fresh for each album and ends when it closes.
-class frmWebSlideShow final : public QWidget, public ImagePreviewParent
+// The album viewer's window: a grid of thumbnails, seven to a row, put on its page ten rows at a
+// time, each photo with a tick box; the owner's previous and next album, Update Album, Refresh and
+// the three action menus. Its state is the model's; the page side is the grid's. One viewer at a
+// time; it is made fresh for each album and ends when it closes.
+class frmWebSlideShow final : public QWidget, public ImagePreviewParent, public ViewerActionHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmWebSlideShow)
@@ -38,40 +41,35 @@ public:
     ~frmWebSlideShow() override;
 
     // Set by album loading before the window loads.
-    void setAlbumID(const QString &id) { m_albumId = id; }
+    void setAlbumID(const QString &id) { m_model.setAlbumId(id); }
     void setPhotoID(const QString &id) { m_photoId = id; }
     void setOwnerName(const QString &name) { m_ownerName = name; }
     // Fills PhotoTable; records without all their fields are left out and logged.
     void setPhotoXML(const QString &xml);
-    void setAlbumXML(const QString &xml);
+    void setAlbumXML(const QString &xml) { m_model.setAlbumXml(xml); }
     void setFacebook(clsFacebook *client);
 
-    QString AlbumID() const { return m_albumId; }
     QString OwnerName() const { return m_ownerName; }
 
     // Starts loading the grid's base page without waiting, so that it is ready by the time the
     // window loads (album loading prepares the viewer a while before it shows it).
     void preloadBasePage();
-    // Loads the window: titles, neighbour albums, the grid page and its first set of rows.
-    void FormLoad();
+    // Loads the window without waiting: titles, neighbour albums, the grid page and its first set
+    // of rows; then `then` (the window shows itself there) and loaded(). Nothing once the window
+    // closed.
+    void FormLoad(std::function<void()> then = {});
 
-    // The album title; with `forExport` the exported page's header line (see ViewerExportTitle).
-    QString BuildAlbumTitle(bool forExport = false);
-
-    const QList<PhotoTableRow> &PhotoTable() const { return m_photoTable; }
-    const QList<PhotoTableRow> &ShownPhotoTable() const { return m_shownPhotoTable; }
-    int currentPhoto() const { return m_currentPhoto; }
-    bool gridView() const { return m_gridView; }
-    bool busy() const { return m_busy; }
-    int lastShownRow() const { return m_lastShownRow; }
-    QString previousAlbum() const { return m_prevAlbum; }
-    QString nextAlbum() const { return m_nextAlbum; }
+    const QList<PhotoTableRow> &PhotoTable() const { return m_model.photos(); }
+    const QList<PhotoTableRow> &ShownPhotoTable() const { return m_model.shown(); }
+    int currentPhoto() const { return m_model.currentPhoto(); }
+    bool gridView() const { return m_model.gridView(); }
+    int lastShownRow() const { return m_model.lastShownRow(); }
+    QString previousAlbum() const { return m_model.previousAlbum(); }
+    QString nextAlbum() const { return m_model.nextAlbum(); }
     bool isMaximised() const { return m_maximised; }
     // The grid's first set of rows is on the page (and every later set it asked for).
     bool gridReady() const { return m_gridReady; }
 
-    // Appends the next set of rows after `lastShownRow` (every remaining row in show-all mode).
-    void LoadThumbnailSet(int lastShownRow);
     // The page command in Hidden1 (its click handler, and tests).
     void pageCommand(const QString &value);
     void showNext();
@@ -82,17 +80,25 @@ public:
     void updateAlbum();
     void goToAlbum(bool next);
     void toggleMaximised();
-    // The enabled state of the controls and the main window; enabling works out the neighbour
-    // albums again.
-    void SetControlsEnabled(bool enabled);
     // The action menus, filled for the current state, and what a click on an item does.
-    QMenu *openActionMenu(const QString &buttonName);
-    void runMenuItem(const QString &menuName, const QString &item);
+    QMenu *openActionMenu(ViewerMenu menu);
+    void runMenuItem(ViewerMenu menu, ViewerMenuAction action);
     // The stop request of a running set (the progress frame's Cancel, after "Are you sure?").
     void requestStop() { m_stopRequested = true; }
+
+    // ViewerActionHost
+    QWidget &viewerWindow() override { return *this; }
+    const ViewerModel &model() const override { return m_model; }
+    ViewerProgress &progress() override { return *m_progress; }
+    QString AlbumID() const override { return m_model.albumId(); }
+    QString BuildAlbumTitle(bool forExport = false) override;
+    bool busy() const override { return m_busy; }
+    // The enabled state of the controls and the main window; enabling works out the neighbour
+    // albums again.
+    void SetControlsEnabled(bool enabled) override;
     // Clears the stop request, saying whether there was one: a run of the menus that stopped
     // must not leave it for the next set of rows.
-    bool takeStopRequest() { return std::exchange(m_stopRequested, false); }
+    bool takeStopRequest() override { return std::exchange(m_stopRequested, false); }
 
     // ImagePreviewParent
     void ShowNextInImagePreview() override;
@@ -105,66 +111,55 @@ public:
     QProgressBar *ProgressBar() const;
 
 Q_SIGNALS:
+    // FormLoad has finished: the first rows are on the page (or failed to get there).
+    void loaded();
     // Once the window has closed and unloaded.
     void unloaded();
-    // The base page being loaded has finished loading, or failed.
-    void basePageSettled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void openAddress(const QUrl &address);
+    // Construction, one part of the window each.
+    void buildTitleBar();
+    void buildToolBar();
+    void buildView();
+    void buildFrames();
+    void buildMenus();
+    void connectControls();
     zqButton *makeButton(QWidget *holder, const QString &name, const QString &caption, const QString &tip);
-    void buildGrid();
-    void startBasePage();
-    bool loadBasePage();
-    bool callPage(const std::function<void(std::function<void(const QVariant &)>)> &call, QVariant *result = nullptr);
-    QString rowsHtml(int firstRow, int lastRow);
+
+    void openAddress(const QUrl &address);
+    void buildGrid(std::function<void(bool put)> done);
+    void loadSets(std::function<void()> done);
+    void setsLoaded();
     void setPhotoCountLabel();
     void setPagingLabels(bool enabled);
-    void saveGridPage();
     void workOutNeighbours();
     void openPreview(int index, bool fromGrid);
     void checkPhoto(int index);
     bool offlinePrompt();
     void logProblem(const QString &procedure, const QString &text) const;
-    void layoutBars();
-    int selectedCount() const;
     void applyGeometry();
+    void setPageWork(bool working);
     ProgramPage *page() const;
 
-    enum class BasePage { Idle, Loading, Loaded, Failed };
-
     ViewerParts m_parts;
-    BasePage m_basePage = BasePage::Idle;
-    QMetaObject::Connection m_basePageDone;
-    QString m_albumId;
+    ViewerModel m_model;
+    ViewerGrid *m_grid = nullptr;
     QString m_photoId;
     QString m_ownerName;
-    QString m_albumXml;
     QPointer<clsFacebook> m_client;
-    QList<PhotoTableRow> m_photoTable;
-    QList<PhotoTableRow> m_shownPhotoTable;
-    int m_currentPhoto = 0;
-    int m_lastGridRow = -1;
-    int m_lastShownRow = -1;
     bool m_busy = false;
-    bool m_showAll = false;
     bool m_stopRequested = false;
     bool m_maximised = true;
-    bool m_gridView = false;
     bool m_gridReady = false;
+    bool m_owesCloseBusy = false; // a load or a set ends by closing the busy window
     bool m_closing = false;
-    bool m_inputDuringWaits = false;
-    QString m_prevAlbum;
-    QString m_nextAlbum;
-    QString m_ownerId;
     QString m_ownerDisplayName;
-    QString m_albumName;
-    QString m_albumCreated;
     QString m_albumTitle;
+    ViewerMenu m_openMenu = ViewerMenu::Download;
 
     QFrame *m_titleBar = nullptr;
     QLabel *m_lblTitle = nullptr;
@@ -193,6 +188,5 @@ private:
     ViewerProgress *m_progress = nullptr;
     QMenu *m_ctDropMenu1 = nullptr;
     QMenu *m_ctDropMenu2 = nullptr;
-    bool m_menu1Download = false;
     std::unique_ptr<ImagePreviewHost> m_ownPreview;
 };

@@ -1,6 +1,7 @@
 #include "viewer/viewercollage.h"
 
 #include "base/appstate.h"
+#include "base/eventbudget.h"
 #include "base/filehelpers.h"
 #include "base/roles/usermessagebox.h"
 #include "base/unicodetextfile.h"
@@ -9,10 +10,10 @@
 #include "shell/desktopopener.h"
 #include "shell/folderpicker.h"
 #include "shell/frmmsgautoclose.h"
-#include "viewer/frmwebslideshow.h"
+#include "viewer/vieweractionhost.h"
+#include "viewer/viewermodel.h"
 #include "viewer/viewerprogress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,13 +60,14 @@ QString newFolderIn(const QString &parent, const QString &name, QString *error)
     return {};
 }
 
-// The photos of the clicked item, each numbered by its album position; a stop from the progress
-// frame ends the walk with what it has. False when the viewer went meanwhile.
-bool collectPhotos(frmWebSlideShow &viewer, bool selectedOnly, QList<Collage::Photo> *photos)
+// The photos of the clicked item, each numbered by its album position; window events run on a
+// frame budget, and a stop from the progress frame ends the walk with what it has. False when the
+// viewer went meanwhile.
+bool collectPhotos(ViewerActionHost &viewer, bool selectedOnly, QList<Collage::Photo> *photos)
 {
-    QPointer<frmWebSlideShow> alive(&viewer);
-    const QList<PhotoTableRow> table = viewer.PhotoTable();
-    ViewerProgress *progress = viewer.findChild<ViewerProgress *>(QStringLiteral("fraProgress"));
+    QPointer<QWidget> alive(&viewer.viewerWindow());
+    const QList<PhotoTableRow> table = viewer.model().photos();
+    ViewerProgress *progress = &viewer.progress();
     bool stop = false;
     QMetaObject::Connection cancel;
     QMetaObject::Connection close;
@@ -78,14 +80,14 @@ bool collectPhotos(frmWebSlideShow &viewer, bool selectedOnly, QList<Collage::Ph
         cancel = QObject::connect(progress, &ViewerProgress::cancelClicked, stopIfHidden);
         close = QObject::connect(progress, &ViewerProgress::closeClicked, stopIfHidden);
     }
+    EventBudget budget;
     for (qsizetype i = 0; i < table.size(); ++i) {
         const PhotoTableRow &row = table.at(i);
-        if (!selectedOnly || row.selected == QLatin1String("1"))
+        if (!selectedOnly || row.selected)
             photos->append({int(i + 1), row.caption, row.src_big});
         if (progress)
             progress->meter()->setValue(std::min(int(i + 1), progress->meter()->maximum()));
-        QCoreApplication::processEvents();
-        if (!alive)
+        if (budget.step() && !alive)
             return false;
         if (stop)
             break;
@@ -99,24 +101,22 @@ bool collectPhotos(frmWebSlideShow &viewer, bool selectedOnly, QList<Collage::Ph
     return true;
 }
 
-void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const QString &item)
+void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, ViewerMenuAction action)
 {
     if (viewer.busy())
         return;
-    const bool all = item == QLatin1String(" All...");
-    if (!all && item != QLatin1String(" Selected..."))
-        return; // " Current..." has no photo outside the single-photo view this viewer lacks
+    const bool all = action == ViewerMenuAction::All;
+    if (!all && action != ViewerMenuAction::Selected)
+        return; // Current has no photo outside the single-photo view this viewer lacks
     const QString desktop = parts.desktopFolder ? parts.desktopFolder() : GetSpecialFolder(CSIDL_DESKTOPDIRECTORY);
-    QPointer<frmWebSlideShow> alive(&viewer);
-    QString folder = parts.pickFolder ? parts.pickFolder(&viewer, kCollagePrompt, desktop)
-                                      : BrowseForFolder(&viewer, kCollagePrompt, desktop);
+    QWidget *window = &viewer.viewerWindow();
+    QPointer<QWidget> alive(window);
+    QString folder = parts.pickFolder ? parts.pickFolder(window, kCollagePrompt, desktop)
+                                      : BrowseForFolder(window, kCollagePrompt, desktop);
     if (folder.isEmpty() || !alive)
         return;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!alive)
-        return;
 
     viewer.SetControlsEnabled(false);
     QList<Collage::Photo> photos;
@@ -153,7 +153,6 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
     // The copy must stay runnable whatever the copy routine kept of the original's mode.
     QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner | QFileDevice::ExeUser
                                     | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (parts.showDone)
         parts.showDone();
     else
@@ -168,5 +167,5 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
 
 ViewerParts::Action MakeViewerCollage(const ViewerCollageParts &parts)
 {
-    return [parts](frmWebSlideShow &viewer, const QString &item) { MakeCollage(parts, viewer, item); };
+    return [parts](ViewerActionHost &viewer, ViewerMenuAction action) { MakeCollage(parts, viewer, action); };
 }

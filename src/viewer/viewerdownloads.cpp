@@ -11,10 +11,10 @@
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
 #include "store/downloadlocation.h"
-#include "viewer/frmwebslideshow.h"
+#include "viewer/vieweractionhost.h"
+#include "viewer/viewermodel.h"
 #include "viewer/viewerprogress.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -38,24 +38,22 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-// One download from one viewer: a child of the viewer, so a viewer closed mid-run takes the run,
-// its requests and its lock file with it.
+// One download from one viewer: a child of the viewer's window, so a viewer closed mid-run takes
+// the run, its requests and its lock file with it.
 class ViewerDownloadRun final : public QObject
 {
-public:
-    static constexpr QLatin1StringView Name{"kivraViewerDownload"};
+    Q_OBJECT
 
-    ViewerDownloadRun(frmWebSlideShow &viewer, const ViewerDownloadParts &parts, const QString &folder)
-        : QObject(&viewer), m_viewer(&viewer), m_parts(parts), m_folder(folder)
-    {
-        setObjectName(Name);
-    }
+public:
+    ViewerDownloadRun(ViewerActionHost &viewer, const ViewerDownloadParts &parts, const QString &folder)
+        : QObject(&viewer.viewerWindow()), m_viewer(&viewer), m_parts(parts), m_folder(folder)
+    {}
     ~ViewerDownloadRun() override { delete m_run; }
 
     void start(const QList<PhotoSource> &photos)
     {
         m_viewer->SetControlsEnabled(false);
-        m_progress = m_viewer->findChild<ViewerProgress *>(QStringLiteral("fraProgress"));
+        m_progress = &m_viewer->progress();
         if (m_progress) {
             QProgressBar *meter = m_progress->meter();
             m_oldFormat = meter->format();
@@ -104,14 +102,13 @@ private:
         }
         if (!ok)
             log(QStringLiteral("The photo %1 of album %2 was not saved in %3: %4")
-                    .arg(fileName, m_viewer ? m_viewer->AlbumID() : QString(), QDir::toNativeSeparators(m_folder),
-                         reason));
+                    .arg(fileName, m_viewer->AlbumID(), QDir::toNativeSeparators(m_folder), reason));
     }
 
     void runFinished(const DownloadCounts &counts)
     {
         end();
-        const QString notSaved = StoppedRunLogText(counts, m_viewer ? m_viewer->AlbumID() : QString(), m_folder);
+        const QString notSaved = StoppedRunLogText(counts, m_viewer->AlbumID(), m_folder);
         if (!notSaved.isEmpty())
             log(notSaved);
         const DownloadEnding ending = DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
@@ -130,17 +127,14 @@ private:
 
     void end()
     {
-        if (m_viewer)
-            m_viewer->takeStopRequest();
+        m_viewer->takeStopRequest();
         if (m_progress) {
             disconnect(m_progress, nullptr, this, nullptr);
             m_progress->hide();
             m_progress->setDetail(QString());
             m_progress->meter()->setFormat(m_oldFormat);
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (m_viewer)
-            m_viewer->SetControlsEnabled(true);
+        m_viewer->SetControlsEnabled(true);
         if (m_run) {
             m_run->deleteLater(); // the lock file went when the run finished
             m_run = nullptr;
@@ -157,7 +151,8 @@ private:
                                                 QStringLiteral("DownloadPhotos"), 0, text, QString()});
     }
 
-    QPointer<frmWebSlideShow> m_viewer;
+    // The run is the window's child: the viewer is there for as long as the run.
+    ViewerActionHost *m_viewer;
     ViewerDownloadParts m_parts;
     QString m_folder;
     QPointer<ViewerProgress> m_progress;
@@ -165,25 +160,25 @@ private:
     AlbumDownloadRun *m_run = nullptr;
 };
 
-void DownloadFromViewer(const ViewerDownloadParts &parts, frmWebSlideShow &viewer, const QString &item)
+void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &viewer, ViewerMenuAction action)
 {
     // One run per viewer; the controls are off meanwhile.
-    if (viewer.busy() || viewer.findChild<QObject *>(ViewerDownloadRun::Name, Qt::FindDirectChildrenOnly))
+    QWidget &window = viewer.viewerWindow();
+    if (viewer.busy() || window.findChild<ViewerDownloadRun *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    const QList<qsizetype> rows = ViewerDownloadRows(item, viewer.PhotoTable(), viewer.ShownPhotoTable().size());
+    const QList<qsizetype> rows = viewer.model().rowsFor(action);
     if (rows.isEmpty())
         return;
-    if (auto *progress = viewer.findChild<ViewerProgress *>(QStringLiteral("fraProgress")))
-        progress->setTitle(QStringLiteral("Downloading..."));
-    PartsFolderPicker picker(parts.pickFolder, &viewer);
-    QPointer<frmWebSlideShow> alive(&viewer);
+    viewer.progress().setTitle(QStringLiteral("Downloading..."));
+    PartsFolderPicker picker(parts.pickFolder, &window);
+    QPointer<QWidget> alive(&window);
     const QString folder = ResolveDownloadLocation(*parts.state, *parts.reporter, parts.messageBox, picker);
     if (folder.isEmpty() || !alive)
         return;
     QList<PhotoSource> photos;
     photos.reserve(rows.size());
     for (qsizetype row : rows) {
-        const PhotoTableRow &photo = viewer.PhotoTable().at(row);
+        const PhotoTableRow &photo = viewer.model().photos().at(row);
         photos.append({photo.src_big, photo.object_id});
     }
     (new ViewerDownloadRun(viewer, parts, folder))->start(photos);
@@ -191,30 +186,9 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, frmWebSlideShow &viewe
 
 } // namespace
 
-QList<qsizetype> ViewerDownloadRows(const QString &item, const QList<PhotoTableRow> &photos, qsizetype shownCount)
-{
-    QList<qsizetype> rows;
-    switch (Pages::ExportSetFromMenuItem(item, photos.size())) {
-    case Pages::ExportSet::All:
-        for (qsizetype i = 0; i < photos.size(); ++i)
-            rows.append(i);
-        break;
-    case Pages::ExportSet::Selected:
-        for (qsizetype i = 0; i < photos.size(); ++i)
-            if (photos.at(i).selected == QLatin1String("1"))
-                rows.append(i);
-        break;
-    case Pages::ExportSet::ThisPage:
-        for (qsizetype i = 0; i < std::min(shownCount, photos.size()); ++i)
-            rows.append(i);
-        break;
-    case Pages::ExportSet::None:
-        break;
-    }
-    return rows;
-}
-
 ViewerParts::Action MakeViewerDownloads(const ViewerDownloadParts &parts)
 {
-    return [parts](frmWebSlideShow &viewer, const QString &item) { DownloadFromViewer(parts, viewer, item); };
+    return [parts](ViewerActionHost &viewer, ViewerMenuAction action) { DownloadFromViewer(parts, viewer, action); };
 }
+
+#include "viewerdownloads.moc"

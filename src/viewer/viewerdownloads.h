@@ -2,7 +2,6 @@
 
 #include "viewer/viewerparts.h"
 
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -11,7 +10,6 @@ class ErrorReporter;
 class QWidget;
 class UserMessageBox;
 struct AppState;
-struct PhotoTableRow;
 
 // Shows the folder dialog: owner window, prompt, starting folder; the chosen folder ending with
 // "/", or "" when cancelled.
@@ -25,11 +23,6 @@ struct ViewerDownloadParts
     UserMessageBox *messageBox = nullptr;
     ViewerFolderPicker pickFolder; // BrowseForFolder when not set
 };
-
-// Indexes into `photos` of the rows a download-menu item names, in album order: every photo for
-// " All «n»...", " This One..." and " Both...", the ticked ones for " Selected...", the first
-// `shownCount` for " This Page..."; none for anything else.
-QList<qsizetype> ViewerDownloadRows(const QString &item, const QList<PhotoTableRow> &photos, qsizetype shownCount);
 
 // The viewer's "Download to Computer" menu: the download folder, then the chosen photos into it
 // behind the viewer's progress frame, with its stop. The frame and the closing message name the

@@ -1,8 +1,9 @@
-#include "viewerexport.h"
+#include "viewer/viewerexport.h"
 
 #include "base/connectivity.h"
 #include "client/clsfacebook.h"
-#include "viewer/frmwebslideshow.h"
+#include "viewer/vieweractionhost.h"
+#include "viewer/viewermodel.h"
 #include "viewer/publishingstate.h"
 #include "viewer/shareexport.h"
 
@@ -15,13 +16,11 @@ namespace {
 // Holds a viewer window's share export as a child of the window, so both go together.
 class ShareExportHolder final : public QObject
 {
-public:
-    static constexpr QLatin1StringView Name{"kivraShareExport"};
+    Q_OBJECT
 
+public:
     ShareExportHolder(std::unique_ptr<ShareExport> share, QObject *viewer) : QObject(viewer), m_share(std::move(share))
-    {
-        setObjectName(Name);
-    }
+    {}
     ShareExport &share() { return *m_share; }
 
 private:
@@ -32,9 +31,7 @@ private:
 
 ShareExport &ViewerShareExport(QWidget &viewer, const ViewerExportParts &parts)
 {
-    // Found by name: the holder has no meta-object of its own for findChild to tell it by.
-    auto *holder = dynamic_cast<ShareExportHolder *>(
-        viewer.findChild<QObject *>(ShareExportHolder::Name, Qt::FindDirectChildrenOnly));
+    auto *holder = viewer.findChild<ShareExportHolder *>(QString(), Qt::FindDirectChildrenOnly);
     if (!holder)
         holder = new ShareExportHolder(std::make_unique<ShareExport>(parts.state, parts.publishing, &parts.reporter,
                                                                      parts.internetPrompt, &viewer),
@@ -42,19 +39,22 @@ ShareExport &ViewerShareExport(QWidget &viewer, const ViewerExportParts &parts)
     return holder->share();
 }
 
-void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const ViewerExportParts &parts)
+void ExportViewerAlbum(ViewerActionHost &viewer, ViewerMenuAction action, const ViewerExportParts &parts)
 {
-    ShareExport &share = ViewerShareExport(viewer, parts);
+    ShareExport &share = ViewerShareExport(viewer.viewerWindow(), parts);
     ExportAlbum album;
     album.albumTitle = viewer.BuildAlbumTitle(true);
     parts.publishing.DefaultHeaderLine1 = album.albumTitle;
-    for (const PhotoTableRow &row : viewer.PhotoTable())
-        album.photos.append({row.src_big, row.caption, row.object_id, row.created, row.src, row.selected, row.link});
-    album.shownCount = viewer.ShownPhotoTable().size();
+    // The exported page's data marks a ticked photo "1", others "0".
+    for (const PhotoTableRow &row : viewer.model().photos())
+        album.photos.append({row.src_big, row.caption, row.object_id, row.created, row.src,
+                             row.selected ? QStringLiteral("1") : QStringLiteral("0"), row.link});
+    album.shownCount = viewer.model().shown().size();
     if (parts.client) {
         album.facebookId = parts.client->userId();
         album.pictureUrl = parts.client->GetAuthFBOnlineImgURL();
     }
-    share.exportAlbum(album, Pages::ExportSetFromMenuItem(item, album.photos.size()),
-                      parts.connectivity.InternetAvailable);
+    share.exportAlbum(album, ViewerExportSet(action), parts.connectivity.InternetAvailable);
 }
+
+#include "viewerexport.moc"

@@ -7,7 +7,8 @@ class ShareExport;
 class clsFacebook;
 class ErrorReporter;
 class InternetPrompt;
-class frmWebSlideShow;
+class ViewerActionHost;
+enum class ViewerMenuAction;
 struct AppState;
 struct Connectivity;
 struct PublishingState;
@@ -26,7 +27,7 @@ struct ViewerExportParts
 // The share export of a viewer window: made on first use, a child of the window from then on.
 ShareExport &ViewerShareExport(QWidget &viewer, const ViewerExportParts &parts);
 
-// The viewer's "Create HTML Page" menu item `item`: the album's photos as the viewer holds them,
+// The viewer's "Create HTML Page" menu item `action`: the album's photos as the viewer holds them,
 // through the share dialog into pages. One share export per viewer window, kept while it lives (it
 // keeps the window's header alignment between exports).
-void ExportViewerAlbum(frmWebSlideShow &viewer, const QString &item, const ViewerExportParts &parts);
+void ExportViewerAlbum(ViewerActionHost &viewer, ViewerMenuAction action, const ViewerExportParts &parts);

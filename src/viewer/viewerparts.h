@@ -7,6 +7,8 @@
 
 #include <functional>
 
+enum class ViewerMenuAction;
+
 class DesktopOpener;
 class BusyIndicator;
 class ErrorReporter;
@@ -14,6 +16,7 @@ class ImagePreviewHost;
 class InternetPrompt;
 class QWebEngineProfile;
 class UserMessageBox;
+class ViewerActionHost;
 class frmWebSlideShow;
 struct AppState;
 struct BrowsingState;
@@ -38,9 +41,9 @@ struct ViewerParts
     // The image preview window; without one the viewer opens a plain window of its own.
     ImagePreviewHost *preview = nullptr;
 
-    // The action menus' work, done elsewhere; the viewer passes itself and the chosen item's text.
+    // The action menus' work, done elsewhere; the viewer passes itself and the chosen item.
     // Without one the user is told that it is not available yet.
-    using Action = std::function<void(frmWebSlideShow &viewer, const QString &item)>;
+    using Action = std::function<void(ViewerActionHost &viewer, ViewerMenuAction action)>;
     Action createHtmlPage; // share menu (create mode)
     Action downloadPhotos; // download menu
     Action shareCollage;   // collage menu

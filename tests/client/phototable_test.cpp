@@ -41,7 +41,7 @@ TEST(PhotoTable, RowsInDocumentOrderWithTextsAsSent)
     EXPECT_EQ(row.src_big.toStdString(), "http://h/p1_n.jpg");
     EXPECT_EQ(row.src.toStdString(), "http://h/p1_s.jpg");
     EXPECT_EQ(row.caption.toStdString(), "It's <b>\r\nline & \"two\"");
-    EXPECT_EQ(row.selected.toStdString(), "0");
+    EXPECT_FALSE(row.selected);
     EXPECT_EQ(read.rows.at(1).pid.toStdString(), "p2");
     EXPECT_EQ(CurrentPhotoIndex(read.rows, QStringLiteral("p2")), 1);
     EXPECT_EQ(CurrentPhotoIndex(read.rows, QString()), 0);

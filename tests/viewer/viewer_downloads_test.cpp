@@ -132,16 +132,15 @@ protected:
                                        .arg(index))
                         .toBool());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.isEmpty(); }));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return host->viewer()->PhotoTable().at(index).selected == QLatin1String("1"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->viewer()->PhotoTable().at(index).selected; }));
     }
     // Runs a menu item as a click on it does and waits for the closing notice.
-    void run(const QString &button, const QString &item)
+    void run(ViewerMenu button, const QString &item)
     {
         frmWebSlideShow *viewer = host->viewer();
         QMenu *menu = viewer->openActionMenu(button);
         menu->hide();
-        viewer->runMenuItem(menu->objectName(), item);
+        triggerMenuItem(menu, item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty() || !messageBox.shown.isEmpty(); }, 60000));
         QCoreApplication::processEvents();
     }
@@ -187,7 +186,7 @@ TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
             folderShown = line->toolTip();
     });
 
-    run(QStringLiteral("btnDownload"), QStringLiteral(" All %1...").arg(total));
+    run(ViewerMenu::Download, QStringLiteral(" All %1...").arg(total));
 
     // The closing message stays, and says where the photos are.
     EXPECT_TRUE(notices.isEmpty());
@@ -218,7 +217,7 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     setDownloadOptions(folder, true); // asks every time: the dialog's answer is used
     pickedFolder = folder + u'/';
 
-    run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
+    run(ViewerMenu::Download, QStringLiteral(" Selected..."));
     EXPECT_EQ(messageBox.shown, QStringList{QStringLiteral("Done!\n\nAll 2 photos were saved in:\n%1/").arg(folder)});
     EXPECT_EQ(prompts.value(0).left(36), QStringLiteral("Select Location to Download Photos t"));
     EXPECT_EQ(entries(folder), savedNames({1, 3}));
@@ -230,7 +229,7 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     messageBox.shown.clear();
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=status&status=404&path=")
                                     + QUrl(viewer->PhotoTable().at(3).src_big).path()));
-    run(QStringLiteral("btnDownload"), QStringLiteral(" Selected..."));
+    run(ViewerMenu::Download, QStringLiteral(" Selected..."));
     ASSERT_EQ(messageBox.shown.size(), 1);
     EXPECT_TRUE(
         messageBox.shown.at(0).startsWith(QStringLiteral("Activity completed, but with errors.\n\n1 of 2 photos were "
@@ -257,9 +256,9 @@ TEST_F(ViewerDownloadsTest, CloseOnTheProgressFrameStopsTheRunWithoutPartialFile
     const QString path = QUrl(viewer->PhotoTable().at(0).src_big).path();
     ASSERT_TRUE(s_service->setFault(QStringLiteral("kind=delay&ms=700&path=") + path.left(path.lastIndexOf(u'/'))));
 
-    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    QMenu *menu = viewer->openActionMenu(ViewerMenu::Download);
     menu->hide();
-    viewer->runMenuItem(menu->objectName(), QStringLiteral(" All %1...").arg(total));
+    triggerMenuItem(menu, QStringLiteral(" All %1...").arg(total));
     QWidget *frame = viewer->findChild<QWidget *>(QStringLiteral("fraProgress"));
     ASSERT_TRUE(frame && frame->isVisible());
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/000.sys"))); // held while the run goes
@@ -310,7 +309,7 @@ TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
     }
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    run(QStringLiteral("btnGallery"), QStringLiteral(" Selected..."));
+    run(ViewerMenu::Collage, QStringLiteral(" Selected..."));
 
     EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
     EXPECT_TRUE(messageBox.shown.isEmpty()) << messageBox.shown.join(u'|').toStdString();
@@ -351,7 +350,7 @@ TEST_F(ViewerDownloadsTest, CollageWithoutTheProgramSaysWhichFileIsMissing)
     pickedFolder = folder + u'/';
     QFile::remove(sync->state.ResourcesFolder + QStringLiteral("gallery"));
 
-    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    run(ViewerMenu::Collage, QStringLiteral(" All..."));
 
     ASSERT_EQ(messageBox.shown.size(), 1);
     EXPECT_TRUE(messageBox.shown.at(0).contains(
@@ -392,10 +391,10 @@ TEST_F(ViewerDownloadsTest, CollageKeepsTheUsersFiles)
     write(folder + u'/' + name, "the user's own file");
     write(sync->state.ResourcesFolder + QStringLiteral("gallery"), "#!/bin/sh\n");
 
-    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    run(ViewerMenu::Collage, QStringLiteral(" All..."));
     ASSERT_EQ(notices, QStringList{QStringLiteral("done")}) << messageBox.shown.join(u'|').toStdString();
     notices.clear();
-    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    run(ViewerMenu::Collage, QStringLiteral(" All..."));
     ASSERT_EQ(notices, QStringList{QStringLiteral("done")}) << messageBox.shown.join(u'|').toStdString();
 
     EXPECT_EQ(readFile(folder + QStringLiteral("/data.xml")), QByteArray("the user's own data"));
@@ -428,7 +427,7 @@ TEST_F(ViewerDownloadsTest, CollageProgramThatDoesNotStartIsReportedWithTheFolde
     }
     opener.failure = QStringLiteral("it ended at once with status 1 (cannot open display)");
 
-    run(QStringLiteral("btnGallery"), QStringLiteral(" All..."));
+    run(ViewerMenu::Collage, QStringLiteral(" All..."));
 
     ASSERT_EQ(started.size(), 2);
     ASSERT_EQ(messageBox.shown.size(), 1);

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTest>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 class RecordingMessageBox final : public UserMessageBox
@@ -28,6 +31,17 @@ public:
     }
     QStringList shown;
 };
+
+// Runs the menu's item shown as `text`, as a click on it does (the viewer dispatches on the item's
+// action, not on its caption).
+inline void triggerMenuItem(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    const auto found =
+        std::find_if(actions.begin(), actions.end(), [&](const QAction *action) { return action->text() == text; });
+    ASSERT_NE(found, actions.end()) << text.toStdString();
+    (*found)->trigger();
+}
 
 inline QVariant evaluate(QWebEngineView *view, const QString &script)
 {

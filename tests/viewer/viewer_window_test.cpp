@@ -135,24 +135,25 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // Ticking a box selects its photo; unticking it clears it.
     clickInPage(QStringLiteral("#checkbox_3"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(3).selected == QLatin1String("1"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(3).selected; }));
     clickInPage(QStringLiteral("#checkbox_4"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("1"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected; }));
     clickInPage(QStringLiteral("#checkbox_4"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == QLatin1String("0"); }));
-    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnShare"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->PhotoTable().at(4).selected == false; }));
+    QMenu *menu = viewer->openActionMenu(ViewerMenu::Share);
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral(" Selected..."));
     EXPECT_TRUE(menu->actions().at(0)->isEnabled());
     EXPECT_TRUE(menu->actions().at(1)->isEnabled()); // This Page: not every photo is shown
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" All %1...").arg(total));
     menu->hide();
-    viewer->runMenuItem(QStringLiteral("ctDropMenu1"), QStringLiteral(" Selected..."));
+    triggerMenuItem(menu, QStringLiteral(" Selected..."));
     EXPECT_EQ(messageBox.shown.value(0), QStringLiteral("Creating an HTML page is not available yet."));
 
     // The page's Show Next adds the next ten rows before the Show Next row.
     clickInPage(QStringLiteral("#ShowNext span"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }));
+    // The rows go onto the page without holding the window: a busy machine's renderer may take a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownPhotoTable().size() == 140 && !viewer->busy(); }, 60000));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: 140 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), 140);
     EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('#MainTableCont tr:nth-last-child(2) td').id"))
@@ -166,7 +167,8 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // Show All rebuilds from the first set and loads the rest; the ticked photo stays ticked.
     viewer->showAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }, 60000));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: %1 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), total);
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().isEmpty());
@@ -179,12 +181,12 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
     saveAll->click();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(viewer->PhotoTable().begin(), viewer->PhotoTable().end(),
-                           [](const PhotoTableRow &row) { return row.selected == QLatin1String("1"); });
+                           [](const PhotoTableRow &row) { return row.selected; });
     }));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('input[id^=checkbox_]:checked').length")), total);
     clickInPage(QStringLiteral("#checkbox_0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saveAll->isChecked(); }));
-    EXPECT_EQ(viewer->PhotoTable().at(0).selected, QStringLiteral("0"));
+    EXPECT_FALSE(viewer->PhotoTable().at(0).selected);
     clickInPage(QStringLiteral("#checkbox_0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return saveAll->isChecked(); }));
 }
@@ -304,7 +306,7 @@ TEST_F(ViewerWindowTest, OnePhotoAlbum)
     EXPECT_FALSE(evaluate(view(), QStringLiteral("!!document.getElementById('ShowNext')")).toBool());
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont tr').length")), 2);
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto').length")), 7);
-    QMenu *menu = viewer->openActionMenu(QStringLiteral("btnDownload"));
+    QMenu *menu = viewer->openActionMenu(ViewerMenu::Download);
     EXPECT_EQ(menu->actions().at(2)->text(), QStringLiteral(" This One..."));
     EXPECT_FALSE(menu->actions().at(0)->isEnabled());
     EXPECT_FALSE(menu->actions().at(1)->isEnabled());
@@ -384,7 +386,7 @@ TEST_F(ViewerWindowTest, ClosingWhileRowsGoOntoThePage)
         host->closeViewer();
     });
     viewer->showAll();
-    ASSERT_EQ(closes, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }));
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }));
     EXPECT_EQ(host->viewer(), nullptr);
