@@ -148,6 +148,10 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
         const bool older = rows.size() > batch;
         if (older)
             rows.removeLast();
+        // Each step of a large batch (the query, the cells, their rows, the call) may take most of
+        // a frame: the window paints between them rather than after all of them.
+        if (showAll)
+            events.step();
         if (!m_continued) {
             m_shown = 0;
             m_olderRemain = false;
@@ -178,6 +182,8 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
                 events.step();
         }
         const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
+        if (showAll)
+            events.step();
         const auto append = [&] {
             return callPage([&](auto done) {
                 target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
