@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <deque>
+#include <future>
 
 namespace {
 // Pictures held for bands not yet made (about 140 KB each); the JPEG bytes of any more, when a
@@ -93,6 +97,27 @@ void CollageBands::run()
         m_waiting.clear();
         m_changed.notify_all();
     };
+    // Compressing is most of the work: the bands drawn here are compressed on threads of their own,
+    // a few at once, and written in order.
+    struct Part
+    {
+        QByteArray filtered;
+        std::future<QByteArray> compressed;
+        int bottom = 0;
+    };
+    std::deque<Part> parts;
+    const auto writeFirst = [&] {
+        Part part = std::move(parts.front());
+        parts.pop_front();
+        if (!png.writePart(part.filtered, part.compressed.get()))
+            return false;
+        const std::lock_guard<std::mutex> held(m_lock);
+        m_rowsMade = part.bottom;
+        m_changed.notify_all();
+        return true;
+    };
+    const int threads = qMax(1, QThread::idealThreadCount());
+    QImage band(size.width(), kBandHeight, QImage::Format_RGB32);
     for (int top = 0; top < size.height(); top += kBandHeight) {
         const int rows = qMin(kBandHeight, size.height() - top);
         const int bottom = top + rows;
@@ -101,9 +126,10 @@ void CollageBands::run()
             const int needed = m_layout.tilesAbove(bottom);
             m_changed.wait(held, [&] { return m_stop || m_inOrder >= needed; });
             if (m_stop)
-                return;
+                break;
         }
-        QImage band(size.width(), rows, QImage::Format_RGB32);
+        if (rows < band.height())
+            band = QImage(size.width(), rows, QImage::Format_RGB32);
         {
             QPainter painter(&band);
             painter.translate(0, -top);
@@ -118,15 +144,34 @@ void CollageBands::run()
                 it = m_waiting.erase(it);
             }
         }
-        if (!png.write(band)) {
+        Part part;
+        part.filtered = PngStream::filter(band);
+        part.bottom = bottom;
+        part.compressed = std::async(std::launch::async, PngStream::compress, part.filtered);
+        parts.push_back(std::move(part));
+        while (int(parts.size()) >= threads) {
+            if (!writeFirst()) {
+                parts.clear();
+                fail(png.errorString());
+                return;
+            }
+        }
+    }
+    bool stopped = false;
+    {
+        const std::lock_guard<std::mutex> held(m_lock);
+        stopped = m_stop;
+    }
+    if (stopped)
+        return; // the futures left are waited for as they go
+    while (!parts.empty()) {
+        if (!writeFirst()) {
+            parts.clear();
             fail(png.errorString());
             return;
         }
-        const std::lock_guard<std::mutex> held(m_lock);
-        m_rowsMade = bottom;
-        m_changed.notify_all();
     }
-    if (!png.finish() || !m_file->flush()) {
+    if (!png.finishParts() || !m_file->flush()) {
         fail(png.errorString().isEmpty() ? m_file->errorString() : png.errorString());
         return;
     }

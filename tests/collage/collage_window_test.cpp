@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,6 +157,22 @@ TEST(CollageBandsTest, BandsMadeAsTilesComeAreTheSavedPicture)
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.size(), layout.size());
     EXPECT_TRUE(a == b) << "the band-made picture differs from the drawn one";
+
+    // Its parts join into one sound zlib stream: the rows inflate whole and their check matches.
+    QFile file(made);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    const qsizetype rowsBytes = qsizetype(layout.size().height()) * (1 + 3 * layout.size().width());
+    QByteArray sized(4, Qt::Uninitialized);
+    qToBigEndian(quint32(rowsBytes), sized.data());
+    EXPECT_EQ(qUncompress(sized + stream).size(), rowsBytes);
 }
 
 TEST_F(CollageWindowTest, SaysOnScreenWhatItLeftOutAndThatTheFileWasCut)
