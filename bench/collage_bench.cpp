@@ -5,7 +5,10 @@
 //   xvfb-run -a build/bench/collage_bench [photos=10000] [photo-kib, 0 = as drawn] [gallery program]
 // (another build's `gallery` as the third argument times that one from start to saved picture).
 // Targets: first photos within 1 s of their arrival; window answering throughout (longest stall
-// printed); fetch + save within 2x the floor's fetch; peak memory at most about 1 GB.
+// printed); fetch + save within 2x the floor's fetch; peak memory at most about 1 GB. The service
+// runs on the same machine and shares its cores, so the CPU time of this process and of the service
+// is printed for each part too, and the machine's load: on a busy machine the times stretch, the
+// CPU times much less.
 #include "benchsupport.h"
 
 #include "base/unicodetextfile.h"
@@ -28,7 +31,36 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace {
+
+// CPU time (user and system) in ms: this process's, or another's from /proc.
+double cpuMs(qint64 pid = 0)
+{
+    if (pid == 0) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+               + usage.ru_stime.tv_usec / 1e3;
+    }
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's name, which ends with the last ')': utime and stime are the
+    // 12th and 13th of them, in clock ticks.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+QByteArray machineLoad()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("?");
+}
 
 // Every address fetched, `parallel` at a time; the milliseconds it took.
 double fetchAll(const QStringList &addresses, int parallel, qint64 *bytes)
@@ -109,9 +141,14 @@ int main(int argc, char **argv)
     // first request, so one pass warms it).
     qint64 bytes = 0;
     fetchAll(addresses, 12, &bytes);
+    const qint64 servicePid = service.processId();
+    const double floorCpu = cpuMs(), floorServiceCpu = cpuMs(servicePid);
     const double floorMs = fetchAll(addresses, 12, &bytes);
+    const double floorCpuMs = cpuMs() - floorCpu, floorServiceCpuMs = cpuMs(servicePid) - floorServiceCpu;
+    std::printf("load average before: %s\n", machineLoad().constData());
     std::printf("photos: %d, %.1f MiB in all\n", int(addresses.size()), bytes / 1048576.0);
-    std::printf("floor: fetching every photo: %.0f ms\n", floorMs);
+    std::printf("floor: fetching every photo: %.0f ms; CPU %.0f ms here, %.0f ms the service's\n", floorMs, floorCpuMs,
+                floorServiceCpuMs);
     std::fflush(stdout);
 
     // The window on screen.
@@ -141,17 +178,20 @@ int main(int argc, char **argv)
         });
         QSignalSpy finished(&window, &CollageWindow::finished);
         QSignalSpy saved(&window, &CollageWindow::saved);
+        const double windowCpu = cpuMs(), windowServiceCpu = cpuMs(servicePid);
         clock.start();
         ticker.start();
         window.start();
         while (finished.isEmpty())
             finished.wait(600000);
         const double fetchedMs = clock.nsecsElapsed() / 1e6;
+        const double fetchedCpuMs = cpuMs() - windowCpu;
         const long fetchedRss = bench::peakRssKb();
         window.saveTo(folder.filePath(QStringLiteral("collage.png")));
         while (saved.isEmpty())
             saved.wait(600000);
         const double totalMs = clock.nsecsElapsed() / 1e6;
+        const double totalCpuMs = cpuMs() - windowCpu, totalServiceCpuMs = cpuMs(servicePid) - windowServiceCpu;
         ticker.stop();
         if (!saved.at(0).at(0).toBool())
             std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.at(0).at(1).toString()));
@@ -166,7 +206,14 @@ int main(int argc, char **argv)
                     fetchedMs / floorMs, fetchedRss / 1024);
         std::printf("window: saved after %.0f ms more; fetch + save %.0f ms = %.2fx the floor (target <= 2)\n",
                     totalMs - fetchedMs, totalMs, totalMs / floorMs);
+        std::printf("window: CPU here %.0f ms until every photo was in, %.0f ms until saved (%.2fx the floor's); "
+                    "the service's %.0f ms\n",
+                    fetchedCpuMs, totalCpuMs, totalCpuMs / floorCpuMs, totalServiceCpuMs);
+        std::printf("window: CPU of both, fetch + save %.0f ms = %.2fx the floor's %.0f ms\n",
+                    totalCpuMs + totalServiceCpuMs, (totalCpuMs + totalServiceCpuMs) / (floorCpuMs + floorServiceCpuMs),
+                    floorCpuMs + floorServiceCpuMs);
         std::printf("window: peak memory %ld MiB (target <= about 1024)\n", peakMiB);
+        std::printf("load average after: %s\n", machineLoad().constData());
     }
 
     // The program itself, from start to saved picture.

@@ -62,16 +62,18 @@ QByteArray CollageFetch::shrink(const QByteArray &photo, int side, QImage *pictu
         QPainter(&flat).drawImage(0, 0, image);
         image = flat;
     }
+    image = image.convertToFormat(QImage::Format_RGB32);
     QByteArray stored;
     QBuffer out(&stored);
     out.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB32).save(&out, "JPG", kStoredQuality)) {
+    if (!image.save(&out, "JPG", kStoredQuality)) {
         *picture = QImage();
         return {};
     }
-    // What is shown is what the stored bytes give, so the saved picture and the window agree.
-    *picture = QImage::fromData(stored, "JPG");
-    return picture->isNull() ? QByteArray() : stored;
+    // The picture itself is shown and saved while it is at hand, the stored bytes' (alike at this
+    // quality) later: decoding them again now would cost as much as a fifth of the photo's decoding.
+    *picture = image;
+    return stored;
 }
 
 void CollageFetch::pump()

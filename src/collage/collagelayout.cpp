@@ -44,6 +44,14 @@ QRect CollageLayout::reach(int index) const
     return tile(index).adjusted(-kOverhang, -kOverhang, kOverhang, kOverhang);
 }
 
+int CollageLayout::tilesAbove(int y) const
+{
+    if (y <= kTitleHeight - kOverhang)
+        return 0;
+    const int lastRow = qMin(m_rows - 1, (y - 1 - kTitleHeight + kOverhang) / (kTile + kGap));
+    return qMin(m_count, (lastRow + 1) * m_columns);
+}
+
 void CollageLayout::paint(QPainter &painter, const QRect &area, const std::function<QImage(int)> &picture) const
 {
     painter.save();

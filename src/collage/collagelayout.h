@@ -27,6 +27,9 @@ public:
     QRect tile(int index) const;
     // The area a tile's drawing may touch (a turned photo reaches a little past its tile).
     QRect reach(int index) const;
+    // How many tiles, from the first, drawing every row above `y` needs (a turned photo of the
+    // next row may reach up into it).
+    int tilesAbove(int y) const;
     // The title strip, drawn once with the widget fonts (the save runs where fonts are not).
     const QImage &titleStrip() const { return m_title; }
 

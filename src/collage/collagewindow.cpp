@@ -1,11 +1,13 @@
 #include "collagewindow.h"
 
+#include "collagebands.h"
 #include "collagecanvas.h"
 #include "collagefetch.h"
 #include "collagesave.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,8 +35,8 @@ constexpr int kStatusMs = 100;
 
 CollageWindow::CollageWindow(const CollageDocument &document, QWidget *parent)
     : QWidget(parent), m_document(document), m_layout(int(document.photos.size()), document.albumTitle),
-      m_fetch(new CollageFetch(addressesOf(document), this)), m_canvas(new CollageCanvas(m_layout)),
-      m_status(new QLabel(this)), m_notices(new QLabel(this)),
+      m_bands(std::make_unique<CollageBands>(m_layout)), m_fetch(new CollageFetch(addressesOf(document), this)),
+      m_canvas(new CollageCanvas(m_layout)), m_status(new QLabel(this)), m_notices(new QLabel(this)),
       m_save(new QPushButton(QStringLiteral("Save as Picture..."), this)), m_statusTimer(new QTimer(this))
 {
     setWindowTitle(document.albumTitle.isEmpty() ? QStringLiteral("Collage")
@@ -63,6 +65,7 @@ CollageWindow::CollageWindow(const CollageDocument &document, QWidget *parent)
     connect(m_statusTimer, &QTimer::timeout, this, &CollageWindow::showProgress);
     connect(m_fetch, &CollageFetch::arrived, this, [this](int index, const QImage &picture, const QByteArray &stored) {
         m_canvas->setPhoto(index, picture, stored);
+        m_bands->add(index, picture, stored);
         if (!m_statusTimer->isActive())
             m_statusTimer->start();
     });
@@ -137,21 +140,28 @@ void CollageWindow::saveTo(const QString &path)
     // The layout and the stored tiles do not change once every photo is in; the copy of the list
     // shares its bytes.
     const QList<QByteArray> stored = m_canvas->stored();
-    m_saving.reset(QThread::create([this, stored, path] {
+    // Once every photo is in, the PNG made while they arrived is copied; a JPEG, or a collage whose
+    // PNG could not be made, is drawn now.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool made =
+        m_fetch->isFinished() && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg") && m_bands->usable();
+    m_saving.reset(QThread::create([this, stored, path, made] {
+        const auto progress = [this](int percent) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, percent] {
+                    if (m_saving)
+                        m_status->setText(QStringLiteral("Saving the collage... %1 %").arg(percent));
+                },
+                Qt::QueuedConnection);
+            return !m_stopSaving.load();
+        };
         QString error;
-        const bool ok = SaveCollage(
-            m_layout, stored, path,
-            [this](int percent) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, percent] {
-                        if (m_saving)
-                            m_status->setText(QStringLiteral("Saving the collage... %1 %").arg(percent));
-                    },
-                    Qt::QueuedConnection);
-                return !m_stopSaving.load();
-            },
-            &error);
+        bool ok = made && m_bands->saveTo(path, progress, &error);
+        if (!ok && (!made || !m_bands->usable()) && !m_stopSaving.load()) {
+            error.clear();
+            ok = SaveCollage(m_layout, stored, path, progress, &error);
+        }
         QMetaObject::invokeMethod(
             this, [this, ok, path, error] { saveEnded(ok, path, error); }, Qt::QueuedConnection);
     }));

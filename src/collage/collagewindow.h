@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+class CollageBands;
 class CollageCanvas;
 class CollageFetch;
 class QLabel;
@@ -46,6 +47,7 @@ private:
 
     CollageDocument m_document;
     CollageLayout m_layout;
+    std::unique_ptr<CollageBands> m_bands;
     CollageFetch *m_fetch = nullptr;
     CollageCanvas *m_canvas = nullptr;
     QLabel *m_status = nullptr;

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 namespace {
 constexpr int kChunkBytes = 1 << 20;
 // Fast: a collage is mostly photos, which deflate hardly shrinks however long it tries.
@@ -75,19 +77,18 @@ bool PngStream::deflateSome(int flush)
     }
 }
 
-bool PngStream::write(const QImage &band)
+QByteArray PngStream::filter(const QImage &band)
 {
-    if (!m_error.isEmpty())
-        return false;
     const QImage rgb = band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
-    QByteArray row(1 + 3 * m_width, Qt::Uninitialized);
-    for (int y = 0; y < rgb.height() && m_rowsWritten < m_height; ++y, ++m_rowsWritten) {
+    const int width = rgb.width();
+    QByteArray rows(qsizetype(rgb.height()) * (1 + 3 * width), Qt::Uninitialized);
+    uchar *out = reinterpret_cast<uchar *>(rows.data());
+    for (int y = 0; y < rgb.height(); ++y) {
         // Filter "Sub": each byte less its left neighbour, which photos deflate much better as.
         const QRgb *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *out = reinterpret_cast<uchar *>(row.data());
         *out++ = 1;
         uchar lr = 0, lg = 0, lb = 0;
-        for (int x = 0; x < m_width; ++x) {
+        for (int x = 0; x < width; ++x) {
             const uchar r = uchar(qRed(pixels[x])), g = uchar(qGreen(pixels[x])), b = uchar(qBlue(pixels[x]));
             *out++ = uchar(r - lr);
             *out++ = uchar(g - lg);
@@ -96,12 +97,98 @@ bool PngStream::write(const QImage &band)
             lg = g;
             lb = b;
         }
-        m_zip->next_in = reinterpret_cast<Bytef *>(row.data());
-        m_zip->avail_in = uInt(row.size());
-        if (!deflateSome(Z_NO_FLUSH))
-            return false;
+    }
+    return rows;
+}
+
+QByteArray PngStream::compress(const QByteArray &filtered)
+{
+    // Raw deflate ended on a byte boundary without a last block, so that the parts joined are one
+    // stream; each part starts afresh, which costs photos next to nothing.
+    z_stream zip = {};
+    if (deflateInit2(&zip, kLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&zip, uLong(filtered.size()))) + 16, Qt::Uninitialized);
+    zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(filtered.constData()));
+    zip.avail_in = uInt(filtered.size());
+    zip.next_out = reinterpret_cast<Bytef *>(out.data());
+    zip.avail_out = uInt(out.size());
+    const int result = deflate(&zip, Z_SYNC_FLUSH);
+    const bool whole = result == Z_OK && zip.avail_in == 0 && zip.avail_out > 0;
+    out.truncate(qsizetype(out.size() - zip.avail_out));
+    deflateEnd(&zip);
+    return whole ? out : QByteArray();
+}
+
+bool PngStream::put(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const int part = int(qMin<qsizetype>(size, m_out.size() - m_used));
+        memcpy(m_out.data() + m_used, data, size_t(part));
+        m_used += part;
+        data += part;
+        size -= part;
+        if (m_used == m_out.size()) {
+            if (!chunk("IDAT", m_out))
+                return false;
+            m_used = 0;
+        }
     }
     return true;
+}
+
+bool PngStream::writePart(const QByteArray &filtered, const QByteArray &compressed)
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (compressed.isEmpty() && !filtered.isEmpty()) {
+        m_error = QStringLiteral("The picture could not be compressed.");
+        return false;
+    }
+    if (!m_parts) {
+        m_parts = true;
+        // The zlib header of a stream compressed fast with a 32 KB window.
+        if (!put("\x78\x01", 2))
+            return false;
+    }
+    m_adler = quint32(adler32_combine(
+        m_adler, adler32(1, reinterpret_cast<const Bytef *>(filtered.constData()), uInt(filtered.size())),
+        z_off_t(filtered.size())));
+    m_rowsWritten += int(filtered.size() / (1 + 3 * qsizetype(m_width)));
+    return put(compressed.constData(), compressed.size());
+}
+
+bool PngStream::finishParts()
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (m_rowsWritten != m_height || !m_parts) {
+        m_error = QStringLiteral("The picture lacks rows.");
+        return false;
+    }
+    // An empty last block, then the check of everything uncompressed.
+    char end[6] = {'\x03', '\x00'};
+    qToBigEndian(m_adler, end + 2);
+    if (!put(end, sizeof end))
+        return false;
+    if (m_used > 0 && !chunk("IDAT", m_out.left(m_used)))
+        return false;
+    m_used = 0;
+    return chunk("IEND", {});
+}
+
+bool PngStream::write(const QImage &band)
+{
+    if (!m_error.isEmpty())
+        return false;
+    const int rows = qMin(band.height(), m_height - m_rowsWritten);
+    if (rows <= 0)
+        return true;
+    const QByteArray filtered = filter(rows == band.height() ? band : band.copy(0, 0, band.width(), rows));
+    m_rowsWritten += rows;
+    m_zip->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(filtered.constData()));
+    m_zip->avail_in = uInt(filtered.size());
+    return deflateSome(Z_NO_FLUSH);
 }
 
 bool PngStream::finish()

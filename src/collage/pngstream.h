@@ -23,11 +23,20 @@ public:
     bool write(const QImage &band);
     // Ends the picture; false when the rows did not add up to its height or a write failed.
     bool finish();
+
+    // The same picture from bands compressed apart, on as many threads as there are: `filtered`
+    // is a band's rows as the PNG holds them, `compressed` what compress() made of it. Bands in
+    // order, then finishParts() instead of finish(); not mixed with write().
+    static QByteArray filter(const QImage &band);
+    static QByteArray compress(const QByteArray &filtered);
+    bool writePart(const QByteArray &filtered, const QByteArray &compressed);
+    bool finishParts();
     QString errorString() const { return m_error; }
 
 private:
     bool deflateSome(int flush);
     bool chunk(const char type[4], const QByteArray &data);
+    bool put(const char *data, qsizetype size);
 
     QIODevice *m_device = nullptr;
     int m_width = 0;
@@ -36,5 +45,7 @@ private:
     std::unique_ptr<z_stream_s> m_zip;
     QByteArray m_out;
     int m_used = 0;
+    quint32 m_adler = 1;
+    bool m_parts = false;
     QString m_error;
 };

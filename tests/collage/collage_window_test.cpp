@@ -9,23 +9,33 @@
 #include "client/fql.h"
 #include "pages/collagedata.h"
 
+#include "collagebands.h"
 #include "collagecanvas.h"
 #include "collagedocument.h"
+#include "collagelayout.h"
+#include "collagesave.h"
 #include "collagewindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -89,6 +99,81 @@ protected:
 };
 
 testenv::Service *CollageWindowTest::s_service = nullptr;
+
+// The PNG made band by band while the tiles come (in any order, some only as their bytes, one
+// failed) is the picture the long save draws from the same tiles, and saving waits for the last
+// tiles; a save stopped while waiting leaves no file.
+TEST(CollageBandsTest, BandsMadeAsTilesComeAreTheSavedPicture)
+{
+    const int count = 23;
+    const CollageLayout layout(count, QStringLiteral("Bands <b>&</b>"));
+    QList<QByteArray> stored(count);
+    QList<QImage> pictures(count);
+    const QList<QSize> shapes{{220, 165}, {165, 220}, {220, 220}, {100, 60}};
+    for (int i = 0; i < count; ++i) {
+        if (i == 7)
+            continue; // failed
+        QImage image(shapes.at(i % shapes.size()), QImage::Format_RGB32);
+        image.fill(QColor::fromHsl(i * 15 % 360, 180, 120));
+        QPainter(&image).fillRect(QRect(10, 10, 40, 30), QColor::fromHsl((i * 15 + 180) % 360, 200, 200));
+        QBuffer out(&stored[i]);
+        out.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&out, "JPG", 90));
+        pictures[i] = QImage::fromData(stored.at(i), "JPG");
+    }
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(17));
+    QTemporaryDir folder;
+    const QString made = folder.filePath(QStringLiteral("made.png"));
+    const QString drawn = folder.filePath(QStringLiteral("drawn.png"));
+    {
+        CollageBands bands(layout);
+        ASSERT_TRUE(bands.usable());
+        for (int i = 0; i < count - 5; ++i) {
+            const int index = order.at(i);
+            bands.add(index, index % 3 == 0 ? QImage() : pictures.at(index), stored.at(index));
+        }
+        QString error;
+        int calls = 0;
+        EXPECT_FALSE(bands.saveTo(
+            made, [&calls](int) { return ++calls < 3; }, &error));
+        EXPECT_EQ(error, QStringLiteral("The save was stopped."));
+        EXPECT_FALSE(QFile::exists(made));
+
+        bool ok = false;
+        std::thread saving([&] { ok = bands.saveTo(made, {}, &error); });
+        for (int i = count - 5; i < count; ++i) {
+            const int index = order.at(i);
+            bands.add(index, pictures.at(index), stored.at(index));
+        }
+        saving.join();
+        ASSERT_TRUE(ok) << error.toStdString();
+    }
+    QString error;
+    ASSERT_TRUE(SaveCollage(layout, stored, drawn, {}, &error)) << error.toStdString();
+    const QImage a(made);
+    const QImage b(drawn);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.size(), layout.size());
+    EXPECT_TRUE(a == b) << "the band-made picture differs from the drawn one";
+
+    // Its parts join into one sound zlib stream: the rows inflate whole and their check matches.
+    QFile file(made);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    const qsizetype rowsBytes = qsizetype(layout.size().height()) * (1 + 3 * layout.size().width());
+    QByteArray sized(4, Qt::Uninitialized);
+    qToBigEndian(quint32(rowsBytes), sized.data());
+    EXPECT_EQ(qUncompress(sized + stream).size(), rowsBytes);
+}
 
 TEST_F(CollageWindowTest, SaysOnScreenWhatItLeftOutAndThatTheFileWasCut)
 {
