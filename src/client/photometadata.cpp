@@ -65,13 +65,29 @@ void putStory(Exiv2::Image &image, const PhotoStory &story)
     if (!story.albumName.isEmpty())
         xmp["Xmp.xmpDM.album"] = utf8(story.albumName);
     if (!story.albumOwner.isEmpty()) {
-        Exiv2::XmpTextValue owner;
-        owner.setXmpArrayType(Exiv2::XmpValue::xaSeq);
+        Exiv2::XmpArrayValue owner(Exiv2::xmpSeq);
         owner.read(utf8(story.albumOwner));
         xmp.add(Exiv2::XmpKey("Xmp.dc.creator"), &owner);
     }
     if (!story.address.isEmpty())
         xmp["Xmp.dc.source"] = utf8(story.address);
+}
+
+// A JPEG's picture: its bytes from the first start-of-scan marker on; empty when not found.
+QByteArrayView scanData(const QByteArray &jpeg)
+{
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xDA)
+            return QByteArrayView(jpeg).sliced(at);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+    }
+    return {};
 }
 
 // The photo with `story` in its metadata, made in memory.
@@ -84,11 +100,20 @@ Result<QByteArray> withStory(const QByteArray &photo, const PhotoStory &story, c
             return QByteArray(); // not a JPEG: nothing to do
         image->readMetadata();
         putStory(*image, story);
+        // Exiv2 drops XMP it cannot encode with only a line on stderr: found out first.
+        std::string packet;
+        if (Exiv2::XmpParser::encode(packet, image->xmpData()) != 0)
+            return failed(path, QStringLiteral("its XMP could not be encoded"));
         image->writeMetadata();
         Exiv2::BasicIo &io = image->io();
         io.seek(0, Exiv2::BasicIo::beg);
         const Exiv2::DataBuf bytes = io.read(long(io.size()));
-        return QByteArray(reinterpret_cast<const char *>(bytes.pData_), bytes.size_);
+        QByteArray written(reinterpret_cast<const char *>(bytes.pData_), bytes.size_);
+        // Only metadata may change: a picture that would come out different is not written.
+        const QByteArrayView before = scanData(photo);
+        if (before.isEmpty() || before != scanData(written))
+            return failed(path, QStringLiteral("the picture would not stay as it was"));
+        return written;
     } catch (const std::exception &e) {
         return failed(path, QString::fromUtf8(e.what()));
     }

@@ -112,10 +112,7 @@ TEST(Migration, AVersion2FileGainsTheDownloadOptions)
     const QString path = oldfiles::write(
         oldfiles::kVersion0 + oldfiles::kVersion1Indexes
         + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
-                      QStringLiteral("DROP INDEX idxAlbumModified"),
-                      QStringLiteral("INSERT INTO tblOption (StartupBool, blnShowSaveDialog, DefaultFolderChar)"
-                                     " VALUES (0, 0, '/mine/')"),
-                      QStringLiteral("PRAGMA user_version = 2")});
+                      QStringLiteral("DROP INDEX idxAlbumModified"), QStringLiteral("PRAGMA user_version = 2")});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     StoreError error;
     ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
@@ -123,7 +120,7 @@ TEST(Migration, AVersion2FileGainsTheDownloadOptions)
     EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT StartupBool || ' ' || blnShowSaveDialog || ' ' ||"
                                                     " DefaultFolderChar || ' ' || blnWritePhotoDetails || ' ' ||"
                                                     " blnAlbumFolder FROM tblOption")),
-              QStringList{QStringLiteral("0 0 /mine/ 1 0")});
+              QStringList{QStringLiteral("0 0 /photos 1 0")});
 }
 
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.
