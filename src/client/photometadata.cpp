@@ -43,7 +43,7 @@ std::string offsetText(const QDateTime &local)
     const int seconds = local.offsetFromUtc();
     const int minutes = qAbs(seconds) / 60;
     return QStringLiteral("%1%2:%3")
-        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(QChar(seconds < 0 ? u'-' : u'+'))
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
         .toStdString();

@@ -128,6 +128,9 @@ TEST_F(PhotoStoryTest, SavedPhotosCarryTheirStoryAndKeepTheirPicture)
         const QDateTime local = story.uploaded.toLocalTime();
         EXPECT_EQ(tags.value(u"ExifIFD:DateTimeOriginal").toString(),
                   local.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+        const int offset = local.offsetFromUtc() / 60;
+        EXPECT_EQ(tags.value(u"ExifIFD:OffsetTimeOriginal").toString(),
+                  QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', qAbs(offset) / 60, qAbs(offset) % 60));
         EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), story.uploaded.toSecsSinceEpoch());
         if (story.caption.isEmpty()) {
             EXPECT_FALSE(tags.contains(u"IFD0:ImageDescription"));
