@@ -7,12 +7,14 @@
 #include "base/roles/usermessagebox.h"
 #include "browser/galleryhost.h"
 #include "browser/updateprogresspanel.h"
+#include "client/albumdownloadextras.h"
 #include "client/albumdownloadrun.h"
 #include "client/fql.h"
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
 #include "store/downloadlocation.h"
+#include "store/options.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -74,6 +76,15 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
         m_gallery = nullptr;
         return;
     }
+    const Result<AlbumDownloadExtras> extras = prepareExtras(photos);
+    if (!extras) {
+        end();
+        m_parts.messageBox->showMessage(
+            QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()),
+            MsgStyle::Exclamation, m_parts.state->AppTitle);
+        return;
+    }
+    m_folder = extras->folder;
 
     m_panel = new UpdateProgressPanel(gallery.galleryWidget());
     m_panel->setObjectName(QStringLiteral("fraDownloadProgress"));
@@ -94,6 +105,7 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
                                  UnfinishedDownloads::ledgerOf(*m_parts.state), this);
     connect(m_run, &AlbumDownloadRun::fileFinished, this, &GalleryAlbumDownload::fileFinished);
     connect(m_run, &AlbumDownloadRun::finished, this, &GalleryAlbumDownload::runFinished);
+    m_run->setBeforeName(extras->beforeName);
     QString error;
     if (!m_run->start(PhotoSourcesOf(photos), &error)) {
         // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
@@ -101,6 +113,19 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
         m_parts.messageBox->showMessage(QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error),
                                         MsgStyle::Exclamation, m_parts.state->AppTitle);
     }
+}
+
+Result<AlbumDownloadExtras> GalleryAlbumDownload::prepareExtras(const QList<Fql::Record> &photos)
+{
+    const std::optional<ToolsOptions> options = clsToolsOptions(*m_parts.reporter).rsToolsOptionsDetails();
+    ErrorReporter *reporter = m_parts.reporter;
+    const QString albumId = m_albumId;
+    return PrepareAlbumDownload(
+        m_folder, albumId, PhotoStoriesOf(photos, QString(), QString()),
+        options.value_or(ToolsOptions::initialValues()), [reporter, albumId](const Failure &failure) {
+            reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
+                                            QStringLiteral("DownloadAlbum"), 0, failure.description, failure.source});
+        });
 }
 
 void GalleryAlbumDownload::fileFinished(const QString &fileName, bool ok, const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/galleryactions.h"
+#include "client/albumdownloadextras.h"
 #include "client/downloadqueue.h"
 #include "client/fbcallback.h"
 
@@ -30,6 +31,8 @@ public:
 
 private:
     void photoListAnswered(const QString &body);
+    // The album's own folder and the photos' details, by the options.
+    Result<AlbumDownloadExtras> prepareExtras(const QList<Fql::Record> &photos);
     void fileFinished(const QString &fileName, bool ok, const QString &reason);
     void cancelPressed();
     void runFinished(const DownloadCounts &counts);

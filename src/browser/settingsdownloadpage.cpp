@@ -30,6 +30,11 @@ SettingsDownloadPage::SettingsDownloadPage(QWidget *parent)
     addText(QStringLiteral("When you Download Albums or Photos to your computer, Kivra prompts you for a Location. If "
                            "you do not want Kivra to prompt you, uncheck the 'Prompt me for a Location...' option. In "
                            "this case, Kivra will Download the Albums or Photos to your designated Location."));
+    m_photoDetails =
+        addCheckBox(QStringLiteral("Write the date, caption, album and address into each downloaded photo."),
+                    QStringLiteral("chkPhotoDetails"));
+    m_albumFolder = addCheckBox(QStringLiteral("Download each album into its own folder (\"Owner - Album\")."),
+                                QStringLiteral("chkAlbumFolder"));
     body()->addStretch(1);
 
     connect(m_folder, &QLineEdit::textChanged, m_folder, &QWidget::setToolTip);
@@ -39,6 +44,8 @@ SettingsDownloadPage::SettingsDownloadPage(QWidget *parent)
 void SettingsDownloadPage::load(const ToolsOptions &options)
 {
     m_showSaveDialog->setChecked(options.blnShowSaveDialog);
+    m_photoDetails->setChecked(options.blnWritePhotoDetails);
+    m_albumFolder->setChecked(options.blnAlbumFolder);
     const QString stored = options.DefaultFolderChar.trimmed();
     m_folder->setText(stored != kDefaultFolderMarker ? stored : DefaultDownloadFolder());
 }
@@ -46,6 +53,8 @@ void SettingsDownloadPage::load(const ToolsOptions &options)
 void SettingsDownloadPage::store(ToolsOptions &options) const
 {
     options.blnShowSaveDialog = m_showSaveDialog->isChecked();
+    options.blnWritePhotoDetails = m_photoDetails->isChecked();
+    options.blnAlbumFolder = m_albumFolder->isChecked();
 }
 
 void SettingsDownloadPage::browse()

@@ -5,7 +5,8 @@
 class QLineEdit;
 class QPushButton;
 
-// "Download": whether to ask for a folder on each download, and the designated folder.
+// "Download": whether to ask for a folder on each download, the designated folder, whether saved
+// photos carry their details, and whether an album gets a folder of its own.
 class SettingsDownloadPage final : public SettingsPage
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ private:
     void browse();
 
     QCheckBox *m_showSaveDialog = nullptr;
+    QCheckBox *m_photoDetails = nullptr;
+    QCheckBox *m_albumFolder = nullptr;
     QLineEdit *m_folder = nullptr;
     QPushButton *m_browse = nullptr;
 };

@@ -151,6 +151,11 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
     return true;
 }
 
+void AlbumDownloadRun::setBeforeName(std::function<void(int index, const QString &path)> hook)
+{
+    m_queue->setBeforeName(std::move(hook));
+}
+
 void AlbumDownloadRun::cancel()
 {
     m_queue->cancel();

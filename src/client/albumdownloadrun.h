@@ -50,6 +50,8 @@ public:
     // False (with the reason) when the lock file cannot be made: nothing was fetched and
     // `finished` does not follow. Otherwise `finished` always follows, never from inside start().
     bool start(const QList<PhotoSource> &photos, QString *error);
+    // See DownloadQueue::setBeforeName; the index is the photo's position in start()'s list.
+    void setBeforeName(std::function<void(int index, const QString &path)> hook);
     // Asks no further photo; the ones in flight end without leaving a partial file.
     void cancel();
     bool isRunning() const;

@@ -64,6 +64,8 @@ void DownloadQueue::pump()
         const DownloadItem &item = m_items.at(index);
         auto *transfer = new PhotoTransfer(m_folder, item.address, item.fileName, m_limits, this);
         m_active.emplace(index, transfer);
+        if (m_beforeName)
+            transfer->setBeforeName([hook = m_beforeName, index](const QString &path) { hook(index, path); });
         connect(transfer, &PhotoTransfer::done, this,
                 [this, index](bool ok, const QString &reason) { onDone(index, ok, reason); });
         transfer->start();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 class PhotoTransfer;
@@ -51,6 +52,9 @@ public:
     ~DownloadQueue() override;
     Q_DISABLE_COPY_MOVE(DownloadQueue)
 
+    // Called with an item's index and its complete temporary file before the file takes its name
+    // (the photo's metadata is written there); set before start().
+    void setBeforeName(std::function<void(int index, const QString &path)> hook) { m_beforeName = std::move(hook); }
     // Starts the run (one run per queue); `finished` always follows, never from inside start().
     void start(const QList<DownloadItem> &items);
     // No new requests; the ones in flight are dropped and their temporary files removed.
@@ -79,4 +83,5 @@ private:
     bool m_running = false;
     bool m_started = false;
     bool m_pumping = false;
+    std::function<void(int, const QString &)> m_beforeName;
 };

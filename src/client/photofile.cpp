@@ -106,7 +106,8 @@ bool PhotoFile::write(const char *data, qint64 size, QString *error)
     return false;
 }
 
-bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error)
+bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error,
+                       const std::function<void(const QString &)> &beforeName)
 {
     if (!m_file.flush()) {
         *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
@@ -118,6 +119,8 @@ bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error
         return false;
     }
     const QString temporary = m_file.fileName();
+    if (beforeName)
+        beforeName(temporary);
     RunFileNames numbered;
     QString name = numbered.claim(fileName);
     for (int tries = 0; tries < kMaxNumberedNames; ++tries, name = numbered.claim(fileName)) {

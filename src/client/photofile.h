@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 // The file one photo is streamed into: a hidden temporary file in the target folder, given the
 // photo's name only by commit(). Whatever is not committed is removed, also when the object goes,
 // so a failed or dropped download never leaves a partial photo behind.
@@ -19,8 +21,10 @@ public:
     // Closes the file and gives it the name `fileName` in the folder. A file already there is never
     // replaced: when it holds the same bytes (an earlier copy of this photo) it stays and the new
     // copy goes; otherwise the photo takes the first free name of " (2)", " (3)", ... `savedAs` gets
-    // the name the photo is now under.
-    bool commit(const QString &fileName, QString *savedAs, QString *error);
+    // the name the photo is now under. `beforeName` gets the complete file's temporary path before
+    // it takes its name (for its metadata).
+    bool commit(const QString &fileName, QString *savedAs, QString *error,
+                const std::function<void(const QString &)> &beforeName = {});
     void discard();
     bool isOpen() const { return m_file.isOpen(); }
 

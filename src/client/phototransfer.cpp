@@ -265,7 +265,7 @@ void PhotoTransfer::onFinished()
         return;
     }
     QString commitError;
-    const bool saved = m_file.commit(m_fileName, &m_savedName, &commitError);
+    const bool saved = m_file.commit(m_fileName, &m_savedName, &commitError, m_beforeName);
     finish(saved, commitError);
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QNetworkReply;
 
 // One photo fetched into its folder: streamed to a temporary file, retried after transient
@@ -27,6 +29,8 @@ public:
     ~PhotoTransfer() override;
     Q_DISABLE_COPY_MOVE(PhotoTransfer)
 
+    // Called with the complete photo's temporary file before it takes its name.
+    void setBeforeName(std::function<void(const QString &)> hook) { m_beforeName = std::move(hook); }
     void start();
     // Stops at once, removing what was written; `done` is not emitted.
     void drop();
@@ -74,4 +78,5 @@ private:
     QString m_cutReason;
     Retry m_cutRetry = Retry::No;
     bool m_finished = false;
+    std::function<void(const QString &)> m_beforeName;
 };

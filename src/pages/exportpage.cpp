@@ -154,7 +154,7 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
     if (m_options.includeCaption)
         appendCaptionAttribute(left, *photo.caption);
     left += QLatin1String("\" src=\"");
-    appendAttribute(left, *photo.src);
+    appendAttribute(left, photo.pageSmall.value_or(*photo.src));
     left += QLatin1String("\" /><br /><span style=\"float:left;\"><img title=\"Share on Facebook\" src=\"");
     left += m_shareIcon;
     left += QLatin1String("\" style=\"cursor:hand\" onclick=\"fshare('");
@@ -166,7 +166,7 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
     m_scriptEntries += QLatin1String("var myArray");
     m_scriptEntries += p;
     m_scriptEntries += QLatin1String(" = [\"");
-    appendScriptAddress(m_scriptEntries, *photo.srcBig);
+    appendScriptAddress(m_scriptEntries, photo.pageBig.value_or(*photo.srcBig));
     m_scriptEntries += QLatin1String("\", \"\", \"");
     appendScriptAddress(m_scriptEntries, *photo.link);
     m_scriptEntries += QLatin1String("\"];\r\n");
@@ -179,7 +179,7 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
 
     if (first) {
         m_firstRight = QLatin1String("<img src=\"");
-        appendAttribute(m_firstRight, *photo.srcBig);
+        appendAttribute(m_firstRight, photo.pageBig.value_or(*photo.srcBig));
         m_firstRight += QLatin1String("\"/><br/>");
         if (m_options.includeCaption)
             appendCaptionText(m_firstRight, *photo.caption);

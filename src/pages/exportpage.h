@@ -31,6 +31,10 @@ struct ExportPhoto
     std::optional<QString> src;
     std::optional<QString> selected;
     std::optional<QString> link;
+    // Where the page shows the full-size photo and the thumbnail from, when not from the service:
+    // a data address or a file beside the page. Sharing still names the service's address.
+    std::optional<QString> pageBig = std::nullopt;
+    std::optional<QString> pageSmall = std::nullopt;
 };
 
 // Which photos a share-menu item exports.

@@ -48,6 +48,8 @@ std::optional<ToolsOptions> clsToolsOptions::rsToolsOptionsDetails()
     options.blnIncludeProfileExport = row.value(QStringLiteral("blnIncludeProfileExport")).toBool();
     options.blnIncludeCaptionExport = row.value(QStringLiteral("blnIncludeCaptionExport")).toBool();
     options.blnSupressZero = row.value(QStringLiteral("blnSupressZero")).toBool();
+    options.blnWritePhotoDetails = row.value(QStringLiteral("blnWritePhotoDetails")).toBool();
+    options.blnAlbumFolder = row.value(QStringLiteral("blnAlbumFolder")).toBool();
     return options;
 }
 
@@ -65,9 +67,11 @@ bool SaveToolsOptions(const ToolsOptions &o, QString *error)
 {
     return execUpdate(QStringLiteral("Update tbloption set blnShowSaveDialog = ?, StartupBool = ?,"
                                      " blnAlbumsUpdatePrompt = ?, DefaultFolderChar = ?,"
-                                     " blnIncludeProfileExport = ?, blnIncludeCaptionExport = ?, blnSupressZero = ?"),
+                                     " blnIncludeProfileExport = ?, blnIncludeCaptionExport = ?, blnSupressZero = ?,"
+                                     " blnWritePhotoDetails = ?, blnAlbumFolder = ?"),
                       {int(o.blnShowSaveDialog), int(o.StartupBool), int(o.blnAlbumsUpdatePrompt), o.DefaultFolderChar,
-                       int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport), int(o.blnSupressZero)},
+                       int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport), int(o.blnSupressZero),
+                       int(o.blnWritePhotoDetails), int(o.blnAlbumFolder)},
                       error);
 }
 

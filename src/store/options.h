@@ -19,6 +19,10 @@ struct ToolsOptions
     bool blnIncludeProfileExport = true;
     bool blnIncludeCaptionExport = true;
     bool blnSupressZero = true;
+    // Downloads: each saved photo carries its date, caption, album and address; album downloads go
+    // into a folder "Owner - Album" of their own.
+    bool blnWritePhotoDetails = true;
+    bool blnAlbumFolder = false;
 
     static ToolsOptions initialValues() { return {}; }
 };
@@ -42,7 +46,7 @@ private:
 // Writers of the row (it has one row, so no WHERE clause).
 bool SetStartupBool(bool value, QString *error = nullptr);
 bool SetAlbumsUpdatePromptOption(bool value, QString *error = nullptr);
-// All seven columns at once (the settings window).
+// Every column at once (the settings window).
 bool SaveToolsOptions(const ToolsOptions &options, QString *error = nullptr);
 
 class QSqlDatabase;

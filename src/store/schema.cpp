@@ -68,8 +68,15 @@ const char *const kStep2[] = {
     "DROP INDEX idxAlbumModified",
 };
 
+// 2 -> 3: what a download writes besides the photos: the story inside each saved photo (on by
+// default), and a folder per album for album downloads (off by default).
+const char *const kStep3[] = {
+    "ALTER TABLE tblOption ADD COLUMN blnWritePhotoDetails INTEGER DEFAULT 1",
+    "ALTER TABLE tblOption ADD COLUMN blnAlbumFolder INTEGER DEFAULT 0",
+};
+
 // kSteps[v] takes a file from version v to v + 1.
-const std::span<const char *const> kSteps[] = {kStep1, kStep2};
+const std::span<const char *const> kSteps[] = {kStep1, kStep2, kStep3};
 static_assert(std::size(kSteps) == Schema::kVersion, "one step per version");
 
 bool runAll(QSqlQuery &query, std::span<const char *const> statements)

@@ -25,6 +25,7 @@ class QSqlDatabase;
 //   StartupBool, blnAlbumsUpdatePrompt, blnShowSaveDialog,
 //   blnIncludeProfileExport, blnIncludeCaptionExport, blnSupressZero    INTEGER 1/0
 //   DefaultFolderChar                                            TEXT
+//   blnWritePhotoDetails (default 1), blnAlbumFolder (default 0) INTEGER 1/0
 // tblResponse     at most one row
 //   strResponseText TEXT
 //
@@ -32,10 +33,10 @@ class QSqlDatabase;
 //
 // Versions: 0 is a file of an older install (the four tables, no unique indexes, duplicates
 // possible); 1 adds the unique and lookup indexes after removing duplicates; 2 orders the
-// catalogue newest first by (Albummodified DESC, AlbumID).
+// catalogue newest first by (Albummodified DESC, AlbumID); 3 adds the two download options.
 namespace Schema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 inline const QString tblFacebook = QStringLiteral("tblFacebook");
 inline const QString tblAlbums = QStringLiteral("tblAlbums");

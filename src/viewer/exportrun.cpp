@@ -54,6 +54,12 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     options.shareIcon = Pages::ExportShareIcon(m_state.endpoints.staticContent);
     options.css = readStyleSheet();
     options.headerFooter = m_settings;
+    std::optional<ExportMedia::Fetched> media;
+    if (choice.EmbedPhotos) {
+        media = fetchMedia(album, rows, choice, options);
+        if (!media)
+            return false;
+    }
     Pages::ExportPageBuilder builder(options);
 
     m_windows.setControlsEnabled(false);
@@ -61,7 +67,8 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     // The window paints and Cancel answers about once a frame, not once a photo.
     EventBudget budget;
     for (qsizetype row : rows) {
-        const Pages::ExportPhoto &photo = album.photos.at(row);
+        const Pages::ExportPhoto photo =
+            media ? ExportMedia::WithPageAddresses(album.photos.at(row), *media) : album.photos.at(row);
         m_windows.setProgress(int(row), Pages::ExportProgressName(photo.srcBig.value_or(QString())));
         QString problem;
         if (!builder.addPhoto(photo, row, &problem))
@@ -82,11 +89,41 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
         m_windows.showWriteFailure(QStringLiteral("The HTML page could not be written.\n\n%1").arg(error));
         return false;
     }
-    m_windows.showDone();
+    if (media && !media->failed.isEmpty()) {
+        // The page works, but not every picture is in it: say so rather than "Done!".
+        m_windows.setControlsEnabled(true);
+        m_windows.showWriteFailure(
+            QStringLiteral("The HTML page was written, but %1 pictures could not be fetched; the page shows them "
+                           "from the service. The error log names them.")
+                .arg(media->failed.size()));
+    } else {
+        m_windows.showDone();
+    }
     m_windows.setControlsEnabled(true);
     if (m_opener && !m_opener(choice.SaveLocation))
         logProblem(QStringLiteral("OpenFile"), QStringLiteral("No program opened \"%1\".").arg(choice.SaveLocation));
     return true;
+}
+
+std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const ExportAlbum &album, const QList<qsizetype> &rows,
+                                                          const ShareChoice &choice, Pages::ExportOptions &options)
+{
+    m_windows.setControlsEnabled(false);
+    const Result<ExportMedia::Fetched> fetched =
+        ExportMedia::Fetch(choice.SaveLocation, ExportMedia::Addresses(album.photos, rows, options),
+                           DownloadLimits::from(m_state), m_windows);
+    if (!fetched || fetched->stopped) {
+        const QString why = fetched ? QStringLiteral("The HTML page was not written: fetching its photos was stopped.")
+                                    : QStringLiteral("The HTML page was not written.\n\n%1").arg(fetched.error());
+        logProblem(QStringLiteral("FetchPhotos"), why);
+        m_windows.setControlsEnabled(true);
+        m_windows.showWriteFailure(why);
+        return std::nullopt;
+    }
+    for (const QString &failed : fetched->failed)
+        logProblem(QStringLiteral("FetchPhotos"), QStringLiteral("Not put in the page: ") + failed);
+    ExportMedia::UsePageAddresses(options, *fetched);
+    return *fetched;
 }
 
 QString ExportRun::readStyleSheet() const

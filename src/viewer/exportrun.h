@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/exportpage.h"
+#include "viewer/exportmedia.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,7 @@ struct ShareChoice
     bool IncludeComment = false; // kept; the page has no use for it
     bool IncludeUserProfile = true;
     bool blnHoldForm = false; // show the dialog again after the file
+    bool EmbedPhotos = false; // the page carries its pictures (ExportMedia)
 };
 
 // The windows an export talks to. The album viewer supplies its progress frame and its controls;
@@ -78,6 +80,9 @@ public:
 private:
     bool writeOne(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
                   const ShareChoice &choice);
+    // The pictures fetched for a page that carries them; nullopt when nothing is to be written.
+    std::optional<ExportMedia::Fetched> fetchMedia(const ExportAlbum &album, const QList<qsizetype> &rows,
+                                                   const ShareChoice &choice, Pages::ExportOptions &options);
     QString readStyleSheet() const;
     void logProblem(const QString &procedure, const QString &text) const;
 

@@ -7,6 +7,7 @@
 #include "shell/messagebox.h"
 #include "shell/titlebar.h"
 #include "shell/windowhelpers.h"
+#include "viewer/exportmedia.h"
 #include "viewer/headerfooterrules.h"
 #include "zqbutton/zqbutton.h"
 
@@ -90,6 +91,14 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
     m_caption = makeCheck("chkCaption", QStringLiteral(" Photo Caption"), true, this);
     m_comment = makeCheck("chkComment", QStringLiteral(" User Comments "), false, this);
     m_profile = makeCheck("chkIncludeProfile", QStringLiteral(" Facebook Profile Image"), true, this);
+    m_embed = makeCheck("chkEmbedPhotos", QStringLiteral(" Put the photos in the page"), false, this);
+    m_embed->setToolTip(QStringLiteral("The page then works without the service and without a connection."));
+    auto *embedNote = new QLabel(
+        QStringLiteral("Up to %1 MB of photos go into the page itself; more go into a folder beside the page.")
+            .arg(ExportMedia::kEmbedLimitBytes / (1024 * 1024)),
+        this);
+    embedNote->setObjectName(QStringLiteral("lblEmbedLimit"));
+    embedNote->setWordWrap(true);
 
     auto *options = new QPushButton(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("btnSequence"));
@@ -118,6 +127,8 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
     body->addWidget(m_caption);
     body->addWidget(m_comment);
     body->addWidget(m_profile);
+    body->addWidget(m_embed);
+    body->addWidget(embedNote);
     body->addSpacing(8);
     body->addWidget(bottom);
     auto *layout = new QVBoxLayout(this);
@@ -203,6 +214,7 @@ void frmShareSlideshow::createItemChosen(const QString &caption)
     choice.IncludeComment = m_comment->isChecked();
     choice.IncludeUserProfile = m_profile->isChecked();
     choice.blnHoldForm = hold;
+    choice.EmbedPhotos = m_embed->isChecked();
     m_choice = choice;
     accept();
 }

@@ -47,6 +47,7 @@ private:
     QCheckBox *m_caption = nullptr;
     QCheckBox *m_comment = nullptr;
     QCheckBox *m_profile = nullptr;
+    QCheckBox *m_embed = nullptr;
     zqButton *m_send = nullptr;
     QMenu *m_menu = nullptr;
     std::optional<ShareChoice> m_choice;

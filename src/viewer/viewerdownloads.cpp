@@ -5,12 +5,14 @@
 #include "base/messages.h"
 #include "base/roles/folderpicker.h"
 #include "base/roles/usermessagebox.h"
+#include "client/albumdownloadextras.h"
 #include "client/albumdownloadrun.h"
 #include "client/phototable.h"
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
 #include "store/downloadlocation.h"
+#include "store/options.h"
 #include "viewer/vieweractionhost.h"
 #include "viewer/viewermodel.h"
 #include "viewer/viewerprogress.h"
@@ -50,7 +52,7 @@ public:
     {}
     ~ViewerDownloadRun() override { delete m_run; }
 
-    void start(const QList<PhotoSource> &photos)
+    void start(const QList<PhotoSource> &photos, const std::function<void(int, const QString &)> &beforeName)
     {
         m_viewer->SetControlsEnabled(false);
         m_progress = &m_viewer->progress();
@@ -71,6 +73,7 @@ public:
                                      UnfinishedDownloads::ledgerOf(*m_parts.state), nullptr);
         connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
         connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
+        m_run->setBeforeName(beforeName);
         QString error;
         if (!m_run->start(photos, &error)) {
             // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
@@ -176,12 +179,29 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
     if (folder.isEmpty() || !alive)
         return;
     QList<PhotoSource> photos;
+    QList<PhotoStory> stories;
     photos.reserve(rows.size());
     for (qsizetype row : rows) {
         const PhotoTableRow &photo = viewer.model().photos().at(row);
         photos.append({photo.src_big, photo.object_id});
+        stories.append(PhotoStoryOf(photo.created, photo.caption, photo.link, photo.src_big));
     }
-    (new ViewerDownloadRun(viewer, parts, folder))->start(photos);
+    ErrorReporter *reporter = parts.reporter;
+    const std::optional<ToolsOptions> options = clsToolsOptions(*reporter).rsToolsOptionsDetails();
+    const Result<AlbumDownloadExtras> extras = PrepareAlbumDownload(
+        folder, viewer.AlbumID(), stories, options.value_or(ToolsOptions::initialValues()),
+        [reporter](const Failure &failure) {
+            reporter->LogError(ErrorDetails{QStringLiteral("Album viewer"), QStringLiteral("frmWebSlideShow"),
+                                            QStringLiteral("Download"), 0, failure.description, failure.source});
+        });
+    if (!extras) {
+        if (parts.messageBox)
+            parts.messageBox->showMessage(
+                QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()), 48,
+                parts.state->AppTitle);
+        return;
+    }
+    (new ViewerDownloadRun(viewer, parts, extras->folder))->start(photos, extras->beforeName);
 }
 
 } // namespace

@@ -145,6 +145,8 @@ TEST(SettingsWindow, OptionsLoadIntoTheBoxesAndOkSavesThemAll)
     before.blnIncludeProfileExport = true;
     before.blnIncludeCaptionExport = false;
     before.blnSupressZero = true;
+    before.blnWritePhotoDetails = true;
+    before.blnAlbumFolder = false;
     ASSERT_TRUE(SaveToolsOptions(before));
     s.open();
 
@@ -154,12 +156,14 @@ TEST(SettingsWindow, OptionsLoadIntoTheBoxesAndOkSavesThemAll)
     EXPECT_TRUE(s.box("chkProfileImage")->isChecked());
     EXPECT_FALSE(s.box("chkPhotoCaption")->isChecked());
     EXPECT_TRUE(s.box("chkSuppressZero")->isChecked());
+    EXPECT_TRUE(s.box("chkPhotoDetails")->isChecked());
+    EXPECT_FALSE(s.box("chkAlbumFolder")->isChecked());
     QLineEdit *folderBox = s.child<QLineEdit>("txtFolder");
     EXPECT_EQ(folderBox->text(), s.folder);
     EXPECT_EQ(folderBox->toolTip(), s.folder);
 
     for (const char *name : {"chkStartup", "chkNoUpdateWarning", "chkShowSaveDialog", "chkProfileImage",
-                             "chkPhotoCaption", "chkSuppressZero"})
+                             "chkPhotoCaption", "chkSuppressZero", "chkPhotoDetails", "chkAlbumFolder"})
         s.box(name)->toggle();
     folderBox->setText(QStringLiteral(" ") + s.folder + QStringLiteral(" "));
     s.click(s.child<QPushButton>("cmdOK"));
@@ -172,6 +176,8 @@ TEST(SettingsWindow, OptionsLoadIntoTheBoxesAndOkSavesThemAll)
     EXPECT_FALSE(after.blnIncludeProfileExport);
     EXPECT_TRUE(after.blnIncludeCaptionExport);
     EXPECT_FALSE(after.blnSupressZero);
+    EXPECT_FALSE(after.blnWritePhotoDetails);
+    EXPECT_TRUE(after.blnAlbumFolder);
     // Trimmed, and without the slash the existence test added.
     EXPECT_EQ(after.DefaultFolderChar, s.folder);
     ASSERT_TRUE(s.window->savedOptions().has_value());

@@ -89,7 +89,7 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
     StoreError error;
     ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
 
-    EXPECT_EQ(version(path), QStringLiteral("2"));
+    EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(indexes(path, QStringLiteral("tblAlbums")),
               (QStringList{QStringLiteral("idxAlbumID unique=1"), QStringLiteral("idxAlbumNewest unique=0"),
                            QStringLiteral("idxAlbumOwner unique=0")}));
@@ -103,6 +103,24 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
     EXPECT_TRUE(plan[0].endsWith(QLatin1String(" INDEX idxAlbumNewest"))) << plan[0].toStdString();
     EXPECT_EQ(oldfiles::column(path, page),
               (QStringList{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3")}));
+}
+
+// A version 2 file keeps its options row and gains the download options at their defaults: the
+// details written into photos on, no folder per album.
+TEST(Migration, AVersion2FileGainsTheDownloadOptions)
+{
+    const QString path = oldfiles::write(
+        oldfiles::kVersion0 + oldfiles::kVersion1Indexes
+        + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
+                      QStringLiteral("DROP INDEX idxAlbumModified"), QStringLiteral("PRAGMA user_version = 2")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    StoreError error;
+    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    EXPECT_EQ(version(path), QString::number(Schema::kVersion));
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT StartupBool || ' ' || blnShowSaveDialog || ' ' ||"
+                                                    " DefaultFolderChar || ' ' || blnWritePhotoDetails || ' ' ||"
+                                                    " blnAlbumFolder FROM tblOption")),
+              QStringList{QStringLiteral("0 0 /photos 1 0")});
 }
 
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.

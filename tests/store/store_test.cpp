@@ -229,6 +229,8 @@ TEST(Provisioning, NewDatabaseHasTheSchemaAndOneOptionsRow)
     EXPECT_TRUE(options->blnIncludeProfileExport);
     EXPECT_TRUE(options->blnIncludeCaptionExport);
     EXPECT_TRUE(options->blnSupressZero);
+    EXPECT_TRUE(options->blnWritePhotoDetails);
+    EXPECT_FALSE(options->blnAlbumFolder);
     EXPECT_TRUE(f.errors.reports.isEmpty());
 }
 
@@ -271,10 +273,14 @@ TEST(Options, WritersChangeTheOneRow)
     EXPECT_FALSE(options->blnAlbumsUpdatePrompt);
     options->DefaultFolderChar = QStringLiteral("/tmp/with \"quote\" and 'apostrophe'");
     options->blnSupressZero = false;
+    options->blnWritePhotoDetails = false;
+    options->blnAlbumFolder = true;
     ASSERT_TRUE(SaveToolsOptions(*options));
     const auto again = reader.rsToolsOptionsDetails();
     EXPECT_EQ(again->DefaultFolderChar, options->DefaultFolderChar);
     EXPECT_FALSE(again->blnSupressZero);
+    EXPECT_FALSE(again->blnWritePhotoDetails);
+    EXPECT_TRUE(again->blnAlbumFolder);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tblOption")).toInt(), 1);
 }
 
