@@ -23,6 +23,10 @@ public:
     bool commit(const QString &fileName, QString *savedAs, QString *error);
     void discard();
     bool isOpen() const { return m_file.isOpen(); }
+    // The bytes written so far.
+    qint64 size() const { return m_file.isOpen() ? m_file.size() : 0; }
+    // Empties the open file, for a photo that has to come again from its first byte.
+    bool restart(QString *error);
 
     // Temporary files left in `folder` by a run that was killed; ones still being written by this
     // process are kept.

@@ -27,20 +27,25 @@ class QSqlDatabase;
 //   DefaultFolderChar                                            TEXT
 // tblResponse     at most one row
 //   strResponseText TEXT
+// tblSavedPhotos  one row per photo a download saved into a folder (see store/savedphotostable.h)
+//   Folder, AlbumID, ObjectID (unique together), FileName, Source                  TEXT
+//   Size, Uploaded, SavedAt (seconds since 1970)                                   INTEGER
+//   Sha256          TEXT, lower-case hex
 //
 // Text columns have no length limit. Booleans are written as 1 and 0.
 //
 // Versions: 0 is a file of an older install (the four tables, no unique indexes, duplicates
 // possible); 1 adds the unique and lookup indexes after removing duplicates; 2 orders the
-// catalogue newest first by (Albummodified DESC, AlbumID).
+// catalogue newest first by (Albummodified DESC, AlbumID); 3 adds tblSavedPhotos.
 namespace Schema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 inline const QString tblFacebook = QStringLiteral("tblFacebook");
 inline const QString tblAlbums = QStringLiteral("tblAlbums");
 inline const QString tblOption = QStringLiteral("tblOption");
 inline const QString tblResponse = QStringLiteral("tblResponse");
+inline const QString tblSavedPhotos = QStringLiteral("tblSavedPhotos");
 
 // Creates the four tables, their indexes and the one options row in an empty database and sets
 // user_version to kVersion, all in one transaction.

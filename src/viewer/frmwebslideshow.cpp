@@ -17,12 +17,14 @@
 #include "client/fql.h"
 #include "pages/escape.h"
 #include "pages/gallerypage.h"
+#include "pages/savedbadge.h"
 #include "pages/viewerpage.h"
 #include "shell/frmdonotshowmeagaingmsg.h"
 #include "shell/windowhelpers.h"
 #include "shell/desktopopener.h"
 #include "store/albumstable.h"
 #include "store/options.h"
+#include "store/savedphotostable.h"
 #include "viewer/standin_imagepreview.h"
 #include "viewer/viewerprogress.h"
 #include "web/pagebridge.h"
@@ -510,7 +512,10 @@ void frmWebSlideShow::buildGrid()
 
 void frmWebSlideShow::setPhotoCountLabel()
 {
-    m_lblPhotoCount->setText(Pages::ViewerPhotoCountText(int(m_shownPhotoTable.size()), int(m_photoTable.size())));
+    // An album downloaded before says how much of it is saved.
+    const QString saved = Pages::SavedBadgeText(SavedPhotoCountOf(AlbumID()), m_photoTable.size());
+    m_lblPhotoCount->setText(Pages::ViewerPhotoCountText(int(m_shownPhotoTable.size()), int(m_photoTable.size()))
+                             + (saved.isEmpty() ? QString() : QStringLiteral("   ") + saved));
 }
 
 void frmWebSlideShow::setPagingLabels(bool enabled)
@@ -912,6 +917,7 @@ void frmWebSlideShow::SetControlsEnabled(bool enabled)
         target->setBusy(!enabled);
     if (!enabled)
         return;
+    setPhotoCountLabel(); // a download that just ended may have saved photos
     m_btnPrevAlbum->setEnabled(false);
     m_btnNextAlbum->setEnabled(false);
     workOutNeighbours();

@@ -10,6 +10,7 @@
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
+#include "store/connection.h"
 #include "store/downloadlocation.h"
 #include "viewer/frmwebslideshow.h"
 #include "viewer/viewerprogress.h"
@@ -71,6 +72,7 @@ public:
         }
         m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
                                      UnfinishedDownloads::ledgerOf(*m_parts.state), nullptr);
+        m_run->keepLedger(m_viewer->AlbumID(), AppDatabase());
         connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
         connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
         QString error;
@@ -184,7 +186,7 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, frmWebSlideShow &viewe
     photos.reserve(rows.size());
     for (qsizetype row : rows) {
         const PhotoTableRow &photo = viewer.PhotoTable().at(row);
-        photos.append({photo.src_big, photo.object_id});
+        photos.append({photo.src_big, photo.object_id, photo.created.toLongLong()});
     }
     (new ViewerDownloadRun(viewer, parts, folder))->start(photos);
 }

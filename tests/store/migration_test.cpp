@@ -89,7 +89,7 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
     StoreError error;
     ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
 
-    EXPECT_EQ(version(path), QStringLiteral("2"));
+    EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(indexes(path, QStringLiteral("tblAlbums")),
               (QStringList{QStringLiteral("idxAlbumID unique=1"), QStringLiteral("idxAlbumNewest unique=0"),
                            QStringLiteral("idxAlbumOwner unique=0")}));
@@ -103,6 +103,32 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
     EXPECT_TRUE(plan[0].endsWith(QLatin1String(" INDEX idxAlbumNewest"))) << plan[0].toStdString();
     EXPECT_EQ(oldfiles::column(path, page),
               (QStringList{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3")}));
+}
+
+// A version 2 file keeps its catalogue and gains the empty ledger of saved photos, one row per
+// photo and folder.
+TEST(Migration, AVersion2FileGainsTheLedgerOfSavedPhotos)
+{
+    const QString path = oldfiles::write(
+        oldfiles::kVersion0 + oldfiles::kVersion1Indexes
+        + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
+                      QStringLiteral("DROP INDEX idxAlbumModified"),
+                      QStringLiteral("INSERT INTO tblAlbums (AlbumID) VALUES ('a1')"),
+                      QStringLiteral("PRAGMA user_version = 2")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    StoreError error;
+    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+
+    EXPECT_EQ(version(path), QStringLiteral("3"));
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT AlbumID FROM tblAlbums")),
+              QStringList{QStringLiteral("a1")});
+    EXPECT_EQ(indexes(path, QStringLiteral("tblSavedPhotos")),
+              (QStringList{QStringLiteral("idxSavedAlbum unique=0"), QStringLiteral("idxSavedPhoto unique=1")}));
+    EXPECT_EQ(
+        oldfiles::column(path, QStringLiteral("SELECT name FROM pragma_table_info('tblSavedPhotos') ORDER BY cid")),
+        (QStringList{QStringLiteral("Folder"), QStringLiteral("AlbumID"), QStringLiteral("ObjectID"),
+                     QStringLiteral("FileName"), QStringLiteral("Source"), QStringLiteral("Size"),
+                     QStringLiteral("Sha256"), QStringLiteral("Uploaded"), QStringLiteral("SavedAt")}));
 }
 
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.
