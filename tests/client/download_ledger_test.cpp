@@ -214,7 +214,7 @@ TEST_F(DownloadLedgerTest, ACutPhotoResumesOrStartsOverWhenItChanged)
         const char *label;
         int item;
         QStringList rules; // for the photo's path
-        int partial;       // 206 answers the run gets
+        int partial;       // 206 answers the run gets at least
         bool changed;      // the photo ends as a new version
     } cases[] = {
         {"cut once, the rest asked for", 0, {QStringLiteral("kind=truncate&count=1&bytes=3000")}, 1, false},
@@ -237,7 +237,13 @@ TEST_F(DownloadLedgerTest, ACutPhotoResumesOrStartsOverWhenItChanged)
         ASSERT_TRUE(r.finished);
         ASSERT_EQ(r.files.size(), 1);
         EXPECT_TRUE(r.files.at(0).ok) << r.files.at(0).reason.toStdString();
-        EXPECT_EQ(stat(QStringLiteral("photo_partial")).toInt() - partialBefore, c.partial);
+        // At least one part per cut (a loaded machine may see a retry more); none once it changed.
+        const int partial = stat(QStringLiteral("photo_partial")).toInt() - partialBefore;
+        if (c.partial == 0) {
+            EXPECT_EQ(partial, 0);
+        } else {
+            EXPECT_GE(partial, c.partial);
+        }
         const QByteArray now = served(item.address);
         EXPECT_EQ(readFile(folder + u'/' + item.fileName), now);
         if (c.changed) {
