@@ -151,7 +151,9 @@ int main(int argc, char *argv[])
         actions.reporter = &reporter;
         actions.busy = &busy;
         actions.client = [&appClient] { return appClient.get(); };
-        gallery.downloadAlbum = MakeAlbumDownloadEntry(actions);
+        const AlbumArchiveEntries archive = MakeAlbumArchiveEntries(actions);
+        gallery.downloadAlbum = archive.download;
+        gallery.verifyAlbum = archive.verify;
         gallery.exportHtmlAlbum = MakeQuickPageEntry(actions);
         return new ctlFriendAlbum(gallery, parent);
     };

@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/usermessagebox.h"
+#include "browser/albumverify.h"
 #include "browser/galleryhost.h"
 #include "browser/updateprogresspanel.h"
 #include "client/albumdownloadextras.h"
@@ -13,6 +14,7 @@
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
+#include "store/connection.h"
 #include "store/downloadlocation.h"
 #include "store/options.h"
 
@@ -24,13 +26,27 @@
 #include <QTimer>
 #include <QWidget>
 
-GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts)
+AlbumArchiveEntries MakeAlbumArchiveEntries(const GalleryActionParts &parts)
 {
     auto download = std::make_shared<GalleryAlbumDownload>(parts);
     // What a download killed in an earlier session left behind goes now, not at the next download.
     const QString ledger = UnfinishedDownloads::ledgerOf(*parts.state);
     QTimer::singleShot(0, download.get(), [ledger] { AlbumDownloadRun::cleanUpLeftovers(ledger); });
-    return [download](const QString &albumId, GalleryHost &gallery) { download->DownloadAlbum(albumId, gallery); };
+    AlbumArchiveEntries entries;
+    entries.download = [download](const QString &albumId, GalleryHost &gallery) {
+        download->DownloadAlbum(albumId, gallery);
+    };
+    entries.verify = [download, parts](const QString &albumId, GalleryHost &gallery) {
+        VerifyAlbumFiles(parts, albumId, gallery, [download, albumId, &gallery](const QString &folder) {
+            download->DownloadAlbumInto(albumId, folder, gallery);
+        });
+    };
+    return entries;
+}
+
+GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts)
+{
+    return MakeAlbumArchiveEntries(parts).download;
 }
 
 GalleryAlbumDownload::GalleryAlbumDownload(const GalleryActionParts &parts, QObject *parent)
@@ -59,6 +75,14 @@ void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &ga
         gallery.EnableDisableControls(true);
         return;
     }
+    DownloadAlbumInto(albumId, m_folder, gallery);
+}
+
+void GalleryAlbumDownload::DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery)
+{
+    if (m_gallery)
+        return;
+    m_folder = folder;
     m_gallery = &gallery;
     m_albumId = albumId;
     if (!GalleryActions::AskPhotoList(
@@ -103,6 +127,7 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
 
     m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
                                  UnfinishedDownloads::ledgerOf(*m_parts.state), this);
+    m_run->keepLedger(m_albumId, AppDatabase());
     connect(m_run, &AlbumDownloadRun::fileFinished, this, &GalleryAlbumDownload::fileFinished);
     connect(m_run, &AlbumDownloadRun::finished, this, &GalleryAlbumDownload::runFinished);
     m_run->setBeforeName(extras->beforeName);

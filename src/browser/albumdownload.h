@@ -26,6 +26,8 @@ public:
     ~GalleryAlbumDownload() override;
 
     void DownloadAlbum(const QString &albumId, GalleryHost &gallery);
+    // The same into `folder`, without asking for one (fetching again what a check found missing).
+    void DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery);
     bool isRunning() const { return m_gallery != nullptr; }
     UpdateProgressPanel *panel() const { return m_panel; }
 

@@ -19,6 +19,7 @@
 #include "pages/gallerypage.h"
 #include "shell/timedpopup.h"
 #include "shell/desktopopener.h"
+#include "store/savedphotostable.h"
 #include "web/pagebridge.h"
 #include "web/programpage.h"
 #include "web/programview.h"
@@ -47,6 +48,7 @@ const QColor kCountColour(59, 89, 153);
 const QString kDownloadItem = QStringLiteral("Download Album to Computer");
 const QString kQuickPageItem = QStringLiteral("Create HTML Page Lightning Fast");
 const QString kShowOnFacebookItem = QStringLiteral("Show on Facebook");
+const QString kVerifyItem = QStringLiteral("Verify Saved Photos");
 const QString kZoomIn = QStringLiteral("Zoom In");
 const QString kZoomOut = QStringLiteral("Zoom Out");
 const QString kFind = QStringLiteral("Find...");
@@ -142,6 +144,8 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
     m_actionsMenu->addAction(style->standardIcon(QStyle::SP_ArrowDown), QLatin1Char(' ') + kDownloadItem);
     m_actionsMenu->addAction(style->standardIcon(QStyle::SP_FileIcon), QLatin1Char(' ') + kQuickPageItem);
     m_actionsMenu->addAction(style->standardIcon(QStyle::SP_DirLinkIcon), QLatin1Char(' ') + kShowOnFacebookItem);
+    m_verifyAction =
+        m_actionsMenu->addAction(style->standardIcon(QStyle::SP_DialogApplyButton), QLatin1Char(' ') + kVerifyItem);
     connect(m_actionsMenu, &QMenu::triggered, this, [this](QAction *action) {
         const QString text = action->text();
         QTimer::singleShot(0, this, [this, text] { runAction(text); });
@@ -420,6 +424,7 @@ void ctlFriendAlbum::openActionsMenu(const QString &albumLink, const QString &al
 {
     m_actionAlbumLink = albumLink;
     m_actionAlbumId = albumId;
+    m_verifyAction->setVisible(m_parts.verifyAlbum && SavedPhotoCountOf(albumId) > 0);
     m_actionsMenu->popup(at);
 }
 
@@ -434,6 +439,11 @@ void ctlFriendAlbum::runAction(const QString &itemText)
             openAddress(address);
         else
             qWarning("The album link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
+        return;
+    }
+    if (item == kVerifyItem && m_parts.verifyAlbum) {
+        EnableDisableControls(false);
+        m_parts.verifyAlbum(m_actionAlbumId, *this);
         return;
     }
     const bool download = item == kDownloadItem;

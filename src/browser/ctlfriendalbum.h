@@ -10,6 +10,7 @@
 #include <functional>
 
 class DesktopOpener;
+class QAction;
 class AlbumViewerHost;
 class BusyIndicator;
 class ErrorReporter;
@@ -42,6 +43,8 @@ struct GalleryParts
     // without one the user is told it is not available yet.
     GalleryAction downloadAlbum;
     GalleryAction exportHtmlAlbum;
+    // "Verify Saved Photos", offered for albums with saved photos (MakeAlbumArchiveEntries).
+    GalleryAction verifyAlbum;
 };
 
 // The album gallery (ctlFriendAlbum): the caption bar with the count, Show Next, Show All, update,
@@ -114,6 +117,7 @@ private:
     UpdateProgressPanel *m_progress = nullptr;
     QMenu *m_optionsMenu = nullptr;
     QMenu *m_actionsMenu = nullptr;
+    QAction *m_verifyAction = nullptr;
     GalleryListing *m_listing = nullptr;
     std::function<void()> m_updateAction;
     std::function<void(const QString &)> m_refill;

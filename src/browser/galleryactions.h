@@ -47,6 +47,14 @@ struct GalleryActionParts
 // Entries for one gallery's parts: what runs lives as long as the entry, so a gallery that goes
 // during a run takes the run (and its requests and lock file) with it.
 GalleryAction MakeAlbumDownloadEntry(const GalleryActionParts &parts);
+// The album download with the check of an album's saved photos ("Verify Saved Photos"), which
+// fetches again through that download what it finds missing or changed.
+struct AlbumArchiveEntries
+{
+    GalleryAction download;
+    GalleryAction verify;
+};
+AlbumArchiveEntries MakeAlbumArchiveEntries(const GalleryActionParts &parts);
 GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts);
 
 namespace GalleryActions {

@@ -5,6 +5,7 @@
 #include "base/filehelpers.h"
 #include "pages/gallerypage.h"
 #include "store/albumstable.h"
+#include "store/savedphotostable.h"
 #include "web/pagewait.h"
 #include "web/programpage.h"
 #include "web/programview.h"
@@ -115,6 +116,7 @@ QString GalleryListing::cellOf(const AlbumRow &row, QHash<QString, QString> *nam
     album.albumLink = row.AlbumLink;
     album.objectId = row.object_id;
     album.photoCount = qint64(row.AlbumPhoto_Count);
+    album.savedCount = SavedPhotoCountOf(row.AlbumID);
     const QString cover = Pages::GalleryLocalCoverPath(m_state.OfflineFolder, row.AlbumID, row.AlbumCover);
     if (!cover.isEmpty() && FileExists(cover))
         album.localCover = cover;

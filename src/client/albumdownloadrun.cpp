@@ -1,8 +1,10 @@
 #include "client/albumdownloadrun.h"
 
+#include "client/archiveplan.h"
 #include "client/fql.h"
 #include "client/unfinisheddownloads.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos)
     QList<PhotoSource> sources;
     sources.reserve(photos.size());
     for (const Fql::Record &photo : photos)
-        sources.append({photo.text(u"src_big"), photo.text(u"object_id")});
+        sources.append({photo.text(u"src_big"), photo.text(u"object_id"), photo.text(u"created").toLongLong()});
     return sources;
 }
 
@@ -60,20 +62,34 @@ DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &
     if (counts.cancelled > 0)
         return {DownloadEnding::Kind::Stopped,
                 QStringLiteral("The download was stopped.\n\n%1\n\nThe error log lists the %2 not saved:\n%3")
-                    .arg(saved)
-                    .arg(missing)
-                    .arg(log)};
+                        .arg(saved)
+                        .arg(missing)
+                        .arg(log)
+                    + LedgerCountsText(counts)};
     if (counts.failed > 0)
         return {DownloadEnding::Kind::WithErrors,
                 QStringLiteral(
                     "Activity completed, but with errors.\n\n%1\n\nThe error log lists the %2 not saved and why:\n%3")
-                    .arg(saved)
-                    .arg(missing)
-                    .arg(log)};
+                        .arg(saved)
+                        .arg(missing)
+                        .arg(log)
+                    + LedgerCountsText(counts)};
     const QString all = counts.saved == 1
                             ? QStringLiteral("The photo was saved in:\n%1").arg(where)
                             : QStringLiteral("All %1 photos were saved in:\n%2").arg(counts.saved).arg(where);
-    return {DownloadEnding::Kind::Done, QStringLiteral("Done!\n\n") + all};
+    return {DownloadEnding::Kind::Done, QStringLiteral("Done!\n\n") + all + LedgerCountsText(counts)};
+}
+
+QString LedgerCountsText(const DownloadCounts &counts)
+{
+    if (!counts.archived)
+        return {};
+    const int fresh = counts.saved - counts.present - counts.changed;
+    return QStringLiteral("\n\n%1 new, %2 already present, %3 changed, %4 failed.")
+        .arg(fresh)
+        .arg(counts.present)
+        .arg(counts.changed)
+        .arg(counts.failed);
 }
 
 QString StoppedRunLogText(const DownloadCounts &counts, const QString &albumId, const QString &folder)
@@ -91,11 +107,22 @@ AlbumDownloadRun::AlbumDownloadRun(const QString &folder, const DownloadLimits &
     : QObject(parent), m_folder(folder), m_ledger(ledger), m_queue(new DownloadQueue(folder, limits, this))
 {
     connect(m_queue, &DownloadQueue::fileFinished, this,
-            [this](int, const QString &fileName, bool ok, const QString &reason) {
+            [this](int index, const QString &fileName, bool ok, const QString &reason) {
+                if (ok && m_keepLedger)
+                    record(index, fileName);
                 emit fileFinished(fileName, ok, reason);
             });
-    connect(m_queue, &DownloadQueue::finished, this, [this](const DownloadCounts &counts) {
+    connect(m_queue, &DownloadQueue::finished, this, [this](DownloadCounts counts) {
         releaseLock();
+        if (m_keepLedger) {
+            // The photos already present count as saved: the closing message speaks of the album.
+            const int present = int(m_photos.size() - m_fetched.size());
+            counts.archived = true;
+            counts.total += present;
+            counts.saved += present;
+            counts.present = present;
+            counts.changed = m_changedSaved;
+        }
         emit finished(counts);
     });
 }
@@ -147,13 +174,60 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
     }
     ++it->runs;
     m_key = key;
-    m_queue->start(PlanDownloads(photos));
+    QList<DownloadItem> items = PlanDownloads(photos);
+    if (m_keepLedger) {
+        m_photos = photos;
+        const Result<QList<SavedPhoto>> recorded = SavedPhotosTable(m_db).inFolder(key, m_albumId);
+        if (!recorded)
+            qWarning("The saved photos of album %s could not be read; every photo is fetched: %s",
+                     qUtf8Printable(m_albumId), qUtf8Printable(recorded.error()));
+        const ArchivePlan plan = PlanArchive(key, photos, recorded.valueOr({}));
+        m_states = plan.states;
+        QList<DownloadItem> wanted;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (m_states.at(i) == ArchiveState::Present)
+                continue;
+            m_fetched.append(int(i));
+            wanted.append(items.at(i));
+        }
+        items = wanted;
+    }
+    m_queue->start(items);
     return true;
 }
 
 void AlbumDownloadRun::setBeforeName(std::function<void(int index, const QString &path)> hook)
 {
     m_queue->setBeforeName(std::move(hook));
+}
+
+void AlbumDownloadRun::keepLedger(const QString &albumId, const QSqlDatabase &db)
+{
+    m_keepLedger = true;
+    m_albumId = albumId;
+    m_db = db;
+}
+
+void AlbumDownloadRun::record(int index, const QString &savedName)
+{
+    if (index < 0 || index >= m_fetched.size())
+        return;
+    const int photoIndex = m_fetched.at(index);
+    const PhotoSource &photo = m_photos.at(photoIndex);
+    if (m_states.at(photoIndex) == ArchiveState::Changed)
+        ++m_changedSaved;
+    if (photo.objectId.isEmpty())
+        return;
+    const QString path = QDir(m_key).filePath(savedName);
+    const Result<FileDigest> digest = DigestOfFile(path);
+    Result<void> recorded =
+        digest ? SavedPhotosTable(m_db).record({m_key, m_albumId, photo.objectId, savedName, photo.srcBig, digest->size,
+                                                digest->sha256, photo.created, QDateTime::currentSecsSinceEpoch()})
+               : Result<void>(digest.failure());
+    // The photo is saved all the same; only the next download will fetch it again.
+    if (!recorded)
+        qWarning("The saved photo %s could not be recorded: %s", qUtf8Printable(QDir::toNativeSeparators(path)),
+                 qUtf8Printable(recorded.error()));
 }
 
 void AlbumDownloadRun::cancel()

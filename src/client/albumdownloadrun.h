@@ -3,13 +3,16 @@
 #include "client/downloadlimits.h"
 #include "client/downloadqueue.h"
 
+#include <QList>
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace Fql {
 class Record;
 }
+enum class ArchiveState;
 
 // The photos of an album photo-list answer as the download queue takes them.
 QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos);
@@ -25,6 +28,10 @@ struct DownloadEnding
 };
 DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &folder, bool folderExists,
                                    const QString &errorLog);
+
+// "n new, n already present, n changed, n failed." after two line breaks, for a run that kept the
+// ledger; empty otherwise.
+QString LedgerCountsText(const DownloadCounts &counts);
 
 // The log text naming the photos a stopped run did not fetch; empty when it fetched them all.
 QString StoppedRunLogText(const DownloadCounts &counts, const QString &albumId, const QString &folder);
@@ -47,6 +54,11 @@ public:
     // process is going. The folders cleaned.
     static QStringList cleanUpLeftovers(const QString &ledger);
 
+    // Keeps the ledger of saved photos in `db` for album `albumId`: photos saved in the folder before
+    // and still there as written are not fetched again, each photo saved is recorded with its hash,
+    // and the counts say how many were new, already present and changed. Before start().
+    void keepLedger(const QString &albumId, const QSqlDatabase &db);
+
     // False (with the reason) when the lock file cannot be made: nothing was fetched and
     // `finished` does not follow. Otherwise `finished` always follows, never from inside start().
     bool start(const QList<PhotoSource> &photos, QString *error);
@@ -63,9 +75,19 @@ signals:
 
 private:
     void releaseLock();
+    void record(int index, const QString &savedName);
 
     QString m_folder;
     QString m_key; // the folder's absolute path while the run holds it
     QString m_ledger;
     DownloadQueue *m_queue = nullptr;
+    // With a ledger: the album, the photos asked for, which of them the queue fetches (by its
+    // index) and in which state each was.
+    bool m_keepLedger = false;
+    QString m_albumId;
+    QSqlDatabase m_db;
+    QList<PhotoSource> m_photos;
+    QList<int> m_fetched;
+    QList<ArchiveState> m_states;
+    int m_changedSaved = 0;
 };

@@ -24,6 +24,7 @@ struct PhotoSource
 {
     QString srcBig;
     QString objectId;
+    qint64 created = 0; // the upload time, seconds since 1970
 };
 
 // The photos of one run with their file names: sanitised, and a name that comes out the same as
@@ -37,6 +38,10 @@ struct DownloadCounts
     int failed = 0;
     int cancelled = 0;          // not fetched, or dropped in flight, because of cancel()
     QStringList cancelledNames; // their file names, in the order of the list
+    // Runs that keep the ledger of saved photos: `saved` counts these as well.
+    bool archived = false;
+    int present = 0; // already in the folder as saved before: not fetched
+    int changed = 0; // saved again because the service lists a new version
 };
 
 // Fetches photos into one folder, a few at a time. Each photo is streamed to a temporary file and

@@ -106,6 +106,14 @@ bool PhotoFile::write(const char *data, qint64 size, QString *error)
     return false;
 }
 
+bool PhotoFile::restart(QString *error)
+{
+    if (m_file.resize(0) && m_file.seek(0))
+        return true;
+    *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
+    return false;
+}
+
 bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error,
                        const std::function<void(const QString &)> &beforeName)
 {

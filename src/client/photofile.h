@@ -27,6 +27,10 @@ public:
                 const std::function<void(const QString &)> &beforeName = {});
     void discard();
     bool isOpen() const { return m_file.isOpen(); }
+    // The bytes written so far.
+    qint64 size() const { return m_file.isOpen() ? m_file.size() : 0; }
+    // Empties the open file, for a photo that has to come again from its first byte.
+    bool restart(QString *error);
 
     // Temporary files left in `folder` by a run that was killed; ones still being written by this
     // process are kept.

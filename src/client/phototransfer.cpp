@@ -72,6 +72,31 @@ QString transportReason(QNetworkReply::NetworkError error)
     }
 }
 
+// The strong entity tag of an answer; empty for none or a weak one, which may not ask for a range.
+QByteArray strongETag(const QNetworkReply *reply)
+{
+    const QByteArray tag = reply->rawHeader("ETag").trimmed();
+    return tag.startsWith('"') && tag.endsWith('"') && tag.size() >= 2 ? tag : QByteArray();
+}
+
+// "bytes first-last/total" of a 206 answer; false when it is not one range of a known length.
+bool contentRange(const QNetworkReply *reply, qint64 *first, qint64 *last, qint64 *total)
+{
+    const QByteArray value = reply->rawHeader("Content-Range").trimmed();
+    if (!value.startsWith("bytes "))
+        return false;
+    const QByteArray spec = value.mid(6).trimmed();
+    const qsizetype dash = spec.indexOf('-');
+    const qsizetype slash = spec.indexOf('/');
+    if (dash <= 0 || slash <= dash)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    *first = spec.left(dash).toLongLong(&ok1);
+    *last = spec.mid(dash + 1, slash - dash - 1).toLongLong(&ok2);
+    *total = spec.mid(slash + 1).toLongLong(&ok3);
+    return ok1 && ok2 && ok3 && *first <= *last && *last < *total;
+}
+
 bool transientTransport(QNetworkReply::NetworkError error)
 {
     return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TemporaryNetworkFailureError
@@ -121,15 +146,14 @@ void PhotoTransfer::drop()
 
 qint64 PhotoTransfer::allowedMs() const
 {
-    return m_limits.deadlineMs(qMax(m_largest, m_received));
+    return m_limits.deadlineMs(qMax(m_largest, m_offset + m_received));
 }
 
 void PhotoTransfer::attempt()
 {
     ++m_attempts;
-    m_largest = qMax(m_largest, m_received);
+    m_largest = qMax(m_largest, m_offset + m_received);
     m_received = 0;
-    m_head.clear();
     m_cutReason.clear();
     m_cutRetry = Retry::No;
 
@@ -140,26 +164,71 @@ void PhotoTransfer::attempt()
         return;
     }
     QString error;
-    if (!m_file.open(&error)) {
+    // What earlier attempts wrote stays only while the photo has a strong validator to go on with.
+    m_offset = m_file.isOpen() && !m_etag.isEmpty() ? m_file.size() : 0;
+    if (m_offset == 0 && !startOver(&error)) {
         finish(false, error);
         return;
     }
+    QNetworkRequest request(url);
+    if (m_offset > 0) {
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_offset) + '-');
+        request.setRawHeader("If-Range", m_etag);
+    }
     // No transfer timeout of the manager's own: its clock would also run while the request waits
     // in its queue. onIdle() counts from the request's first sign of life instead.
-    m_reply = networkManager().get(QNetworkRequest(url));
+    m_reply = networkManager().get(request);
     m_reply->setReadBufferSize(kReadBuffer);
     connect(m_reply, &QNetworkReply::socketStartedConnecting, this, &PhotoTransfer::onActivity);
     connect(m_reply, &QNetworkReply::requestSent, this, &PhotoTransfer::onActivity);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        onActivity();
-        const qint64 announced = announcedLength(m_reply);
-        if (announced > m_limits.maxBytes)
-            cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
-        else
-            m_largest = qMax(m_largest, announced);
-    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &PhotoTransfer::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &PhotoTransfer::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &PhotoTransfer::onFinished);
+}
+
+bool PhotoTransfer::startOver(QString *error)
+{
+    m_offset = 0;
+    m_head.clear();
+    return m_file.isOpen() ? m_file.restart(error) : m_file.open(error);
+}
+
+void PhotoTransfer::onMetaData()
+{
+    if (!m_reply)
+        return;
+    onActivity();
+    const int status = httpStatus(m_reply);
+    const qint64 announced = announcedLength(m_reply);
+    if (status == 206) {
+        qint64 first = 0, last = 0, total = 0;
+        const bool fits = m_offset > 0 && contentRange(m_reply, &first, &last, &total) && first == m_offset
+                          && last == total - 1 && (m_total < 0 || total == m_total)
+                          && (announced < 0 || announced == last - first + 1) && strongETag(m_reply) == m_etag;
+        if (!fits) {
+            // Not the rest of the bytes we hold: they are worthless now.
+            m_etag.clear();
+            cut(QStringLiteral("The photo changed while it was being fetched"), Retry::Yes);
+            return;
+        }
+        m_total = total;
+    } else if (status >= 200 && status <= 299) {
+        // The whole photo (a server without ranges, or another version): from its first byte.
+        if (m_offset > 0) {
+            QString error;
+            if (!startOver(&error)) {
+                cut(error, Retry::No);
+                return;
+            }
+        }
+        m_etag = strongETag(m_reply);
+        m_total = announced;
+    }
+    const qint64 whole = status == 206 ? m_total : announced;
+    if (whole > m_limits.maxBytes)
+        cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
+    else
+        m_largest = qMax(m_largest, whole);
 }
 
 void PhotoTransfer::onActivity()
@@ -218,7 +287,7 @@ void PhotoTransfer::onReadyRead()
         const qsizetype headBefore = m_head.size();
         if (headBefore < kHeadBytes)
             m_head.append(buffer, qMin<qint64>(n, kHeadBytes - headBefore));
-        if (m_received > m_limits.maxBytes) {
+        if (m_offset + m_received > m_limits.maxBytes) {
             cut(QStringLiteral("The photo is larger than %1 bytes").arg(m_limits.maxBytes), Retry::No);
             return;
         }
@@ -247,6 +316,12 @@ void PhotoTransfer::onFinished()
         attemptFailed(transportReason(error), transientTransport(error) ? Retry::Yes : Retry::No, -1);
         return;
     }
+    if (status == 416 && m_offset > 0) {
+        // The bytes held do not fit the photo as it is now: it comes again whole.
+        m_etag.clear();
+        attemptFailed(QStringLiteral("The service refused the rest of the photo (HTTP 416)"), Retry::Yes, -1);
+        return;
+    }
     if (status < 200 || status > 299) {
         const bool transient = status == 429 || (status >= 500 && status <= 599);
         attemptFailed(QStringLiteral("The service answered HTTP %1").arg(status), transient ? Retry::Yes : Retry::No,
@@ -254,10 +329,11 @@ void PhotoTransfer::onFinished()
         return;
     }
     const qint64 announced = announcedLength(reply);
-    if (transportError(error) || (announced >= 0 && m_received != announced)) {
-        const QString of = announced >= 0 ? QStringLiteral(" of %1").arg(announced) : QString();
-        attemptFailed(QStringLiteral("The transfer broke off after %1%2 bytes").arg(m_received).arg(of), Retry::Yes,
-                      -1);
+    const qint64 have = m_offset + m_received;
+    const qint64 whole = status == 206 ? m_total : announced;
+    if (transportError(error) || (announced >= 0 && m_received != announced) || (whole >= 0 && have != whole)) {
+        const QString of = whole >= 0 ? QStringLiteral(" of %1").arg(whole) : QString();
+        attemptFailed(QStringLiteral("The transfer broke off after %1%2 bytes").arg(have).arg(of), Retry::Yes, -1);
         return;
     }
     if (!LooksLikeImage(m_head)) {
@@ -282,9 +358,11 @@ void PhotoTransfer::cut(const QString &reason, Retry retry)
 void PhotoTransfer::attemptFailed(const QString &reason, Retry retry, qint64 retryAfter)
 {
     releaseReply();
-    m_file.discard();
     if (m_finished)
         return;
+    // The bytes written stay for the next attempt only where it can ask for the rest.
+    if (retry == Retry::No || m_etag.isEmpty())
+        m_file.discard();
     startClock(); // when it failed before any sign of life
     const QString tried = m_attempts > 1 ? QStringLiteral(" (after %1 attempts)").arg(m_attempts) : QString();
     if (retry == Retry::No || m_attempts >= m_limits.maxAttempts) {

@@ -15,7 +15,9 @@ class QNetworkReply;
 
 // One photo fetched into its folder: streamed to a temporary file, retried after transient
 // failures within its deadline, and committed only when complete and a picture, never over a
-// different file of its name.
+// different file of its name. A retry goes on from the bytes already written (Range, with If-Range
+// on the photo's strong ETag) and starts again from the first byte when the answer is the whole
+// photo, another version of it or a part that does not fit.
 // Reasons never repeat the address, which may carry a token. Its clocks start when its request
 // goes on the wire: the network access manager keeps requests beyond its connections per host
 // waiting in its own queue, and that wait is neither silence nor the photo's time.
@@ -50,7 +52,10 @@ private:
     void onIdle();
     // The photo's time starts: at its first sign of life, or its first failure.
     void startClock();
+    void onMetaData();
     void onReadyRead();
+    // Forgets the partial file: the next attempt asks the whole photo.
+    bool startOver(QString *error);
     void onFinished();
     void onDeadline();
     // Ends the running attempt with `reason` (the reply's own outcome is ignored).
@@ -72,9 +77,12 @@ private:
     QTimer m_idle;
     QTimer m_backoff;
     int m_attempts = 0;
-    qint64 m_received = 0;
-    qint64 m_largest = 0; // announced or received bytes, for the deadline
-    QByteArray m_head;    // the first bytes, for the picture test
+    qint64 m_received = 0; // this attempt's body bytes
+    qint64 m_offset = 0;   // bytes in the file from earlier attempts, asked to go on from
+    qint64 m_total = -1;   // the whole photo's length, once an answer said it
+    QByteArray m_etag;     // the photo's strong validator; empty when it has none
+    qint64 m_largest = 0;  // announced or received bytes, for the deadline
+    QByteArray m_head;     // the first bytes, for the picture test
     QString m_cutReason;
     Retry m_cutRetry = Retry::No;
     bool m_finished = false;

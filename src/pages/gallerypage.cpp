@@ -1,6 +1,7 @@
 #include "gallerypage.h"
 
 #include "escape.h"
+#include "savedbadge.h"
 
 #include <QDir>
 #include <QUrl>
@@ -58,9 +59,10 @@ QString GalleryCell(const GalleryAlbum &album, const QString &resourcesFolder, c
     const QString id = jsInAttribute(album.albumId);
     const QString link = jsInAttribute(album.albumLink);
     // An owner whose name is not known (not a friend or page any more) gets no dangling " by".
-    const QString caption = album.ownerName.isEmpty()
-                                ? htmlText(album.albumName)
-                                : htmlText(album.albumName) + QLatin1String(" by ") + htmlText(album.ownerName);
+    const QString caption =
+        (album.ownerName.isEmpty() ? htmlText(album.albumName)
+                                   : htmlText(album.albumName) + QLatin1String(" by ") + htmlText(album.ownerName))
+        + GallerySavedBadge(album.savedCount, album.photoCount);
     const QString actions = folderUrl(resourcesFolder) + QLatin1String("Actions.bmp");
     const QString actionClick = QLatin1String("onclick=\"javascript:document.getElementById('Hidden1').value='actn")
                                 + link + QLatin1String("||") + id + QLatin1String("'\"");

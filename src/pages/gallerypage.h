@@ -31,6 +31,7 @@ struct GalleryAlbum
     QString objectId;
     qint64 photoCount = 0;
     QString localCover; // full path of an existing local cover copy; empty: the Graph picture
+    int savedCount = 0; // photos saved by downloads: > 0 shows "n of m saved" under the caption
 };
 
 // One cell's inner HTML. Without a local cover the picture is the Graph address

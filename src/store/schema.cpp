@@ -75,8 +75,26 @@ const char *const kStep3[] = {
     "ALTER TABLE tblOption ADD COLUMN blnAlbumFolder INTEGER DEFAULT 0",
 };
 
+// 3 -> 4: the photos saved by downloads, one row per photo and folder, so that a second download of
+// an album into that folder fetches only what is missing or changed.
+const char *const kStep4[] = {
+    "CREATE TABLE tblSavedPhotos ("
+    " Folder TEXT NOT NULL,"
+    " AlbumID TEXT NOT NULL,"
+    " ObjectID TEXT NOT NULL,"
+    " FileName TEXT NOT NULL,"
+    " Source TEXT DEFAULT '',"
+    " Size INTEGER DEFAULT 0,"
+    " Sha256 TEXT DEFAULT '',"
+    " Uploaded INTEGER DEFAULT 0,"
+    " SavedAt INTEGER DEFAULT 0)",
+    "CREATE UNIQUE INDEX idxSavedPhoto ON tblSavedPhotos (Folder, AlbumID, ObjectID)",
+    // The badge counts an album's photos over every folder.
+    "CREATE INDEX idxSavedAlbum ON tblSavedPhotos (AlbumID)",
+};
+
 // kSteps[v] takes a file from version v to v + 1.
-const std::span<const char *const> kSteps[] = {kStep1, kStep2, kStep3};
+const std::span<const char *const> kSteps[] = {kStep1, kStep2, kStep3, kStep4};
 static_assert(std::size(kSteps) == Schema::kVersion, "one step per version");
 
 bool runAll(QSqlQuery &query, std::span<const char *const> statements)

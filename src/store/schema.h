@@ -28,20 +28,26 @@ class QSqlDatabase;
 //   blnWritePhotoDetails (default 1), blnAlbumFolder (default 0) INTEGER 1/0
 // tblResponse     at most one row
 //   strResponseText TEXT
+// tblSavedPhotos  one row per photo a download saved into a folder (see store/savedphotostable.h)
+//   Folder, AlbumID, ObjectID (unique together), FileName, Source                  TEXT
+//   Size, Uploaded, SavedAt (seconds since 1970)                                   INTEGER
+//   Sha256          TEXT, lower-case hex
 //
 // Text columns have no length limit. Booleans are written as 1 and 0.
 //
 // Versions: 0 is a file of an older install (the four tables, no unique indexes, duplicates
 // possible); 1 adds the unique and lookup indexes after removing duplicates; 2 orders the
-// catalogue newest first by (Albummodified DESC, AlbumID); 3 adds the two download options.
+// catalogue newest first by (Albummodified DESC, AlbumID); 3 adds the two download options; 4 adds
+// tblSavedPhotos.
 namespace Schema {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 inline const QString tblFacebook = QStringLiteral("tblFacebook");
 inline const QString tblAlbums = QStringLiteral("tblAlbums");
 inline const QString tblOption = QStringLiteral("tblOption");
 inline const QString tblResponse = QStringLiteral("tblResponse");
+inline const QString tblSavedPhotos = QStringLiteral("tblSavedPhotos");
 
 // Creates the four tables, their indexes and the one options row in an empty database and sets
 // user_version to kVersion, all in one transaction.

@@ -13,10 +13,12 @@
 #include "base/timehelpers.h"
 #include "client/clsfacebook.h"
 #include "pages/escape.h"
+#include "pages/savedbadge.h"
 #include "pages/viewerpage.h"
 #include "shell/desktopopener.h"
 #include "shell/frmdonotshowmeagaingmsg.h"
 #include "store/options.h"
+#include "store/savedphotostable.h"
 #include "viewer/viewergrid.h"
 #include "viewer/viewerprogress.h"
 #include "web/programpage.h"
@@ -121,7 +123,10 @@ void frmWebSlideShow::buildGrid(std::function<void(bool put)> done)
 
 void frmWebSlideShow::setPhotoCountLabel()
 {
-    m_lblPhotoCount->setText(Pages::ViewerPhotoCountText(int(m_model.shown().size()), m_model.photoCount()));
+    // An album downloaded before says how much of it is saved.
+    const QString saved = Pages::SavedBadgeText(SavedPhotoCountOf(AlbumID()), m_model.photoCount());
+    m_lblPhotoCount->setText(Pages::ViewerPhotoCountText(int(m_model.shown().size()), m_model.photoCount())
+                             + (saved.isEmpty() ? QString() : QStringLiteral("   ") + saved));
 }
 
 void frmWebSlideShow::setPagingLabels(bool enabled)
@@ -425,6 +430,7 @@ void frmWebSlideShow::SetControlsEnabled(bool enabled)
         target->setBusy(!enabled);
     if (!enabled)
         return;
+    setPhotoCountLabel(); // a download that just ended may have saved photos
     m_btnPrevAlbum->setEnabled(false);
     m_btnNextAlbum->setEnabled(false);
     workOutNeighbours();

@@ -11,6 +11,7 @@
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
+#include "store/connection.h"
 #include "store/downloadlocation.h"
 #include "store/options.h"
 #include "viewer/vieweractionhost.h"
@@ -71,6 +72,7 @@ public:
         }
         m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
                                      UnfinishedDownloads::ledgerOf(*m_parts.state), nullptr);
+        m_run->keepLedger(m_viewer->AlbumID(), AppDatabase());
         connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
         connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
         m_run->setBeforeName(beforeName);
@@ -183,7 +185,7 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
     photos.reserve(rows.size());
     for (qsizetype row : rows) {
         const PhotoTableRow &photo = viewer.model().photos().at(row);
-        photos.append({photo.src_big, photo.object_id});
+        photos.append({photo.src_big, photo.object_id, photo.created.toLongLong()});
         stories.append(PhotoStoryOf(photo.created, photo.caption, photo.link, photo.src_big));
     }
     ErrorReporter *reporter = parts.reporter;

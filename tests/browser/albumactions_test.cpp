@@ -202,9 +202,12 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
     EXPECT_EQ(entries(folder), savedNames(photos)); // no lock, no temporary file
     for (const QString &name : entries(folder))
         EXPECT_TRUE(LooksLikeImage(readFile(folder + u'/' + name))) << name.toStdString();
-    // "Done!" first, then the folder, in a message that stays until read.
-    EXPECT_EQ(MessageBox::lastShown().text,
-              QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2/").arg(photos.size()).arg(folder));
+    // "Done!" first, then the folder and what was new, in a message that stays until read.
+    EXPECT_EQ(
+        MessageBox::lastShown().text,
+        QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2/\n\n%1 new, 0 already present, 0 changed, 0 failed.")
+            .arg(photos.size())
+            .arg(folder));
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(controlsBack());
 }

@@ -339,9 +339,10 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     clickInPage(QStringLiteral("#MainTableCont td.AlbumPhoto img[src$=\"Actions.bmp\"]"));
     auto *menu = f->child<QMenu>(QStringLiteral("ctActionsDropMenu"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
-    QStringList items;
+    QStringList items; // as shown: "Verify Saved Photos" only for an album with saved photos
     for (const QAction *action : menu->actions())
-        items << action->text();
+        if (action->isVisible())
+            items << action->text();
     EXPECT_EQ(items,
               (QStringList{QStringLiteral(" Download Album to Computer"),
                            QStringLiteral(" Create HTML Page Lightning Fast"), QStringLiteral(" Show on Facebook")}));

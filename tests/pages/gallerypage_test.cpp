@@ -131,6 +131,40 @@ TEST(GalleryPage, AnOwnerWithoutANameLeavesOutBy)
     }
 }
 
+// An album downloaded before says how much of it is saved, under its caption; one never downloaded
+// looks as it always did.
+TEST(GalleryPage, SavedBadgeUnderTheCaptionOfDownloadedAlbums)
+{
+    const struct
+    {
+        int saved;
+        qint64 total;
+        QString badge;
+    } cases[] = {
+        {0, 12, QString()},
+        {3, 12, QStringLiteral("3 of 12 saved")},
+        {12, 12, QStringLiteral("12 of 12 saved")},
+        {14, 12, QStringLiteral("14 of 14 saved")}, // the catalogue's count is older than the download
+    };
+    for (const auto &c : cases) {
+        for (const bool local : {false, true}) {
+            GalleryAlbum album = plainAlbum();
+            album.photoCount = c.total;
+            album.savedCount = c.saved;
+            if (local)
+                album.localCover = QStringLiteral("/home/u/offline/1001_77/cover.jpg");
+            const QString cell = GalleryCell(album, QStringLiteral("/r/"), QStringLiteral("http://g"));
+            const QString expected = c.badge.isEmpty()
+                                         ? QStringLiteral("Summer by Ann Lee</a>")
+                                         : QStringLiteral("Summer by Ann Lee<br/><span class=\"SavedBadge\" "
+                                                          "style=\"font-size:smaller; color:#3b5998;\">%1</span></a>")
+                                               .arg(c.badge);
+            EXPECT_TRUE(cell.contains(expected)) << cell.toStdString();
+            EXPECT_EQ(cell.contains(QStringLiteral("SavedBadge")), !c.badge.isEmpty());
+        }
+    }
+}
+
 TEST(GalleryPage, PhotoWordFollowsTheCount)
 {
     const struct

@@ -123,6 +123,32 @@ TEST(Migration, AVersion2FileGainsTheDownloadOptions)
               QStringList{QStringLiteral("0 0 /photos 1 0")});
 }
 
+// A version 2 file keeps its catalogue and gains the empty ledger of saved photos, one row per
+// photo and folder.
+TEST(Migration, AVersion2FileGainsTheLedgerOfSavedPhotos)
+{
+    const QString path = oldfiles::write(
+        oldfiles::kVersion0 + oldfiles::kVersion1Indexes
+        + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
+                      QStringLiteral("DROP INDEX idxAlbumModified"),
+                      QStringLiteral("INSERT INTO tblAlbums (AlbumID) VALUES ('a1')"),
+                      QStringLiteral("PRAGMA user_version = 2")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    StoreError error;
+    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+
+    EXPECT_EQ(version(path), QString::number(Schema::kVersion));
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT AlbumID FROM tblAlbums")),
+              QStringList{QStringLiteral("a1")});
+    EXPECT_EQ(indexes(path, QStringLiteral("tblSavedPhotos")),
+              (QStringList{QStringLiteral("idxSavedAlbum unique=0"), QStringLiteral("idxSavedPhoto unique=1")}));
+    EXPECT_EQ(
+        oldfiles::column(path, QStringLiteral("SELECT name FROM pragma_table_info('tblSavedPhotos') ORDER BY cid")),
+        (QStringList{QStringLiteral("Folder"), QStringLiteral("AlbumID"), QStringLiteral("ObjectID"),
+                     QStringLiteral("FileName"), QStringLiteral("Source"), QStringLiteral("Size"),
+                     QStringLiteral("Sha256"), QStringLiteral("Uploaded"), QStringLiteral("SavedAt")}));
+}
+
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.
 TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
 {

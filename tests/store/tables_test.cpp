@@ -6,6 +6,7 @@
 #include "store/facebooktable.h"
 #include "store/provision.h"
 #include "store/responsetable.h"
+#include "store/savedphotostable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -289,6 +290,53 @@ TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
     // No transaction is left open behind the failure.
     ASSERT_TRUE(AppDatabase().transaction());
     ASSERT_TRUE(AppDatabase().commit());
+}
+
+} // namespace
+
+namespace {
+
+// A photo saved again into the same folder replaces its row; other folders and albums keep theirs,
+// and the album's count is of photos, not of copies.
+TEST(SavedPhotosTable, OneRowPerPhotoAndFolder)
+{
+    Tables tables;
+    SavedPhotosTable table;
+    const SavedPhoto rows[] = {
+        {QStringLiteral("/a"), QStringLiteral("album1"), QStringLiteral("p1"), QStringLiteral("1.jpg"),
+         QStringLiteral("http://h/1.jpg"), 10, QStringLiteral("aa"), 100, 200},
+        {QStringLiteral("/a"), QStringLiteral("album1"), QStringLiteral("p2"), QStringLiteral("2.jpg"),
+         QStringLiteral("http://h/2.jpg"), 20, QStringLiteral("bb"), 101, 201},
+        {QStringLiteral("/b"), QStringLiteral("album1"), QStringLiteral("p1"), QStringLiteral("1.jpg"),
+         QStringLiteral("http://h/1.jpg"), 10, QStringLiteral("aa"), 100, 202},
+        {QStringLiteral("/a"), QStringLiteral("album2"), QStringLiteral("p9"), QStringLiteral("9.jpg"),
+         QStringLiteral("http://h/9.jpg"), 90, QStringLiteral("cc"), 109, 203},
+        // p1 again in /a: a new version under a numbered name
+        {QStringLiteral("/a"), QStringLiteral("album1"), QStringLiteral("p1"), QStringLiteral("1 (2).jpg"),
+         QStringLiteral("http://h/1b.jpg"), 11, QStringLiteral("dd"), 150, 300},
+    };
+    for (const SavedPhoto &row : rows)
+        ASSERT_TRUE(table.record(row)) << table.record(row).error().toStdString();
+
+    const Result<QList<SavedPhoto>> inA = table.inFolder(QStringLiteral("/a"), QStringLiteral("album1"));
+    ASSERT_TRUE(inA) << inA.error().toStdString();
+    QStringList seen;
+    for (const SavedPhoto &row : *inA)
+        seen << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                    .arg(row.objectId, row.fileName, row.source)
+                    .arg(row.size)
+                    .arg(row.sha256)
+                    .arg(row.uploaded)
+                    .arg(row.savedAt);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("p1 1 (2).jpg http://h/1b.jpg 11 dd 150 300"),
+                                 QStringLiteral("p2 2.jpg http://h/2.jpg 20 bb 101 201")}));
+    EXPECT_EQ(table.ofAlbum(QStringLiteral("album1")).value().size(), 3);
+    EXPECT_EQ(table.savedPhotoCount(QStringLiteral("album1")).value(), 2);
+    EXPECT_EQ(table.savedPhotoCount(QStringLiteral("album3")).value(), 0);
+
+    ASSERT_TRUE(table.forget(QStringLiteral("/a"), QStringLiteral("album1"), QStringLiteral("p2")));
+    EXPECT_EQ(table.inFolder(QStringLiteral("/a"), QStringLiteral("album1")).value().size(), 1);
+    EXPECT_EQ(table.savedPhotoCount(QStringLiteral("album1")).value(), 1);
 }
 
 } // namespace

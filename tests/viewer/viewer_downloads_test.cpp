@@ -190,8 +190,12 @@ TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
 
     // The closing message stays, and says where the photos are.
     EXPECT_TRUE(notices.isEmpty());
-    EXPECT_EQ(messageBox.shown,
-              QStringList{QStringLiteral("Done!\n\nAll %1 photos were saved in:\n%2").arg(total).arg(folder)});
+    EXPECT_EQ(
+        messageBox.shown,
+        QStringList{QStringLiteral(
+                        "Done!\n\nAll %1 photos were saved in:\n%2\n\n%1 new, 0 already present, 0 changed, 0 failed.")
+                        .arg(total)
+                        .arg(folder)});
     EXPECT_EQ(folderShown, QStringLiteral("Saving in: ") + folder);
     EXPECT_TRUE(prompts.isEmpty()); // the designated folder, no dialog
     QList<int> rows;
@@ -218,7 +222,11 @@ TEST_F(ViewerDownloadsTest, SelectedPhotosAndOneTheServiceRefuses)
     pickedFolder = folder + u'/';
 
     run(ViewerMenu::Download, QStringLiteral(" Selected..."));
-    EXPECT_EQ(messageBox.shown, QStringList{QStringLiteral("Done!\n\nAll 2 photos were saved in:\n%1/").arg(folder)});
+    EXPECT_EQ(
+        messageBox.shown,
+        QStringList{QStringLiteral(
+                        "Done!\n\nAll 2 photos were saved in:\n%1/\n\n2 new, 0 already present, 0 changed, 0 failed.")
+                        .arg(folder)});
     EXPECT_EQ(prompts.value(0).left(36), QStringLiteral("Select Location to Download Photos t"));
     EXPECT_EQ(entries(folder), savedNames({1, 3}));
 

@@ -11,6 +11,7 @@ const QList<QPair<QString, FaultKind>> &kinds()
         {QStringLiteral("notxml"), FaultKind::NotXml},       {QStringLiteral("error"), FaultKind::ErrorResponse},
         {QStringLiteral("dropfield"), FaultKind::DropField}, {QStringLiteral("pad"), FaultKind::Pad},
         {QStringLiteral("close"), FaultKind::Close},         {QStringLiteral("status"), FaultKind::Status},
+        {QStringLiteral("change"), FaultKind::Change},
     };
     return list;
 }

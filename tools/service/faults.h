@@ -23,6 +23,7 @@ enum class FaultKind {
     Close,         // the connection closes without an answer
     Status,        // status `status` (503 unless given) with a small HTML body and, when
                    // `retry` is set, the header Retry-After: `retry` seconds
+    Change,        // the photo file asked for is replaced by a new version, then answered normally
 };
 
 struct FaultRule

@@ -144,6 +144,13 @@ void FrontServer::answerRaw(QTcpSocket *socket, const ServiceRequest &request, c
         socket->disconnectFromHost();
         return;
     }
+    case FaultKind::Change: {
+        m_service->changePhoto(request.path);
+        const ServiceAnswer answer = m_service->answer(request);
+        socket->write(rawHead(answer, answer.body.size()) + answer.body);
+        socket->disconnectFromHost();
+        return;
+    }
     case FaultKind::Trickle: {
         const ServiceAnswer normal = m_service->answer(request);
         socket->write(rawHead(normal, normal.body.size()));

@@ -58,12 +58,15 @@ ServiceAnswer Service::control(const ServiceRequest &request)
     }
     if (what == QLatin1String("stats")) {
         const GeneratedFacts &facts = m_database.facts();
-        return text(200, QStringLiteral("users=%1\npages=%2\nalbums=%3\nphotos=%4\ncache_failures=%5\n")
+        return text(200, QStringLiteral("users=%1\npages=%2\nalbums=%3\nphotos=%4\ncache_failures=%5\n"
+                                        "photo_answers=%6\nphoto_partial=%7\n")
                              .arg(facts.users)
                              .arg(facts.pages)
                              .arg(facts.albums)
                              .arg(facts.photos)
-                             .arg(m_images ? m_images->cacheFailures() : 0));
+                             .arg(m_images ? m_images->cacheFailures() : 0)
+                             .arg(m_photoAnswers)
+                             .arg(m_photoPartial));
     }
     return text(404, QStringLiteral("unknown control %1 %2\n").arg(QString::fromLatin1(request.method), request.path));
 }

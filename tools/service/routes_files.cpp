@@ -2,6 +2,7 @@
 
 #include "service.h"
 
+#include "photoversions.h"
 #include "staticpaths.h"
 
 #include <QRegularExpression>
@@ -30,6 +31,22 @@ QString fileSegment(const QString &rest)
 
 } // namespace
 
+qint64 Service::photoObjectId(const QString &path)
+{
+    static const QRegularExpression name(QStringLiteral("^(\\d+)_(\\d+)_(\\d+)_([a-z])(?:[_.]|$)"));
+    static const QString photos = QStringLiteral("/hphotos-ak-snc6/");
+    if (!path.startsWith(photos))
+        return 0;
+    const auto match = name.match(fileSegment(path.mid(photos.size())));
+    return match.hasMatch() ? match.captured(2).toLongLong() : 0;
+}
+
+void Service::changePhoto(const QString &path)
+{
+    if (const qint64 id = photoObjectId(path))
+        m_photoVersions.bump(id);
+}
+
 ServiceAnswer Service::files(const ServiceRequest &request, bool *handled)
 {
     *handled = true;
@@ -52,8 +69,14 @@ ServiceAnswer Service::files(const ServiceRequest &request, bool *handled)
     const char letter = match.hasMatch() ? char(match.captured(4).at(0).unicode()) : '\0';
     const qint64 id = match.captured(2).toLongLong();
     if (isPhoto && ImageMaker::isPhotoLetter(letter)) {
-        if (const std::optional<PhotoFacts> facts = m_database.photoFacts(id))
-            return image("image/jpeg", m_images->photo(id, letter, *facts));
+        if (const std::optional<PhotoFacts> facts = m_database.photoFacts(id)) {
+            const int version = m_photoVersions.version(id);
+            ServiceAnswer answer =
+                PhotoAnswer(request, PhotoVersions::apply(m_images->photo(id, letter, *facts), version), version);
+            ++m_photoAnswers;
+            m_photoPartial += answer.status == 206 ? 1 : 0;
+            return answer;
+        }
     } else if (!isPhoto && ImageMaker::isProfileLetter(letter)) {
         const QString label = m_database.profileLabel(id);
         if (!label.isEmpty())

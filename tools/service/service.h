@@ -4,6 +4,7 @@
 #include "faults.h"
 #include "httpmessage.h"
 #include "imagemaker.h"
+#include "photoversions.h"
 #include "servicedatabase.h"
 #include "tokenbook.h"
 
@@ -38,6 +39,10 @@ public:
     ServiceAnswer faultAnswer(const ServiceRequest &request, const FaultRule &rule, const ServiceAnswer &normal);
 
     FaultPlan &faults() { return m_faults; }
+    // The photo file at `path` (a photo address's path) is replaced by a new version of itself.
+    void changePhoto(const QString &path);
+    // The object id in a photo file's path; 0 when the path names none.
+    static qint64 photoObjectId(const QString &path);
     TokenBook &tokens() { return m_tokens; }
     const ServiceDatabase &database() const { return m_database; }
     QString base() const { return m_base; }
@@ -61,6 +66,9 @@ private:
     ServiceDatabase m_database;
     TokenBook m_tokens;
     FaultPlan m_faults;
+    PhotoVersions m_photoVersions;
+    int m_photoAnswers = 0; // full-size and thumbnail photo files answered, parts included
+    int m_photoPartial = 0; // of them, 206 answers to a Range request
     std::unique_ptr<ImageMaker> m_images;
     QString m_base;
     QString m_sampleToken;
