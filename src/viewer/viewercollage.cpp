@@ -28,7 +28,7 @@ const QString kCollagePrompt = QStringLiteral("Select Location to Save the Colla
 void tell(const ViewerCollageParts &parts, const QString &text)
 {
     if (parts.messageBox)
-        parts.messageBox->showMessage(text, 48, parts.state->AppTitle);
+        parts.messageBox->showMessage(text, MsgStyle::Exclamation, parts.state->AppTitle);
     else
         qWarning("%s", qPrintable(text));
 }
@@ -108,8 +108,9 @@ void MakeCollage(const ViewerCollageParts &parts, frmWebSlideShow &viewer, const
         return; // " Current..." has no photo outside the single-photo view this viewer lacks
     const QString desktop = parts.desktopFolder ? parts.desktopFolder() : GetSpecialFolder(CSIDL_DESKTOPDIRECTORY);
     QPointer<frmWebSlideShow> alive(&viewer);
-    QString folder = parts.pickFolder ? parts.pickFolder(&viewer, kCollagePrompt, desktop)
-                                      : BrowseForFolder(&viewer, kCollagePrompt, desktop);
+    DialogFolderPicker dialog(&viewer);
+    FolderPicker &picker = parts.folderPicker ? *parts.folderPicker : dialog;
+    QString folder = picker.BrowseForFolder(kCollagePrompt, desktop);
     if (folder.isEmpty() || !alive)
         return;
     if (!folder.endsWith(QLatin1Char('/')))

@@ -8,14 +8,11 @@
 #include <functional>
 
 class ErrorReporter;
+class FolderPicker;
 class QWidget;
 class UserMessageBox;
 struct AppState;
 struct PhotoTableRow;
-
-// Shows the folder dialog: owner window, prompt, starting folder; the chosen folder ending with
-// "/", or "" when cancelled.
-using ViewerFolderPicker = std::function<QString(QWidget *owner, const QString &prompt, const QString &startFolder)>;
 
 // What the viewer's downloads work with; the program's wiring fills it.
 struct ViewerDownloadParts
@@ -23,7 +20,7 @@ struct ViewerDownloadParts
     const AppState *state = nullptr;
     ErrorReporter *reporter = nullptr;
     UserMessageBox *messageBox = nullptr;
-    ViewerFolderPicker pickFolder; // BrowseForFolder when not set
+    FolderPicker *folderPicker = nullptr; // the folder dialog over the viewer when not set
 };
 
 // Indexes into `photos` of the rows a download-menu item names, in album order: every photo for
