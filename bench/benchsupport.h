@@ -192,7 +192,7 @@ class QuietCaller final : public QObject, public CallerWindow
 {
 public:
     void setProgressStatusCaption(const QString &) override { ++calls; }
-    void CheckProgressCaption() override {}
+    void startProgressActivity(ProgressActivity) override {}
     void setProgressBarMinValue(int) override {}
     void setProgressBarMaxValue(int) override {}
     void setProgressBarValue(int) override { ++calls; }

@@ -9,11 +9,10 @@
 //   xvfb-run -a build/bench/gallery_bench [runs]
 #include "benchsupport.h"
 
+#include "app/programwiring.h"
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
-#include "base/errorreport.h"
-#include "base/messages.h"
 #include "browser/ctlfriendalbum.h"
 #include "browser/frmmain.h"
 #include "browser/gallerylisting.h"
@@ -27,7 +26,6 @@
 #include "store/provision.h"
 #include "web/programpage.h"
 #include "web/programview.h"
-#include "web/webprofile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,19 +92,17 @@ int main(int argc, char **argv)
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name),
                     state.ResourcesFolder + QLatin1String(name));
-    SetStartupBool(false);
+    if (!SetStartupBool(false))
+        return 1;
     if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder.path(), base})
         != 0) {
         std::fprintf(stderr, "the catalogue update did not complete\n");
         return 1;
     }
 
-    Connectivity connectivity;
-    BrowsingState browsing;
-    WidgetMessageBox messageBox;
-    ErrorReporter reporter(state, &messageBox, nullptr);
-    const ServiceAccess access{state, connectivity};
-    clsFacebook client(access, ClientWindows{}, browsing);
+    // The program's own wiring around the benchmark's data folder.
+    ProgramWiring program(state);
+    clsFacebook &client = program.makeClient();
     int albums = 0;
     {
         QSqlQuery count(AppDatabase());
@@ -115,25 +111,7 @@ int main(int argc, char **argv)
         albums = count.value(0).toInt();
     }
 
-    WebProfile profile;
-    MainWindowParts parts;
-    parts.state = &state;
-    parts.browsing = &browsing;
-    parts.connectivity = &connectivity;
-    parts.messageBox = &messageBox;
-    parts.reporter = &reporter;
-    parts.client = [&client] { return &client; };
-    parts.makeGallery = [&](QWidget *parent, BrowserSession *session) -> GalleryHost * {
-        GalleryParts gallery;
-        gallery.state = &state;
-        gallery.browsing = &browsing;
-        gallery.session = session;
-        gallery.messageBox = &messageBox;
-        gallery.reporter = &reporter;
-        gallery.profile = profile.profile();
-        return new ctlFriendAlbum(gallery, parent);
-    };
-    auto window = std::make_unique<frmMain>(parts);
+    auto window = std::make_unique<frmMain>(program.mainWindowParts());
     auto *gallery = static_cast<ctlFriendAlbum *>(window->gallery());
     window->show();
     QElapsedTimer clock;

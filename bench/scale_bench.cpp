@@ -14,11 +14,9 @@
 // One size alone: scale_bench --one <albums, 0 for the preset's>.
 #include "benchsupport.h"
 
+#include "app/programwiring.h"
 #include "base/appstate.h"
 #include "base/browsingstate.h"
-#include "base/connectivity.h"
-#include "base/errorreport.h"
-#include "base/messages.h"
 #include "base/roles/albumviewerhost.h"
 #include "browser/ctlfriendalbum.h"
 #include "browser/friendsearchbar.h"
@@ -32,7 +30,6 @@
 #include "store/options.h"
 #include "viewer/albumviewerwindows.h"
 #include "viewer/frmwebslideshow.h"
-#include "web/webprofile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -161,24 +158,14 @@ int runOne(int albumsOption)
     for (const char *name : {"DizeZora.css", "Actions.bmp"})
         QFile::copy(QStringLiteral(KIVRA_SHARE_DIR "/") + QLatin1String(name),
                     state.ResourcesFolder + QLatin1String(name));
-    SetStartupBool(false);
+    if (!SetStartupBool(false))
+        return 1;
 
-    Connectivity connectivity;
-    BrowsingState browsing;
-    WidgetMessageBox messageBox;
-    ErrorReporter reporter(state, &messageBox, nullptr);
-    WebProfile profile;
-    ViewerParts viewerParts;
-    viewerParts.state = &state;
-    viewerParts.browsing = &browsing;
-    viewerParts.connectivity = &connectivity;
-    viewerParts.messageBox = &messageBox;
-    viewerParts.reporter = &reporter;
-    viewerParts.profile = profile.profile();
-    AlbumViewerWindows viewers(viewerParts);
-    TimedViewerHost viewerHost(viewers);
-    const ServiceAccess access{state, connectivity};
-    clsFacebook client(access, ClientWindows{nullptr, nullptr, nullptr, &viewerHost, nullptr}, browsing);
+    // The program's own wiring around the benchmark's data folder; the viewer is timed.
+    ProgramWiring program(state);
+    TimedViewerHost viewerHost(program.albumViewer);
+    clsFacebook &client = program.makeClient(&viewerHost);
+    BrowsingState &browsing = program.browsing;
 
     // The update, as the program runs it, into the empty catalogue.
     {
@@ -219,24 +206,7 @@ int runOne(int albumsOption)
     figure("database_mib", QFileInfo(state.DatabasePath).size() / 1048576.0);
 
     // The main window with its gallery.
-    MainWindowParts parts;
-    parts.state = &state;
-    parts.browsing = &browsing;
-    parts.connectivity = &connectivity;
-    parts.messageBox = &messageBox;
-    parts.reporter = &reporter;
-    parts.client = [&client] { return &client; };
-    parts.makeGallery = [&](QWidget *parent, BrowserSession *session) -> GalleryHost * {
-        GalleryParts gallery;
-        gallery.state = &state;
-        gallery.browsing = &browsing;
-        gallery.session = session;
-        gallery.messageBox = &messageBox;
-        gallery.reporter = &reporter;
-        gallery.profile = profile.profile();
-        return new ctlFriendAlbum(gallery, parent);
-    };
-    auto window = std::make_unique<frmMain>(parts);
+    auto window = std::make_unique<frmMain>(program.mainWindowParts());
     auto *gallery = static_cast<ctlFriendAlbum *>(window->gallery());
     window->show();
     clock.start();
@@ -321,7 +291,7 @@ int runOne(int albumsOption)
     while (!viewerHost.shown)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     figure("open_album_ms", clock.nsecsElapsed() / 1e6);
-    if (!viewers.viewer() || !viewers.viewer()->gridReady())
+    if (!program.albumViewer.viewer() || !program.albumViewer.viewer()->gridReady())
         return fail("the viewer did not show its rows");
 
     pause(2000);
@@ -329,7 +299,7 @@ int runOne(int albumsOption)
            (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0);
     figure("peak_rss_mib", bench::peakRssKb() / 1024.0);
 
-    viewers.closeViewer();
+    program.albumViewer.closeViewer();
     pause(100);
     window.reset();
     QSqlDatabase::database(kAppDatabase).close();

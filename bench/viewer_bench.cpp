@@ -6,10 +6,9 @@
 //   xvfb-run -a build/bench/viewer_bench [runs]
 #include "benchsupport.h"
 
+#include "app/programwiring.h"
 #include "base/appstate.h"
 #include "base/browsingstate.h"
-#include "base/connectivity.h"
-#include "base/errorreport.h"
 #include "client/catalogue.h"
 #include "client/clsfacebook.h"
 #include "client/fql.h"
@@ -23,7 +22,6 @@
 #include "viewer/frmwebslideshow.h"
 #include "web/programpage.h"
 #include "web/programview.h"
-#include "web/webprofile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,26 +103,17 @@ int main(int argc, char **argv)
     }
     const QString aid = big.records.first().text(u"aid");
 
-    Connectivity connectivity;
-    BrowsingState browsing;
-    WidgetMessageBox messageBox;
-    ErrorReporter reporter(state, &messageBox, nullptr);
-    WebProfile profile;
-    ViewerParts parts;
-    parts.state = &state;
-    parts.browsing = &browsing;
-    parts.connectivity = &connectivity;
-    parts.messageBox = &messageBox;
-    parts.reporter = &reporter;
-    parts.profile = profile.profile();
-    AlbumViewerWindows windows(parts);
+    // The program's own wiring around the benchmark's data folder; the viewer is timed.
+    ProgramWiring program(state);
+    program.attachViewer(nullptr);
+    AlbumViewerWindows &windows = program.albumViewer;
+    BrowsingState &browsing = program.browsing;
     QElapsedTimer clock;
     TimedViewerHost host(windows, clock);
-    const ServiceAccess access{state, connectivity};
-    clsFacebook client(access, ClientWindows{nullptr, nullptr, nullptr, &host, nullptr}, browsing);
+    clsFacebook &client = program.makeClient(&host);
 
     // The floor's page: the base page in a view of its own, standing for the main window's.
-    std::unique_ptr<QWebEngineView> floorView(CreateProgramView(profile.profile(), nullptr));
+    std::unique_ptr<QWebEngineView> floorView(CreateProgramView(program.webProfile.profile(), nullptr));
     floorView->resize(1600, 900);
     floorView->show();
     const QString floorPath = state.DataFolder + QStringLiteral("floor.html");

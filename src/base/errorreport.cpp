@@ -198,7 +198,7 @@ void ErrorReporter::ReportError(const ErrorDetails &error)
     QString report, text;
     if (!appendToLog(error, &report, &text)) {
         if (m_messageBox)
-            m_messageBox->showMessage(text, 0, m_state.AppTitle);
+            m_messageBox->showMessage(text, MsgStyle::OK, m_state.AppTitle);
         else
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;

@@ -35,13 +35,13 @@ QString MessageText(int number)
     }
 }
 
-int MessageDisplay::funcMessageDisplay(int number, int style, const QString &title)
+MsgAnswer MessageDisplay::funcMessageDisplay(int number, MessageStyle style, const QString &title)
 {
     const QString caption = title.isEmpty() ? QStringLiteral("Kivra") : title;
     if (number == Msg::Done) {
         if (m_doneNotice)
             m_doneNotice->showDone();
-        return 0;
+        return MsgAnswer::None;
     }
     const QString text = MessageText(number);
     if (text.isEmpty() || !m_messageBox) {
@@ -51,7 +51,7 @@ int MessageDisplay::funcMessageDisplay(int number, int style, const QString &tit
                                    ? QStringLiteral("Message %1 is not in the catalogue.").arg(number)
                                    : QStringLiteral("No message box is available to show message %1.").arg(number),
                                QStringLiteral("Kivra"));
-        return 0;
+        return MsgAnswer::None;
     }
     return m_messageBox->showMessage(text, style, caption);
 }

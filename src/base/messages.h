@@ -1,31 +1,12 @@
 #pragma once
 
+#include "base/messagestyle.h"
+
 #include <QString>
 
 class DoneNotice;
 class ErrorReporter;
 class UserMessageBox;
-
-// Message-box styles and answers, as the platform's flags.
-namespace MsgStyle {
-inline constexpr int OK = 0;
-inline constexpr int OKCancel = 1;
-inline constexpr int YesNoCancel = 3;
-inline constexpr int YesNo = 4;
-inline constexpr int RetryCancel = 5;
-inline constexpr int Critical = 16;
-inline constexpr int Question = 32;
-inline constexpr int Exclamation = 48;
-inline constexpr int Information = 64;
-} // namespace MsgStyle
-
-namespace MsgResult {
-inline constexpr int OK = 1;
-inline constexpr int Cancel = 2;
-inline constexpr int Retry = 4;
-inline constexpr int Yes = 6;
-inline constexpr int No = 7;
-} // namespace MsgResult
 
 // Numbers of the message catalogue.
 namespace Msg {
@@ -54,9 +35,9 @@ public:
 
     // Shows catalogue message `number` in a message box with `style` and `title` ("Kivra" when
     // empty) and returns the pressed button; Msg::Done shows the self-closing "Done!" window and
-    // returns 0. A number outside the catalogue is reported ("Mod Main", "modMessages",
+    // returns MsgAnswer::None. A number outside the catalogue is reported ("Mod Main", "modMessages",
     // "funcMessageDisplay").
-    int funcMessageDisplay(int number, int style, const QString &title);
+    MsgAnswer funcMessageDisplay(int number, MessageStyle style, const QString &title);
 
 private:
     UserMessageBox *m_messageBox;

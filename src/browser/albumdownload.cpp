@@ -1,6 +1,7 @@
 #include "browser/albumdownload.h"
 
 #include "base/appstate.h"
+#include "base/clock.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
 #include "base/roles/busyindicator.h"
@@ -67,7 +68,8 @@ void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &ga
         gallery.EnableDisableControls(true);
         return;
     }
-    WidgetFolderPicker picker(gallery.galleryWidget()->window());
+    DialogFolderPicker dialog(gallery.galleryWidget()->window());
+    FolderPicker &picker = m_parts.folderPicker ? *m_parts.folderPicker : dialog;
     m_folder = ResolveDownloadLocation(*m_parts.state, *m_parts.reporter, m_parts.messageBox, picker);
     if (m_folder.isEmpty()) {
         if (m_parts.busy)
@@ -119,7 +121,7 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_panel->setTitle(QStringLiteral("Downloading"));
     m_panel->setStatus(QStringLiteral("Downloading"));
-    m_panel->CheckProgressCaption();
+    m_panel->startActivity(ProgressActivity::DownloadingPhotos);
     m_panel->setDetail(QStringLiteral("Saving in: ") + QDir::toNativeSeparators(m_folder));
     // The meter counts photos that ended, so it reaches its end with the last one.
     m_panel->meter()->setMaximum(int(photos.size()));
@@ -188,9 +190,9 @@ void GalleryAlbumDownload::runFinished(const DownloadCounts &counts)
     if (!notSaved.isEmpty())
         m_parts.reporter->LogError(ErrorDetails{QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                                                 QStringLiteral("DownloadAlbum"), 0, notSaved, QString()});
-    const DownloadEnding ending = DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
-                                                      m_parts.state->DataFolder + QStringLiteral("log/")
-                                                          + ErrorLogFileName(QDate::currentDate()));
+    const DownloadEnding ending =
+        DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
+                            m_parts.state->DataFolder + QStringLiteral("log/") + ErrorLogFileName(Clock::now().date()));
     // A message that stays until read: it names the folder the photos are in.
     m_parts.messageBox->showMessage(
         ending.text, ending.kind == DownloadEnding::Kind::WithErrors ? MsgStyle::Exclamation : MsgStyle::Information,

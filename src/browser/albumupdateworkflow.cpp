@@ -184,9 +184,9 @@ void AlbumUpdateWorkflow::setProgressStatusCaption(const QString &caption)
     m_panel->setStatus(caption);
 }
 
-void AlbumUpdateWorkflow::CheckProgressCaption()
+void AlbumUpdateWorkflow::startProgressActivity(ProgressActivity activity)
 {
-    m_panel->CheckProgressCaption();
+    m_panel->startActivity(activity);
 }
 
 void AlbumUpdateWorkflow::setProgressBarMinValue(int value)

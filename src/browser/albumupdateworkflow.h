@@ -59,7 +59,7 @@ public:
 
     // CallerWindow
     void setProgressStatusCaption(const QString &caption) override;
-    void CheckProgressCaption() override;
+    void startProgressActivity(ProgressActivity activity) override;
     void setProgressBarMinValue(int value) override;
     void setProgressBarMaxValue(int value) override;
     void setProgressBarValue(int value) override;

@@ -67,12 +67,45 @@ QLabel *linkLabel(const QString &name, const QString &text, QWidget *parent)
 ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
     : QFrame(parent), m_parts(parts), m_caption(new QFrame(this))
 {
+    Q_ASSERT(m_parts.downloadAlbum && m_parts.exportHtmlAlbum);
     setObjectName(QStringLiteral("ctlFriendAlbum"));
     setAutoFillBackground(true);
     QPalette look = palette();
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
 
+    buildCaption();
+    buildPage();
+    m_fraNone = new QFrame(this);
+    m_fraNone->setObjectName(QStringLiteral("fraNone"));
+    m_fraNone->setAutoFillBackground(true);
+    m_fraNone->setPalette(look);
+    m_lblNoneMsg = new QLabel(m_fraNone);
+    m_lblNoneMsg->setObjectName(QStringLiteral("lblNoneMsg"));
+    m_lblNoneMsg->setAlignment(Qt::AlignCenter);
+    m_lblNoneMsg->setTextFormat(Qt::PlainText);
+    m_lblNoneMsg->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); font-size: 14pt; font-weight: bold;"));
+    m_fraNone->hide();
+
+    m_progress = new UpdateProgressPanel(this);
+    m_progress->setObjectName(QStringLiteral("fraShowAllProgress"));
+    m_progress->setTitle(QStringLiteral("Loading Albums"));
+    m_progress->hide();
+    connect(m_progress, &UpdateProgressPanel::cancelClicked, this, [this] { m_cancelRequested = true; });
+
+    buildMenus();
+
+    m_listing = new GalleryListing(
+        m_view, *parts.state,
+        [this](const QString &owner) { return m_client ? m_client->GetFBAccountName(owner, false) : QString(); }, this);
+    setCount(0);
+    setPagingEnabled(false);
+}
+
+ctlFriendAlbum::~ctlFriendAlbum() = default;
+
+void ctlFriendAlbum::buildCaption()
+{
     m_caption->setObjectName(QStringLiteral("fraLiveCaption"));
     m_caption->setStyleSheet(QStringLiteral("#fraLiveCaption { background: rgb(237, 239, 244); }"));
     m_btnUpdate =
@@ -107,8 +140,11 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         m_optionsMenu->popup(
             m_cmdOptionsMenu->mapToGlobal(QPoint(m_cmdOptionsMenu->width(), m_cmdOptionsMenu->height())));
     });
+}
 
-    m_view = CreateProgramView(parts.profile, this);
+void ctlFriendAlbum::buildPage()
+{
+    m_view = CreateProgramView(m_parts.profile, this);
     m_view->setObjectName(QStringLiteral("vwrSocialMessages"));
     ProgramPage *page = ProgramPageOf(m_view);
     page->setUrlOpener([this](const QUrl &url) { openAddress(url); });
@@ -117,24 +153,10 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         if (!hidden1.isEmpty())
             QTimer::singleShot(0, this, [this, hidden1] { pageClicked(hidden1); });
     });
+}
 
-    m_fraNone = new QFrame(this);
-    m_fraNone->setObjectName(QStringLiteral("fraNone"));
-    m_fraNone->setAutoFillBackground(true);
-    m_fraNone->setPalette(look);
-    m_lblNoneMsg = new QLabel(m_fraNone);
-    m_lblNoneMsg->setObjectName(QStringLiteral("lblNoneMsg"));
-    m_lblNoneMsg->setAlignment(Qt::AlignCenter);
-    m_lblNoneMsg->setTextFormat(Qt::PlainText);
-    m_lblNoneMsg->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); font-size: 14pt; font-weight: bold;"));
-    m_fraNone->hide();
-
-    m_progress = new UpdateProgressPanel(this);
-    m_progress->setObjectName(QStringLiteral("fraShowAllProgress"));
-    m_progress->setTitle(QStringLiteral("Loading Albums"));
-    m_progress->hide();
-    connect(m_progress, &UpdateProgressPanel::cancelClicked, this, [this] { m_cancelRequested = true; });
-
+void ctlFriendAlbum::buildMenus()
+{
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("ctOptionsDropMenu"));
     connect(m_optionsMenu, &QMenu::triggered, this, [this](QAction *action) { runOption(action->text()); });
@@ -150,15 +172,7 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
         const QString text = action->text();
         QTimer::singleShot(0, this, [this, text] { runAction(text); });
     });
-
-    m_listing = new GalleryListing(
-        m_view, *parts.state,
-        [this](const QString &owner) { return m_client ? m_client->GetFBAccountName(owner, false) : QString(); }, this);
-    setCount(0);
-    setPagingEnabled(false);
 }
-
-ctlFriendAlbum::~ctlFriendAlbum() = default;
 
 zqButton *ctlFriendAlbum::makeButton(const QString &name, const QString &caption, const QString &tip)
 {
@@ -451,14 +465,7 @@ void ctlFriendAlbum::runAction(const QString &itemText)
         return;
     const GalleryAction &entry = download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum;
     EnableDisableControls(false);
-    if (entry) {
-        entry(m_actionAlbumId, *this);
-        return;
-    }
-    m_parts.messageBox->showMessage(download ? QStringLiteral("Downloading albums is not available yet.")
-                                             : QStringLiteral("Quick HTML pages are not available yet."),
-                                    MsgStyle::Information, m_parts.state->AppTitle);
-    EnableDisableControls(true);
+    entry(m_actionAlbumId, *this);
 }
 
 QStringList ctlFriendAlbum::optionsMenuItems() const

@@ -40,7 +40,7 @@ struct GalleryParts
     // Opens an address in the default browser (the desktop's opener when not set).
     DesktopOpener *opener = nullptr;
     // The actions menu's album download and quick page (MakeAlbumDownloadEntry, MakeQuickPageEntry);
-    // without one the user is told it is not available yet.
+    // both required.
     GalleryAction downloadAlbum;
     GalleryAction exportHtmlAlbum;
     // "Verify Saved Photos", offered for albums with saved photos (MakeAlbumArchiveEntries).
@@ -91,6 +91,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildCaption();
+    void buildPage();
+    void buildMenus();
     zqButton *makeButton(const QString &name, const QString &caption, const QString &tip);
     void layoutCaption();
     void list(bool showAll);

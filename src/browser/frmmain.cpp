@@ -10,7 +10,6 @@
 #include "base/twips.h"
 #include "browser/albumupdateworkflow.h"
 #include "browser/friendsearchbar.h"
-#include "browser/galleryplaceholder.h"
 #include "browser/mainactions.h"
 #include "browser/mainlayout.h"
 #include "browser/updateprogresspanel.h"
@@ -69,6 +68,7 @@ QPixmap filterPicture(bool filterOn, bool over)
 frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_parts(parts), m_titleBar(new QFrame(this))
 {
+    Q_ASSERT(parts.makeGallery && parts.showSettings);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(parts.state->AppTitle);
     setWindowIcon(ShellPictures::programIcon());
@@ -81,11 +81,23 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     m_titleBar->setStyleSheet(QStringLiteral("#fraTitleBar {") + kStripStyle + QStringLiteral("}"));
     new TitleBarDrag(m_titleBar);
 
-    m_search = new FriendSearchBar(m_session, *parts.browsing, *parts.reporter, m_titleBar, this);
+    buildTitleStrip();
+    buildBodyAndStrips();
+    buildGalleryAndUpdates();
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+    resize(TwipsToPixels(15000), TwipsToPixels(10000));
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildTitleStrip()
+{
+    m_search = new FriendSearchBar(m_session, *m_parts.browsing, *m_parts.reporter, m_titleBar, this);
     connect(m_search, &FriendSearchBar::searchRequested, this, &frmMain::searchAction);
 
-    m_btnLogo =
-        makeButton(QStringLiteral("btnLogo"), parts.state->AppTitle, QStringLiteral("Like us on Facebook"), m_titleBar);
+    m_btnLogo = makeButton(QStringLiteral("btnLogo"), m_parts.state->AppTitle, QStringLiteral("Like us on Facebook"),
+                           m_titleBar);
     m_btnLogo->setFixedSize(TwipsToPixels(1500), TwipsToPixels(600));
     QFont logoFont = m_btnLogo->font();
     logoFont.setPointSize(16);
@@ -122,7 +134,10 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     connect(m_btnExit, &zqButton::Click, this, &frmMain::exitCommand);
     connect(m_btnClose, &zqButton::Click, this, &QWidget::close);
     m_search->setEscapeFocus(m_btnFilterClear);
+}
 
+void frmMain::buildBodyAndStrips()
+{
     m_lblHC = new QLabel(kIntroduction, this);
     m_lblHC->setObjectName(QStringLiteral("lblHC"));
     m_lblHC->setWordWrap(true);
@@ -140,7 +155,7 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
                              + QStringLiteral("}"));
     m_bottomBarMsg = new QFrame(m_bottomBar);
     m_bottomBarMsg->setObjectName(QStringLiteral("fraBottomBarMsg"));
-    m_lblBottomMsg = new QLabel(parts.state->AppTitle, m_bottomBarMsg);
+    m_lblBottomMsg = new QLabel(m_parts.state->AppTitle, m_bottomBarMsg);
     m_lblBottomMsg->setObjectName(QStringLiteral("lblBottomMsg"));
     m_lblBottomMsg->setAlignment(Qt::AlignCenter);
     m_label1 = new QLabel(QStringLiteral("Tell your friends"), m_bottomBar);
@@ -150,8 +165,11 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     m_label1->installEventFilter(this);
     for (QWidget *strip : {static_cast<QWidget *>(m_titleBar), static_cast<QWidget *>(m_bottomBar)})
         strip->setFocusPolicy(Qt::ClickFocus);
+}
 
-    m_gallery = parts.makeGallery ? parts.makeGallery(this, &m_session) : new GalleryPlaceholder(*parts.browsing, this);
+void frmMain::buildGalleryAndUpdates()
+{
+    m_gallery = m_parts.makeGallery(this, &m_session);
     m_gallery->galleryWidget()->setParent(this);
     m_gallery->galleryWidget()->setFocusPolicy(Qt::ClickFocus);
     m_search->listFrame()->raise();
@@ -159,21 +177,16 @@ frmMain::frmMain(const MainWindowParts &parts, QWidget *parent)
     UpdateWorkflowParts update;
     update.session = &m_session;
     update.gallery = m_gallery;
-    update.messageBox = parts.messageBox;
-    update.connectivity = parts.connectivity;
-    update.internetPrompt = parts.internetPrompt;
-    update.reporter = parts.reporter;
-    update.appTitle = parts.state->AppTitle;
+    update.messageBox = m_parts.messageBox;
+    update.connectivity = m_parts.connectivity;
+    update.internetPrompt = m_parts.internetPrompt;
+    update.reporter = m_parts.reporter;
+    update.appTitle = m_parts.state->AppTitle;
     m_updates = new AlbumUpdateWorkflow(update, this);
     m_updates->setRefillSuggestions([this](const QString &name) { m_search->LoadFriendsNames(name); });
     m_updates->setNoFilterLook([this] { setFilterLook(false); });
     m_gallery->setRefillSuggestions([this](const QString &name) { m_search->LoadFriendsNames(name); });
-
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
-    resize(TwipsToPixels(15000), TwipsToPixels(10000));
 }
-
-frmMain::~frmMain() = default;
 
 zqButton *frmMain::makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent)
 {
@@ -383,13 +396,9 @@ void frmMain::signOutCommand()
 void frmMain::settingsCommand()
 {
     m_search->closeList();
-    if (m_parts.showSettings) {
-        // The update question follows the option from now on, as it does after the question's own box.
-        if (const std::optional<ToolsOptions> saved = m_parts.showSettings(this))
-            m_session.AlbumsUpdatePrompt = saved->blnAlbumsUpdatePrompt;
-    } else
-        m_parts.messageBox->showMessage(QStringLiteral("The settings window is not available yet."), 64,
-                                        m_parts.state->AppTitle);
+    // The update question follows the option from now on, as it does after the question's own box.
+    if (const std::optional<ToolsOptions> saved = m_parts.showSettings(this))
+        m_session.AlbumsUpdatePrompt = saved->blnAlbumsUpdatePrompt;
 }
 
 void frmMain::helpCommand()
@@ -431,9 +440,9 @@ void frmMain::setProgressStatusCaption(const QString &caption)
     m_updates->setProgressStatusCaption(caption);
 }
 
-void frmMain::CheckProgressCaption()
+void frmMain::startProgressActivity(ProgressActivity activity)
 {
-    m_updates->CheckProgressCaption();
+    m_updates->startProgressActivity(activity);
 }
 
 void frmMain::setProgressBarMinValue(int value)

@@ -38,10 +38,10 @@ struct MainWindowParts
     BusyIndicator *busy = nullptr;
     // AppClient (start-up makes it after the window's host).
     std::function<clsFacebook *()> client;
-    // The gallery for the client area, sharing the window's session; a placeholder when not set.
+    // The gallery for the client area, sharing the window's session (required).
     std::function<GalleryHost *(QWidget *parent, BrowserSession *session)> makeGallery;
     // Shows the settings window modally and gives the options saved with OK (nothing after
-    // Close); without one the user is told it is not available.
+    // Close). Required, as makeGallery is.
     std::function<std::optional<ToolsOptions>(QWidget *parent)> showSettings;
     // Opens an address in the default browser (the desktop's opener when not set).
     DesktopOpener *opener = nullptr;
@@ -81,7 +81,7 @@ public:
 
     // CallerWindow: progress goes to the update panel; the controls to the gallery.
     void setProgressStatusCaption(const QString &caption) override;
-    void CheckProgressCaption() override;
+    void startProgressActivity(ProgressActivity activity) override;
     void setProgressBarMinValue(int value) override;
     void setProgressBarMaxValue(int value) override;
     void setProgressBarValue(int value) override;
@@ -105,6 +105,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildTitleStrip();
+    void buildBodyAndStrips();
+    void buildGalleryAndUpdates();
     zqButton *makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent);
     void activated();
     void setFilterLook(bool filterOn);

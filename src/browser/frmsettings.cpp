@@ -30,7 +30,7 @@ const char *const kMenuCaptions[] = {"Startup", "Download",        "Create HTML 
                                      "About",   "Sys Maintenance", "Miscellaneous"};
 } // namespace
 
-frmSettings::frmSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent)
+frmSettings::frmSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent, FolderPicker *picker)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_state(state), m_reporter(reporter), m_doneNotice(state),
       m_messages(&m_messageBox, &m_doneNotice, reporter),
       m_titleBar(new TitleBar(QStringLiteral("Settings and More"), true, this)), m_stack(new QStackedWidget(this)),
@@ -46,7 +46,7 @@ frmSettings::frmSettings(const AppState &state, ErrorReporter &reporter, QWidget
     setAutoFillBackground(true);
     setFixedSize(TwipsToPixels(9900), TwipsToPixels(5400));
 
-    m_download = new SettingsDownloadPage(m_stack);
+    m_download = new SettingsDownloadPage(m_stack, picker);
     m_maintenance = new SettingsMaintenancePage(state, reporter, m_messages, m_messageBox, m_stack);
     m_pages = {new SettingsStartupPage(m_stack),      m_download,    new SettingsHtmlPage(m_stack),
                new SettingsAboutPage(state, m_stack), m_maintenance, new SettingsMiscPage(m_stack)};
@@ -138,10 +138,9 @@ void frmSettings::ok()
         page->store(options);
     // Stored as typed: the slash was only for the existence test.
     options.DefaultFolderChar = folder;
-    QString error;
-    if (!SaveToolsOptions(options, &error)) {
+    if (const Result<void> saved = SaveToolsOptions(options); !saved) {
         m_reporter.ReportError(QStringLiteral("frmSettings"), QStringLiteral("frmSettings"),
-                               QStringLiteral("cmdOK_Click"), 1, error, QStringLiteral("SQLite"));
+                               QStringLiteral("cmdOK_Click"), 1, saved.error(), QStringLiteral("SQLite"));
         return;
     }
     m_saved = options;
@@ -181,9 +180,10 @@ void frmSettings::closeEvent(QCloseEvent *event)
         QDialog::closeEvent(event);
 }
 
-std::optional<ToolsOptions> ShowSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent)
+std::optional<ToolsOptions> ShowSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent,
+                                         FolderPicker *picker)
 {
-    frmSettings window(state, reporter, parent);
+    frmSettings window(state, reporter, parent, picker);
     window.exec();
     return window.savedOptions();
 }

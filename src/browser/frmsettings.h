@@ -11,6 +11,7 @@
 #include <optional>
 
 class ErrorReporter;
+class FolderPicker;
 class QPushButton;
 class QStackedWidget;
 class SettingsDownloadPage;
@@ -30,7 +31,9 @@ class frmSettings final : public QDialog
 public:
     enum Page { Startup, Download, CreateHtmlPage, About, SysMaintenance, Miscellaneous, PageCount };
 
-    frmSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent = nullptr);
+    // `picker` asks for the download folder (the folder dialog when null).
+    frmSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent = nullptr,
+                FolderPicker *picker = nullptr);
 
     void selectPage(int page);
     int currentPage() const;
@@ -72,4 +75,5 @@ private:
 // over blnAlbumsUpdatePrompt as its AlbumsUpdatePrompt copy; it is empty after Close. A
 // maintenance run inside may close and reopen AppDatabase, and may end the program (messages 534,
 // 169, 535, and the error window).
-std::optional<ToolsOptions> ShowSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent);
+std::optional<ToolsOptions> ShowSettings(const AppState &state, ErrorReporter &reporter, QWidget *parent,
+                                         FolderPicker *picker = nullptr);

@@ -69,7 +69,7 @@ void ShowDone(const GalleryActionParts &parts)
     if (parts.showDone)
         parts.showDone();
     else if (parts.messages)
-        parts.messages->funcMessageDisplay(Msg::Done, 0, parts.state->AppTitle);
+        parts.messages->funcMessageDisplay(Msg::Done, MsgStyle::OK, parts.state->AppTitle);
 }
 
 } // namespace GalleryActions

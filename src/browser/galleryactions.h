@@ -11,6 +11,7 @@ class DesktopOpener;
 class BusyIndicator;
 class ErrorReporter;
 class FBCallbackSlot;
+class FolderPicker;
 class GalleryHost;
 class MessageDisplay;
 class QObject;
@@ -40,6 +41,8 @@ struct GalleryActionParts
     std::function<void()> showDone;
     // Opens a written page with its default program (the desktop's when not set).
     DesktopOpener *opener = nullptr;
+    // Asks for the download folder (the folder dialog over the gallery's window when not set).
+    FolderPicker *folderPicker = nullptr;
     // The desktop folder the quick page goes to (the user's desktop when not set).
     std::function<QString()> desktopFolder;
 };

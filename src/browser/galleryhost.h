@@ -19,8 +19,7 @@ public:
     virtual CallerWindow *hostCaller() = 0;
 };
 
-// The album gallery as the main window and the update workflow use it. The gallery control
-// implements it; until it arrives, GalleryPlaceholder does.
+// The album gallery as the main window and the update workflow use it; ctlFriendAlbum implements it.
 class GalleryHost
 {
 public:

@@ -40,13 +40,17 @@ bool ConfirmAndSignOut(const ProgramEndParts &parts)
 {
     if (!confirmed(parts))
         return false;
-    QString text;
-    if (!SetStartupBool(false, &text)) {
-        reportFailure(parts, {1, text, QStringLiteral("SQLite")});
+    if (const Result<void> stored = SetStartupBool(false); !stored) {
+        reportFailure(parts, {1, stored.error(), QStringLiteral("SQLite")});
+        return true;
+    }
+    if (const Result<void> emptied = FacebookTable().deleteAll(); !emptied) {
+        const Failure &failed = emptied.failure();
+        reportFailure(parts, {failed.number, failed.description, failed.source});
         return true;
     }
     StoreError error;
-    if (!FacebookTable().deleteAll(&error) || !AlbumsTable().deleteAll(&error)) {
+    if (!AlbumsTable().deleteAll(&error)) {
         reportFailure(parts, error);
         return true;
     }

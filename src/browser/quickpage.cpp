@@ -1,6 +1,7 @@
 #include "browser/quickpage.h"
 
 #include "base/appstate.h"
+#include "base/clock.h"
 #include "base/connectivity.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
@@ -86,7 +87,7 @@ void GalleryQuickPage::photoListAnswered(const QString &body)
     GalleryHost &gallery = *m_gallery;
     const QString desktop = m_parts.desktopFolder ? m_parts.desktopFolder()
                                                   : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    m_pagePath = QDir(desktop).absoluteFilePath(Pages::QuickPageFileName(QDateTime::currentDateTime()));
+    m_pagePath = QDir(desktop).absoluteFilePath(Pages::QuickPageFileName(Clock::now()));
     m_photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
     if (m_photos.isEmpty()) {
         m_gallery = nullptr;

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SettingsDownloadPage::SettingsDownloadPage(QWidget *parent)
+SettingsDownloadPage::SettingsDownloadPage(QWidget *parent, FolderPicker *picker)
     : SettingsPage(QStringLiteral("Download Location"), parent), m_folder(new QLineEdit(this)),
-      m_browse(new QPushButton(QStringLiteral("..."), this))
+      m_browse(new QPushButton(QStringLiteral("..."), this)), m_picker(picker)
 {
     m_showSaveDialog = addCheckBox(QStringLiteral("Prompt me for a Location each time I Download Albums or Photos."),
                                    QStringLiteral("chkShowSaveDialog"));
@@ -59,8 +59,10 @@ void SettingsDownloadPage::store(ToolsOptions &options) const
 
 void SettingsDownloadPage::browse()
 {
+    DialogFolderPicker dialog(window());
+    FolderPicker &picker = m_picker ? *m_picker : dialog;
     const QString folder =
-        BrowseForFolder(window(), QStringLiteral("Select Directory to save the Backup folder."), QString());
+        picker.BrowseForFolder(QStringLiteral("Select Directory to save the Backup folder."), QString());
     // A folder that cannot be written to is passed over without a word.
     if (!folder.isEmpty() && IsFolderWritable(folder + QStringLiteral("test.wrt")))
         m_folder->setText(folder);

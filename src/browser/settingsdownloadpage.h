@@ -2,6 +2,7 @@
 
 #include "browser/settingspage.h"
 
+class FolderPicker;
 class QLineEdit;
 class QPushButton;
 
@@ -12,7 +13,8 @@ class SettingsDownloadPage final : public SettingsPage
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsDownloadPage)
 public:
-    explicit SettingsDownloadPage(QWidget *parent);
+    // `picker` asks for the folder (the folder dialog when null).
+    SettingsDownloadPage(QWidget *parent, FolderPicker *picker);
     // The folder box shows the designated folder, or the default download folder (created when
     // missing) for the marker.
     void load(const ToolsOptions &options) override;
@@ -28,4 +30,5 @@ private:
     QCheckBox *m_albumFolder = nullptr;
     QLineEdit *m_folder = nullptr;
     QPushButton *m_browse = nullptr;
+    FolderPicker *m_picker = nullptr;
 };

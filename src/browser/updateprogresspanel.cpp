@@ -12,7 +12,6 @@
 
 namespace {
 const QString kRetrieving = QStringLiteral("Retrieving Albums from Facebook.");
-const QString kDownloading = QStringLiteral("Downloading");
 } // namespace
 
 UpdateProgressPanel::UpdateProgressPanel(QWidget *parent)
@@ -99,16 +98,17 @@ void UpdateProgressPanel::setCancelEnabled(bool enabled)
     m_cancel->setEnabled(enabled);
 }
 
-void UpdateProgressPanel::CheckProgressCaption()
+void UpdateProgressPanel::startActivity(ProgressActivity activity)
 {
-    const QString status = m_status->text();
-    if (status == kRetrieving) {
-        m_timer->start();
+    m_timer->start();
+    switch (activity) {
+    case ProgressActivity::RetrievingAlbums:
         m_status->setText(kRetrieving + QStringLiteral(" Please wait..."));
-    } else if (status == kDownloading) {
-        m_timer->start();
+        break;
+    case ProgressActivity::DownloadingPhotos:
         m_baseText = QStringLiteral("Downloading %1 Photos. Please do be patient").arg(m_meter->maximum() + 1);
         m_title->setText(m_baseText);
+        break;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/roles/callerwindow.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -29,8 +31,9 @@ public:
     QProgressBar *meter() const { return m_meter; }
     // Cancel off once there is nothing left to cancel.
     void setCancelEnabled(bool enabled);
-    // The client's status texts that start the animation.
-    void CheckProgressCaption();
+    // Starts the title's animation for `activity`: retrieving adds "Please wait..." to the status;
+    // a download names the number of photos (the meter's maximum + 1) in the title.
+    void startActivity(ProgressActivity activity);
     void DisableTimer();
     bool animating() const;
     // Shown centred in the parent, in front of it.

@@ -119,7 +119,7 @@ FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *me
     showMessage(text, MsgStyle::OK, QString());
 }
 
-void FacebookAccount::showMessage(const QString &text, int style, const QString &title)
+void FacebookAccount::showMessage(const QString &text, MessageStyle style, const QString &title)
 {
     if (m_messageBox)
         m_messageBox->showMessage(text, style, title);
@@ -139,13 +139,13 @@ void FacebookAccount::showBusy(bool on)
 
 bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *description)
 {
-    std::optional<QSqlRecord> stored;
-    StoreError error;
-    if (!FacebookTable().readSignedInUser(&stored, &error)) {
-        *number = error.number;
-        *description = error.description;
+    const Result<std::optional<QSqlRecord>> read = FacebookTable().readSignedInUser();
+    if (!read) {
+        *number = read.failure().number;
+        *description = read.failure().description;
         return false;
     }
+    const std::optional<QSqlRecord> &stored = read.value();
     if (!stored)
         return true;
     *row = *stored;
@@ -185,13 +185,12 @@ QSqlRecord FacebookAccount::GetAuthFBUserInfoFromDB()
 
 StoredSignIn FacebookAccount::CheckStoredSignIn()
 {
-    bool exists = false;
-    StoreError error;
-    if (!FacebookTable().signedInUserExists(&exists, &error)) {
-        qWarning("The stored sign-in could not be read: %s", qUtf8Printable(error.description));
+    const Result<bool> exists = FacebookTable().signedInUserExists();
+    if (!exists) {
+        qWarning("The stored sign-in could not be read: %s", qUtf8Printable(exists.error()));
         return StoredSignIn::Missing;
     }
-    return exists ? askService() : StoredSignIn::Missing;
+    return *exists ? askService() : StoredSignIn::Missing;
 }
 
 StoredSignIn FacebookAccount::askService()
@@ -217,11 +216,11 @@ bool FacebookAccount::RemoveStoredSignIn(int *number, QString *description)
     QString why;
     if (!m_access.state.DataFolder.isEmpty() && !TokenStore(m_access.state.DataFolder).remove(&why))
         qWarning("The stored access token could not be deleted: %s", qUtf8Printable(why));
-    StoreError error;
-    if (FacebookTable().removeSignedInUsers(&error))
+    const Result<void> removed = FacebookTable().removeSignedInUsers();
+    if (removed)
         return true;
-    *number = error.number;
-    *description = error.description;
+    *number = removed.failure().number;
+    *description = removed.failure().description;
     return false;
 }
 
@@ -363,12 +362,12 @@ bool FacebookAccount::storeProfile(const QString &uid, const QString &name, cons
     // One row per identifier; the signed-in user's existing row only gains the token's marker.
     const FacebookProfile row{uid,         name,     name,  squarePictureUrl, profileText, bigPictureUrl,
                               accountType, isFriend, marker};
-    StoreError error;
-    if (FacebookTable().insertProfile(
-            row, isSignedInUser ? FacebookTable::OnExisting::TakeToken : FacebookTable::OnExisting::KeepRow, &error))
+    const Result<void> stored = FacebookTable().insertProfile(row, isSignedInUser ? FacebookTable::OnExisting::TakeToken
+                                                                                  : FacebookTable::OnExisting::KeepRow);
+    if (stored)
         return true;
     *failure = QStringLiteral("The profile %1 could not be stored in %2: %3")
-                   .arg(uid, m_access.state.DatabasePath, error.description);
+                   .arg(uid, m_access.state.DatabasePath, stored.error());
     return false;
 }
 

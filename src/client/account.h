@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/messagestyle.h"
 #include "base/roles/accountgate.h"
 #include "client/httpcall.h"
 
@@ -57,7 +58,7 @@ private:
                       const QString &squarePictureUrl, const QString &accountType, bool isSignedInUser, bool isFriend,
                       QString *failure);
     void reportSignInFailure(const QString &failure);
-    void showMessage(const QString &text, int style, const QString &title);
+    void showMessage(const QString &text, MessageStyle style, const QString &title);
     void showBusy(bool on);
 
     const ServiceAccess &m_access;

@@ -54,9 +54,8 @@ CallerWindow *CatalogueUpdate::callerWindow() const
 void CatalogueUpdate::abandonUpdate(const char *what)
 {
     if (TransactionDepth() > 0) {
-        QString error;
-        if (!RollbackTransaction(&error))
-            qWarning("Rolling the %s back failed: %s", what, qUtf8Printable(error));
+        if (const Result<void> rolledBack = RollbackTransaction(); !rolledBack)
+            qWarning("Rolling the %s back failed: %s", what, qUtf8Printable(rolledBack.error()));
     }
     m_updateOpen = false;
     releaseStatements();
@@ -79,8 +78,11 @@ void CatalogueUpdate::blnPBCancel(bool cancel)
 
 bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
 {
-    if (!BeginTransaction(error))
+    if (const Result<void> begun = BeginTransaction(); !begun) {
+        if (error)
+            *error = begun.error();
         return false;
+    }
     m_updateOpen = true;
     m_stop = false;
     // A cancel that no reader took up belongs to an update that has ended; it must not stop this one.
@@ -97,7 +99,7 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
     }
     m_progress.setCaption(QStringLiteral("Retrieving Albums from Facebook."));
     if (CallerWindow *caller = callerWindow())
-        caller->CheckProgressCaption();
+        caller->startProgressActivity(ProgressActivity::RetrievingAlbums);
     m_progress.setRange(1, 20);
     m_progress.setValue(2);
     processEvents();
@@ -127,10 +129,10 @@ bool CatalogueUpdate::commitUpdate()
 {
     releaseStatements();
     m_updateOpen = false;
-    QString error;
-    if (CommitTransaction(&error))
+    const Result<void> committed = CommitTransaction();
+    if (committed)
         return true;
-    qWarning("The album update could not be committed: %s", qUtf8Printable(error));
+    qWarning("The album update could not be committed: %s", qUtf8Printable(committed.error()));
     return false;
 }
 
@@ -348,9 +350,8 @@ bool CatalogueUpdate::readProfiles(const QString &body, bool pages)
         const std::optional<QString> name = record.field(u"name");
         // A record without its identifier or name, or with an empty identifier, stores nothing.
         if (id && name && !id->isEmpty() && m_updateOpen) {
-            StoreError error;
-            if (!m_profiles->insertListedProfile(*id, *name, accountType, !pages, &error))
-                qWarning("Profile %s was not stored: %s", qUtf8Printable(*id), qUtf8Printable(error.description));
+            if (const Result<void> stored = m_profiles->insertListedProfile(*id, *name, accountType, !pages); !stored)
+                qWarning("Profile %s was not stored: %s", qUtf8Printable(*id), qUtf8Printable(stored.error()));
         }
         if (callerWindow())
             m_progress.rowValue(++value);

@@ -51,11 +51,10 @@ bool clsFacebook::InsertFacebookProfile(const QString &uid, const QString &name,
 
 QString clsFacebook::GetFBAccountName(const QString &ownerId, bool)
 {
-    QString name;
-    StoreError error;
-    if (!FacebookTable().userName(ownerId, &name, &error))
-        qWarning("The name of %s could not be read: %s", qUtf8Printable(ownerId), qUtf8Printable(error.description));
-    return name;
+    const Result<QString> name = FacebookTable().userName(ownerId);
+    if (!name)
+        qWarning("The name of %s could not be read: %s", qUtf8Printable(ownerId), qUtf8Printable(name.error()));
+    return name.valueOr(QString());
 }
 
 QString clsFacebook::GetFBAccountPhotoURL(const QString &ownerId)

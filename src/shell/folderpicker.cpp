@@ -1,34 +1,17 @@
 #include "folderpicker.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
-#include <optional>
-
-namespace {
-std::optional<QString> &nextAnswer()
+QString PickedFolder(const QString &chosen)
 {
-    static std::optional<QString> answer;
-    return answer;
-}
-} // namespace
-
-void SetNextBrowseForFolderAnswer(const QString &folder)
-{
-    nextAnswer() = folder;
-}
-
-QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &startFolder)
-{
-    QString chosen;
-    if (nextAnswer()) {
-        chosen = *nextAnswer();
-        nextAnswer().reset();
-    } else {
-        chosen = QFileDialog::getExistingDirectory(owner, prompt, startFolder, QFileDialog::ShowDirsOnly);
-    }
     if (chosen.trimmed().isEmpty())
         return {};
-    if (!chosen.endsWith(QLatin1Char('/')))
-        chosen += QLatin1Char('/');
-    return chosen;
+    return chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+}
+
+QString DialogFolderPicker::BrowseForFolder(const QString &prompt, const QString &startFolder)
+{
+    QWidget *owner = m_owner ? m_owner.data() : QApplication::activeWindow();
+    return PickedFolder(QFileDialog::getExistingDirectory(owner, prompt, startFolder, QFileDialog::ShowDirsOnly));
 }

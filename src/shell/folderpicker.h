@@ -6,22 +6,16 @@
 #include <QString>
 #include <QWidget>
 
-// The folder picker: a folder dialog owned by `owner`, showing `prompt`, starting at
-// `startFolder`. Returns the chosen folder with one trailing "/", or "" when cancelled.
-QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &startFolder);
+// A folder as every picker gives it: with one trailing "/", or "" for a blank answer (a cancel).
+QString PickedFolder(const QString &chosen);
 
-// Tests: the next BrowseForFolder returns `folder` at once ("" for a cancel).
-void SetNextBrowseForFolderAnswer(const QString &folder);
-
-// The FolderPicker role for a window.
-class WidgetFolderPicker final : public FolderPicker
+// The FolderPicker role as the folder dialog, shown over `owner` or, without one, over the active
+// window. Everything that asks for a folder takes a FolderPicker; tests give a scripted one.
+class DialogFolderPicker final : public FolderPicker
 {
 public:
-    explicit WidgetFolderPicker(QWidget *owner) : m_owner(owner) {}
-    QString BrowseForFolder(const QString &prompt, const QString &startFolder) override
-    {
-        return ::BrowseForFolder(m_owner, prompt, startFolder);
-    }
+    explicit DialogFolderPicker(QWidget *owner = nullptr) : m_owner(owner) {}
+    QString BrowseForFolder(const QString &prompt, const QString &startFolder) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -71,15 +71,14 @@ void frmDoNotShowMeAgaingMsg::reject()
 void frmDoNotShowMeAgaingMsg::storeOption()
 {
     const bool value = !m_doNotShow->isChecked();
-    QString error;
-    bool ok = false;
+    Result<void> stored;
     if (!m_message.isEmpty()) {
-        ok = SetAlbumsUpdatePromptOption(value, &error);
+        stored = SetAlbumsUpdatePromptOption(value);
         m_albumsUpdatePrompt = value;
     } else {
-        ok = SetStartupBool(value, &error);
+        stored = SetStartupBool(value);
     }
-    if (!ok)
+    if (!stored)
         m_reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("frmDoNotShowMeAgaingMsg"),
-                               QStringLiteral("storeOption"), 1, error, QStringLiteral("SQLite"));
+                               QStringLiteral("storeOption"), 1, stored.error(), QStringLiteral("SQLite"));
 }

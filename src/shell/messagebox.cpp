@@ -7,9 +7,9 @@
 
 namespace {
 
-std::optional<int> &nextAnswer()
+std::optional<MsgAnswer> &nextAnswer()
 {
-    static std::optional<int> answer;
+    static std::optional<MsgAnswer> answer;
     return answer;
 }
 
@@ -22,12 +22,14 @@ MessageBox::Shown &lastShownBox()
 struct ButtonSpec
 {
     QMessageBox::StandardButton button;
-    int result;
+    MsgAnswer result;
 };
 
-QList<ButtonSpec> buttonsFor(int style)
+QList<ButtonSpec> buttonsFor(MsgButtons buttons)
 {
-    switch (style & 0x0F) {
+    switch (buttons) {
+    case MsgButtons::OK:
+        break;
     case MsgStyle::OKCancel:
         return {{QMessageBox::Ok, MsgResult::OK}, {QMessageBox::Cancel, MsgResult::Cancel}};
     case MsgStyle::YesNoCancel:
@@ -38,14 +40,15 @@ QList<ButtonSpec> buttonsFor(int style)
         return {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}};
     case MsgStyle::RetryCancel:
         return {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
-    default:
-        return {{QMessageBox::Ok, MsgResult::OK}};
     }
+    return {{QMessageBox::Ok, MsgResult::OK}};
 }
 
-QMessageBox::Icon iconFor(int style)
+QMessageBox::Icon iconFor(MsgIcon icon)
 {
-    switch (style & 0x70) {
+    switch (icon) {
+    case MsgIcon::None:
+        break;
     case MsgStyle::Critical:
         return QMessageBox::Critical;
     case MsgStyle::Question:
@@ -54,9 +57,8 @@ QMessageBox::Icon iconFor(int style)
         return QMessageBox::Warning;
     case MsgStyle::Information:
         return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
     }
+    return QMessageBox::NoIcon;
 }
 
 } // namespace
@@ -69,17 +71,17 @@ QString MessageBox::displayText(const QString &text)
     return shown;
 }
 
-int MessageBox::show(QWidget *parent, const QString &text, int style, const QString &title)
+MsgAnswer MessageBox::show(QWidget *parent, const QString &text, MessageStyle style, const QString &title)
 {
     lastShownBox() = Shown{text, style, title};
     if (nextAnswer()) {
-        const int answer = *nextAnswer();
+        const MsgAnswer answer = *nextAnswer();
         nextAnswer().reset();
         return answer;
     }
-    QMessageBox box(iconFor(style), title, displayText(text), QMessageBox::NoButton, parent);
+    QMessageBox box(iconFor(style.icon), title, displayText(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    const QList<ButtonSpec> specs = buttonsFor(style);
+    const QList<ButtonSpec> specs = buttonsFor(style.buttons);
     for (const ButtonSpec &entry : specs)
         box.addButton(entry.button);
     box.setDefaultButton(specs.constFirst().button);
@@ -93,7 +95,7 @@ int MessageBox::show(QWidget *parent, const QString &text, int style, const QStr
     return specs.constLast().result;
 }
 
-void MessageBox::setNextAnswer(int answer)
+void MessageBox::setNextAnswer(MsgAnswer answer)
 {
     nextAnswer() = answer;
 }
@@ -103,7 +105,7 @@ MessageBox::Shown MessageBox::lastShown()
     return lastShownBox();
 }
 
-int WidgetMessageBox::showMessage(const QString &text, int style, const QString &title)
+MsgAnswer WidgetMessageBox::showMessage(const QString &text, MessageStyle style, const QString &title)
 {
     return MessageBox::show(m_parent, text, style, title);
 }

@@ -8,20 +8,20 @@
 
 class QWidget;
 
-// Every message box of the program goes through here: the style flags (button set + icon) become
-// a QMessageBox whose first button is the default, and the pressed button comes back as 1 OK,
-// 2 Cancel, 4 Retry, 6 Yes or 7 No. Tests give the next answer instead of a click.
+// Every message box of the program goes through here: the style's button set and icon become a
+// QMessageBox whose first button is the default, and the pressed button comes back. Tests give
+// the next answer instead of a click.
 class MessageBox final
 {
 public:
-    static int show(QWidget *parent, const QString &text, int style, const QString &title);
+    static MsgAnswer show(QWidget *parent, const QString &text, MessageStyle style, const QString &title);
 
     // Tests: the next show() returns `answer` at once, without a window.
-    static void setNextAnswer(int answer);
+    static void setNextAnswer(MsgAnswer answer);
     struct Shown
     {
         QString text;
-        int style = 0;
+        MessageStyle style;
         QString title;
     };
     // Tests: what the last show() was asked to display.
@@ -36,7 +36,7 @@ class WidgetMessageBox final : public UserMessageBox
 {
 public:
     explicit WidgetMessageBox(QWidget *parent = nullptr) : m_parent(parent) {}
-    int showMessage(const QString &text, int style, const QString &title) override;
+    MsgAnswer showMessage(const QString &text, MessageStyle style, const QString &title) override;
 
 private:
     QWidget *m_parent = nullptr;

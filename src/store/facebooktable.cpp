@@ -14,106 +14,111 @@ const QString kInsert = QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, 
                                        " ProfileHTML, bIGImgURL, AccountType, IsFriend, strAccessToken)"
                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (strFaceBookID) ");
 
+// The outcome of a statement that gives no value.
+Result<void> executed(QSqlQuery &query, bool ok)
+{
+    if (ok)
+        return {};
+    return SqlFailure(query.lastError());
+}
+
 } // namespace
 
 FacebookTable::FacebookTable(const QSqlDatabase &db) : m_db(db)
 {}
 
-bool FacebookTable::readSignedInUser(std::optional<QSqlRecord> *row, StoreError *error)
+Result<std::optional<QSqlRecord>> FacebookTable::readSignedInUser()
 {
-    row->reset();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("Select * from tblFacebook") + kSignedIn))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
+    std::optional<QSqlRecord> row;
     if (query.next())
-        *row = query.record();
-    return true;
+        row = query.record();
+    return row;
 }
 
-bool FacebookTable::signedInUserExists(bool *exists, StoreError *error)
+Result<bool> FacebookTable::signedInUserExists()
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("Select 1 from tblFacebook") + kSignedIn + QStringLiteral(" LIMIT 1")))
-        return SqlFailed(query.lastError(), error);
-    *exists = query.next();
-    return true;
+        return SqlFailure(query.lastError());
+    return query.next();
 }
 
-bool FacebookTable::signedInFullName(QString *name, StoreError *error)
+Result<QString> FacebookTable::signedInFullName()
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("Select strFullName from tblFacebook") + kSignedIn))
-        return SqlFailed(query.lastError(), error);
-    *name = query.next() ? query.value(0).toString() : QString();
-    return true;
+        return SqlFailure(query.lastError());
+    return query.next() ? query.value(0).toString() : QString();
 }
 
-bool FacebookTable::removeSignedInUsers(StoreError *error)
+Result<void> FacebookTable::removeSignedInUsers()
 {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("Delete from tblFacebook") + kSignedIn) || SqlFailed(query.lastError(), error);
+    return executed(query, query.exec(QStringLiteral("Delete from tblFacebook") + kSignedIn));
 }
 
-bool FacebookTable::insertProfile(const FacebookProfile &p, OnExisting onExisting, StoreError *error)
+Result<void> FacebookTable::insertProfile(const FacebookProfile &p, OnExisting onExisting)
 {
     QSqlQuery query(m_db);
     const QString onConflict = onExisting == OnExisting::TakeToken
                                    ? QStringLiteral("DO UPDATE SET strAccessToken = excluded.strAccessToken")
                                    : QStringLiteral("DO NOTHING");
     if (!query.prepare(kInsert + onConflict))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     Sql::bindAll(query, {Sql::text(p.strFaceBookID), Sql::text(p.strFullName), Sql::text(p.strUserName),
                          Sql::text(p.ImgURLOnline), Sql::text(p.ProfileHTML), Sql::text(p.bIGImgURL),
                          Sql::text(p.AccountType), Sql::flag(p.IsFriend), Sql::text(p.strAccessToken)});
-    return query.exec() || SqlFailed(query.lastError(), error);
+    return executed(query, query.exec());
 }
 
-bool FacebookTable::insertListedProfile(const QString &id, const QString &name, const QString &accountType,
-                                        bool isFriend, StoreError *error)
+Result<void> FacebookTable::insertListedProfile(const QString &id, const QString &name, const QString &accountType,
+                                                bool isFriend)
 {
     if (!m_listedReady) {
         m_listed = QSqlQuery(m_db);
         if (!m_listed.prepare(kInsert + QStringLiteral("DO NOTHING")))
-            return SqlFailed(m_listed.lastError(), error);
+            return SqlFailure(m_listed.lastError());
         m_listedReady = true;
     }
     Sql::bindAll(m_listed, {Sql::text(id), Sql::text(name), Sql::text(name), QStringLiteral(""), QStringLiteral(""),
                             QStringLiteral(""), Sql::text(accountType), Sql::flag(isFriend), QStringLiteral("")});
-    return m_listed.exec() || SqlFailed(m_listed.lastError(), error);
+    return executed(m_listed, m_listed.exec());
 }
 
-bool FacebookTable::userName(const QString &id, QString *name, StoreError *error)
+Result<QString> FacebookTable::userName(const QString &id)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("Select strUserName from tblFacebook where strFaceBookID = ?")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     query.addBindValue(id);
     if (!query.exec())
-        return SqlFailed(query.lastError(), error);
-    *name = query.next() ? query.value(0).toString() : QString();
-    return true;
+        return SqlFailure(query.lastError());
+    return query.next() ? query.value(0).toString() : QString();
 }
 
-bool FacebookTable::renameId(const QString &from, const QString &to, StoreError *error)
+Result<void> FacebookTable::renameId(const QString &from, const QString &to)
 {
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("Update tblFacebook set strFaceBookID = ? where strFaceBookID = ?")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     Sql::bindAll(query, {Sql::text(to), from});
-    return query.exec() || SqlFailed(query.lastError(), error);
+    return executed(query, query.exec());
 }
 
-bool FacebookTable::deleteId(const QString &id, StoreError *error)
+Result<void> FacebookTable::deleteId(const QString &id)
 {
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("Delete from tblFacebook where strFaceBookID = ?")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     query.addBindValue(id);
-    return query.exec() || SqlFailed(query.lastError(), error);
+    return executed(query, query.exec());
 }
 
 void FacebookTable::release()
@@ -122,8 +127,8 @@ void FacebookTable::release()
     m_listedReady = false;
 }
 
-bool FacebookTable::deleteAll(StoreError *error)
+Result<void> FacebookTable::deleteAll()
 {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("Delete from tblFacebook")) || SqlFailed(query.lastError(), error);
+    return executed(query, query.exec(QStringLiteral("Delete from tblFacebook")));
 }

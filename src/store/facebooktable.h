@@ -35,35 +35,34 @@ public:
     Q_DISABLE_COPY_MOVE(FacebookTable)
 
     // The signed-in user's whole row; no value when nobody is signed in.
-    bool readSignedInUser(std::optional<QSqlRecord> *row, StoreError *error);
-    bool signedInUserExists(bool *exists, StoreError *error);
+    Result<std::optional<QSqlRecord>> readSignedInUser();
+    Result<bool> signedInUserExists();
     // The signed-in user's strFullName; empty when nobody is signed in.
-    bool signedInFullName(QString *name, StoreError *error);
+    Result<QString> signedInFullName();
     // Deletes every signed-in row: the next start asks for a sign-in.
-    bool removeSignedInUsers(StoreError *error);
+    Result<void> removeSignedInUsers();
 
     // What an insert does to an existing row of the same strFaceBookID.
     enum class OnExisting {
         KeepRow,   // nothing changes
         TakeToken, // only strAccessToken takes the new value (the signed-in user)
     };
-    bool insertProfile(const FacebookProfile &profile, OnExisting onExisting, StoreError *error);
+    Result<void> insertProfile(const FacebookProfile &profile, OnExisting onExisting);
     // A friend's or a page's row as the catalogue update lists it: the name as full and user name,
     // no pictures, no profile text, no token; an existing row is kept. Prepared once per object.
-    bool insertListedProfile(const QString &id, const QString &name, const QString &accountType, bool isFriend,
-                             StoreError *error);
+    Result<void> insertListedProfile(const QString &id, const QString &name, const QString &accountType, bool isFriend);
 
     // strUserName of `id`; empty when there is no such row.
-    bool userName(const QString &id, QString *name, StoreError *error);
+    Result<QString> userName(const QString &id);
     // Fails (leaving both rows) when `to` exists already.
-    bool renameId(const QString &from, const QString &to, StoreError *error);
-    bool deleteId(const QString &id, StoreError *error);
+    Result<void> renameId(const QString &from, const QString &to);
+    Result<void> deleteId(const QString &id);
 
     // Releases the prepared statement (before the connection is closed).
     void release();
 
     // Empties the table (signing out).
-    bool deleteAll(StoreError *error);
+    Result<void> deleteAll();
 
 private:
     QSqlDatabase m_db;

@@ -2,6 +2,7 @@
 
 #include "base/errorreport.h"
 #include "store/connection.h"
+#include "store/storeerror.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,17 +13,15 @@ namespace {
 
 constexpr int kSqliteNotFound = 12;
 
-bool execUpdate(const QString &statement, const QVariantList &values, QString *error)
+Result<void> execUpdate(const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(AppDatabase());
     query.prepare(statement);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (query.exec())
-        return true;
-    if (error)
-        *error = query.lastError().text();
-    return false;
+        return {};
+    return SqlFailure(query.lastError());
 }
 
 } // namespace
@@ -53,17 +52,17 @@ std::optional<ToolsOptions> clsToolsOptions::rsToolsOptionsDetails()
     return options;
 }
 
-bool SetStartupBool(bool value, QString *error)
+Result<void> SetStartupBool(bool value)
 {
-    return execUpdate(QStringLiteral("Update tblOption set StartupBool = ?"), {int(value)}, error);
+    return execUpdate(QStringLiteral("Update tblOption set StartupBool = ?"), {int(value)});
 }
 
-bool SetAlbumsUpdatePromptOption(bool value, QString *error)
+Result<void> SetAlbumsUpdatePromptOption(bool value)
 {
-    return execUpdate(QStringLiteral("Update tblOption set blnAlbumsUpdatePrompt = ?"), {int(value)}, error);
+    return execUpdate(QStringLiteral("Update tblOption set blnAlbumsUpdatePrompt = ?"), {int(value)});
 }
 
-bool SaveToolsOptions(const ToolsOptions &o, QString *error)
+Result<void> SaveToolsOptions(const ToolsOptions &o)
 {
     return execUpdate(QStringLiteral("Update tbloption set blnShowSaveDialog = ?, StartupBool = ?,"
                                      " blnAlbumsUpdatePrompt = ?, DefaultFolderChar = ?,"
@@ -71,8 +70,7 @@ bool SaveToolsOptions(const ToolsOptions &o, QString *error)
                                      " blnWritePhotoDetails = ?, blnAlbumFolder = ?"),
                       {int(o.blnShowSaveDialog), int(o.StartupBool), int(o.blnAlbumsUpdatePrompt), o.DefaultFolderChar,
                        int(o.blnIncludeProfileExport), int(o.blnIncludeCaptionExport), int(o.blnSupressZero),
-                       int(o.blnWritePhotoDetails), int(o.blnAlbumFolder)},
-                      error);
+                       int(o.blnWritePhotoDetails), int(o.blnAlbumFolder)});
 }
 
 bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -44,10 +46,10 @@ private:
 };
 
 // Writers of the row (it has one row, so no WHERE clause).
-bool SetStartupBool(bool value, QString *error = nullptr);
-bool SetAlbumsUpdatePromptOption(bool value, QString *error = nullptr);
-// Every column at once (the settings window).
-bool SaveToolsOptions(const ToolsOptions &options, QString *error = nullptr);
+Result<void> SetStartupBool(bool value);
+Result<void> SetAlbumsUpdatePromptOption(bool value);
+// All seven columns at once (the settings window).
+Result<void> SaveToolsOptions(const ToolsOptions &options);
 
 class QSqlDatabase;
 // The one row of a new database, with ToolsOptions' initial values (on `db`, which is still being

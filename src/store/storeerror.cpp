@@ -11,6 +11,12 @@ StoreError ToStoreError(const QSqlError &error)
     return StoreError{number, error.text(), QStringLiteral("SQLite")};
 }
 
+Failure SqlFailure(const QSqlError &error)
+{
+    const StoreError failed = ToStoreError(error);
+    return Failure{failed.description, failed.number, failed.source};
+}
+
 bool SqlFailed(const QSqlError &error, StoreError *out)
 {
     if (out)

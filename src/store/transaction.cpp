@@ -1,11 +1,17 @@
 #include "transaction.h"
 
 #include "store/connection.h"
+#include "store/storeerror.h"
 
 #include <QSqlError>
 
 namespace {
 int s_depth = 0;
+
+Failure nothingOpen()
+{
+    return Failure{QStringLiteral("No transaction is open."), -1, QStringLiteral("Kivra")};
+}
 } // namespace
 
 int TransactionDepth()
@@ -13,41 +19,35 @@ int TransactionDepth()
     return s_depth;
 }
 
-bool BeginTransaction(QString *error)
+Result<void> BeginTransaction()
 {
     QSqlDatabase db = AppDatabase();
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
+    if (!db.transaction())
+        return SqlFailure(db.lastError());
     ++s_depth;
-    return true;
+    return {};
 }
 
-bool CommitTransaction(QString *error)
+Result<void> CommitTransaction()
 {
     if (s_depth <= 0)
-        return false;
+        return nothingOpen();
     QSqlDatabase db = AppDatabase();
     --s_depth;
     if (db.commit())
-        return true;
-    if (error)
-        *error = db.lastError().text();
+        return {};
+    const Failure failed = SqlFailure(db.lastError());
     db.rollback();
-    return false;
+    return failed;
 }
 
-bool RollbackTransaction(QString *error)
+Result<void> RollbackTransaction()
 {
     if (s_depth <= 0)
-        return false;
+        return nothingOpen();
     QSqlDatabase db = AppDatabase();
     --s_depth;
     if (db.rollback())
-        return true;
-    if (error)
-        *error = db.lastError().text();
-    return false;
+        return {};
+    return SqlFailure(db.lastError());
 }

@@ -290,7 +290,8 @@ QString frmHTMLHeaderFooter::paneHtml(QTextEdit *pane) const
 
 void frmHTMLHeaderFooter::reset()
 {
-    if (MessageBox::show(this, QStringLiteral("Are you sure?"), 4 + 32, m_state.AppTitle) == 7)
+    if (MessageBox::show(this, QStringLiteral("Are you sure?"), MsgStyle::YesNo | MsgStyle::Question, m_state.AppTitle)
+        == MsgResult::No)
         return;
     m_line1Font->setCurrentIndex(m_line1Font->findText(QStringLiteral("18px")));
     m_line2Font->setCurrentIndex(m_line2Font->findText(QStringLiteral("12px")));

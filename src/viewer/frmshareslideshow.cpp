@@ -187,8 +187,8 @@ void frmShareSlideshow::browse()
 void frmShareSlideshow::create()
 {
     if (m_path->text().isEmpty()) {
-        MessageBox::show(this, QStringLiteral("Please select the location where you want to save the file."), 64,
-                         m_state.AppTitle);
+        MessageBox::show(this, QStringLiteral("Please select the location where you want to save the file."),
+                         MsgStyle::Information, m_state.AppTitle);
         byteSetFocus(m_path);
         return;
     }

@@ -108,5 +108,5 @@ void ShareExport::showDone()
 
 void ShareExport::showWriteFailure(const QString &message)
 {
-    MessageBox::show(m_viewer, message, 16, m_state.AppTitle);
+    MessageBox::show(m_viewer, message, MsgStyle::Critical, m_state.AppTitle);
 }

@@ -29,7 +29,7 @@ const QString kCollagePrompt = QStringLiteral("Select Location to Save the Colla
 void tell(const ViewerCollageParts &parts, const QString &text)
 {
     if (parts.messageBox)
-        parts.messageBox->showMessage(text, 48, parts.state->AppTitle);
+        parts.messageBox->showMessage(text, MsgStyle::Exclamation, parts.state->AppTitle);
     else
         qWarning("%s", qPrintable(text));
 }
@@ -111,8 +111,9 @@ void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, View
     const QString desktop = parts.desktopFolder ? parts.desktopFolder() : GetSpecialFolder(CSIDL_DESKTOPDIRECTORY);
     QWidget *window = &viewer.viewerWindow();
     QPointer<QWidget> alive(window);
-    QString folder = parts.pickFolder ? parts.pickFolder(window, kCollagePrompt, desktop)
-                                      : BrowseForFolder(window, kCollagePrompt, desktop);
+    DialogFolderPicker dialog(window);
+    FolderPicker &picker = parts.folderPicker ? *parts.folderPicker : dialog;
+    QString folder = picker.BrowseForFolder(kCollagePrompt, desktop);
     if (folder.isEmpty() || !alive)
         return;
     if (!folder.endsWith(QLatin1Char('/')))

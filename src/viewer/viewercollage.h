@@ -8,6 +8,7 @@
 #include <functional>
 
 class DesktopOpener;
+class FolderPicker;
 class UserMessageBox;
 struct AppState;
 
@@ -16,8 +17,8 @@ struct ViewerCollageParts
 {
     const AppState *state = nullptr;
     UserMessageBox *messageBox = nullptr;
-    ViewerFolderPicker pickFolder;  // BrowseForFolder when not set
-    std::function<void()> showDone; // the self-closing "Done!" window when not set
+    FolderPicker *folderPicker = nullptr; // the folder dialog over the viewer when not set
+    std::function<void()> showDone;       // the self-closing "Done!" window when not set
     // Starts the collage program in its folder (the desktop's opener when not set); a start that
     // fails is reported with the program, the reason and the folder.
     DesktopOpener *opener = nullptr;

@@ -1,6 +1,7 @@
 #include "viewer/viewerdownloads.h"
 
 #include "base/appstate.h"
+#include "base/clock.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
 #include "base/roles/folderpicker.h"
@@ -25,21 +26,6 @@
 #include <QProgressBar>
 
 namespace {
-
-// The options row's download rule asks through this, owned by the viewer.
-class PartsFolderPicker final : public FolderPicker
-{
-public:
-    PartsFolderPicker(const ViewerFolderPicker &pick, QWidget *owner) : m_pick(pick), m_owner(owner) {}
-    QString BrowseForFolder(const QString &prompt, const QString &startFolder) override
-    {
-        return m_pick ? m_pick(m_owner, prompt, startFolder) : ::BrowseForFolder(m_owner, prompt, startFolder);
-    }
-
-private:
-    const ViewerFolderPicker &m_pick;
-    QPointer<QWidget> m_owner;
-};
 
 // One download from one viewer: a child of the viewer's window, so a viewer closed mid-run takes
 // the run, its requests and its lock file with it.
@@ -82,8 +68,8 @@ public:
             end();
             if (m_parts.messageBox)
                 m_parts.messageBox->showMessage(
-                    QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error), 48,
-                    m_parts.state->AppTitle);
+                    QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error),
+                    MsgStyle::Exclamation, m_parts.state->AppTitle);
             else
                 log(QStringLiteral("The photos cannot be saved in %1: %2")
                         .arg(QDir::toNativeSeparators(m_folder), error));
@@ -118,7 +104,7 @@ private:
             log(notSaved);
         const DownloadEnding ending = DescribeDownloadEnd(counts, m_folder, QFileInfo(m_folder).isDir(),
                                                           m_parts.state->DataFolder + QStringLiteral("log/")
-                                                              + ErrorLogFileName(QDate::currentDate()));
+                                                              + ErrorLogFileName(Clock::now().date()));
         // A message that stays until read: it names the folder the photos are in.
         if (m_parts.messageBox)
             m_parts.messageBox->showMessage(ending.text,
@@ -175,7 +161,8 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
     if (rows.isEmpty())
         return;
     viewer.progress().setTitle(QStringLiteral("Downloading..."));
-    PartsFolderPicker picker(parts.pickFolder, &window);
+    DialogFolderPicker dialog(&window);
+    FolderPicker &picker = parts.folderPicker ? *parts.folderPicker : dialog;
     QPointer<QWidget> alive(&window);
     const QString folder = ResolveDownloadLocation(*parts.state, *parts.reporter, parts.messageBox, picker);
     if (folder.isEmpty() || !alive)

@@ -7,13 +7,10 @@
 #include <functional>
 
 class ErrorReporter;
+class FolderPicker;
 class QWidget;
 class UserMessageBox;
 struct AppState;
-
-// Shows the folder dialog: owner window, prompt, starting folder; the chosen folder ending with
-// "/", or "" when cancelled.
-using ViewerFolderPicker = std::function<QString(QWidget *owner, const QString &prompt, const QString &startFolder)>;
 
 // What the viewer's downloads work with; the program's wiring fills it.
 struct ViewerDownloadParts
@@ -21,7 +18,7 @@ struct ViewerDownloadParts
     const AppState *state = nullptr;
     ErrorReporter *reporter = nullptr;
     UserMessageBox *messageBox = nullptr;
-    ViewerFolderPicker pickFolder; // BrowseForFolder when not set
+    FolderPicker *folderPicker = nullptr; // the folder dialog over the viewer when not set
 };
 
 // The viewer's "Download to Computer" menu: the download folder, then the chosen photos into it

@@ -17,8 +17,12 @@ TEST(Messages, CatalogueTextsGoToTheMessageBox)
 {
     StoreFixture f;
     f.boxes.answer = 6;
-    EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(9, 4 + 32, f.state.AppTitle), 6);
-    EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(163, 48, QString()), 6);
+    EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter)
+                  .funcMessageDisplay(9, MessageStyle::fromFlags(4 + 32), f.state.AppTitle),
+              MsgAnswer(6));
+    EXPECT_EQ(
+        MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(163, MessageStyle::fromFlags(48), QString()),
+        MsgAnswer(6));
     ASSERT_EQ(f.boxes.shown.size(), 2);
     EXPECT_EQ(f.boxes.shown[0].text, QStringLiteral("Are you sure?"));
     EXPECT_EQ(f.boxes.shown[0].style, 36);
@@ -34,7 +38,8 @@ TEST(Messages, ThousandIsTheDoneWindow)
 {
     StoreFixture f;
     CountingDone done;
-    EXPECT_EQ(MessageDisplay(&f.boxes, &done, f.reporter).funcMessageDisplay(1000, 0, QString()), 0);
+    EXPECT_EQ(MessageDisplay(&f.boxes, &done, f.reporter).funcMessageDisplay(1000, MessageStyle(), QString()),
+              MsgAnswer::None);
     EXPECT_EQ(done.shown, 1);
     EXPECT_TRUE(f.boxes.shown.isEmpty());
 }
@@ -42,7 +47,8 @@ TEST(Messages, ThousandIsTheDoneWindow)
 TEST(Messages, ANumberOutsideTheCatalogueIsReported)
 {
     StoreFixture f;
-    EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(4711, 0, QString()), 0);
+    EXPECT_EQ(MessageDisplay(&f.boxes, nullptr, f.reporter).funcMessageDisplay(4711, MessageStyle(), QString()),
+              MsgAnswer::None);
     ASSERT_EQ(f.errors.reports.size(), 1);
     EXPECT_TRUE(
         f.errors.reports[0].contains(QStringLiteral("Module: modMessages\r\nProcedure: funcMessageDisplay\r\n")));

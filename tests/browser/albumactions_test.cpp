@@ -13,7 +13,7 @@
 #include "client/albumdownloadrun.h"
 #include "client/catalogue.h"
 #include "client/photofile.h"
-#include "shell/folderpicker.h"
+#include "scriptedfolderpicker.h"
 #include "store/connection.h"
 #include "store/options.h"
 
@@ -97,6 +97,7 @@ protected:
         parts.showDone = [this] { notices << QStringLiteral("done"); };
         parts.opener = &opener;
         parts.desktopFolder = [this] { return desktop; };
+        parts.folderPicker = &picker;
         download = std::make_unique<GalleryAlbumDownload>(parts);
         quick = std::make_unique<GalleryQuickPage>(parts);
         desktop = testenv::root() + QStringLiteral("/Desktop");
@@ -165,6 +166,7 @@ protected:
     std::unique_ptr<GalleryQuickPage> quick;
     QStringList notices;
     RecordingOpener opener;
+    ScriptedFolderPicker picker;
     QString desktop;
 };
 
@@ -324,7 +326,7 @@ TEST_F(AlbumActionsTest, FolderChoicesThatFetchNothing)
 
     // The folder dialog opens at the default folder with its prompt; cancelling it leaves the gallery usable.
     setDownloadOptions(QStringLiteral("<Default Folder>"), true);
-    SetNextBrowseForFolderAnswer(QString());
+    picker.answer = QString();
     runAction(aid, kDownload);
     EXPECT_FALSE(download->isRunning());
     EXPECT_TRUE(controlsBack());

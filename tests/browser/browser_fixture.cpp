@@ -1,6 +1,7 @@
 #include "browser_fixture.h"
 
 #include "base/programend.h"
+#include "unavailableentry.h"
 #include "store/connection.h"
 
 #include <QApplication>
@@ -45,9 +46,17 @@ MainWindowFixture::MainWindowFixture(testenv::Service &service, bool realGallery
             gallery.viewer = viewer;
             gallery.profile = profile->profile();
             gallery.opener = &opener;
+            gallery.downloadAlbum =
+                UnavailableEntry(messageBox, sync.state, QStringLiteral("Downloading albums is not available yet."));
+            gallery.exportHtmlAlbum =
+                UnavailableEntry(messageBox, sync.state, QStringLiteral("Quick HTML pages are not available yet."));
             if (extendGallery)
                 extendGallery(gallery);
             return new ctlFriendAlbum(gallery, parent);
+        };
+    } else {
+        parts.makeGallery = [this](QWidget *parent, BrowserSession *) -> GalleryHost * {
+            return new GalleryPlaceholder(sync.browsing, parent);
         };
     }
     window = std::make_unique<frmMain>(parts);

@@ -2,7 +2,7 @@
 
 #include "browser/ctlfriendalbum.h"
 #include "browser/frmmain.h"
-#include "browser/galleryplaceholder.h"
+#include "galleryplaceholder.h"
 #include "shell/messagebox.h"
 #include "sync_fixture.h"
 #include "recordingopener.h"

@@ -252,6 +252,10 @@ TEST_F(MainWindowTest, TheTraysSignOutAsksAndSignsOutWithOrWithoutTheWindow)
     parts.messageBox = &f->messageBox;
     parts.reporter = &f->sync.reporter;
     parts.client = [this] { return f->sync.client.get(); };
+    parts.makeGallery = [this](QWidget *parent, BrowserSession *) -> GalleryHost * {
+        return new GalleryPlaceholder(f->sync.browsing, parent);
+    };
+    parts.showSettings = [](QWidget *) { return std::optional<ToolsOptions>(); };
     frmMainHost host(parts);
     frmLoad tray(f->sync.state, f->sync.connectivity, probe, host, busy);
     tray.setSignOutCommand([&host] { host.signOut(); });

@@ -51,10 +51,10 @@ public:
 class RecordingMessages final : public UserMessageBox
 {
 public:
-    int showMessage(const QString &text, int style, const QString &title) override
+    MsgAnswer showMessage(const QString &text, MessageStyle style, const QString &title) override
     {
-        log << QStringLiteral("%1|%2|%3").arg(style).arg(title, text);
-        return 1;
+        log << QStringLiteral("%1|%2|%3").arg(style.flags()).arg(title, text);
+        return MsgAnswer::OK;
     }
     QStringList log;
 };

@@ -110,11 +110,11 @@ void SignInFixture::addFriendRow(const QString &uid, const QString &name)
     EXPECT_TRUE(query.exec());
 }
 
-int RecordingMessageBox::showMessage(const QString &text, int style, const QString &)
+MsgAnswer RecordingMessageBox::showMessage(const QString &text, MessageStyle style, const QString &)
 {
     texts << text;
-    styles << style;
-    return 1;
+    styles << style.flags();
+    return MsgAnswer::OK;
 }
 
 QString ScriptedSignIn::showModal(const QString &dialogAddress, const QString &success, const QString &failed)

@@ -51,7 +51,7 @@ public:
 class RecordingMessageBox final : public UserMessageBox
 {
 public:
-    int showMessage(const QString &text, int style, const QString &title) override;
+    MsgAnswer showMessage(const QString &text, MessageStyle style, const QString &title) override;
     QStringList texts;
     QList<int> styles;
 };

@@ -50,7 +50,7 @@ class FakeCallerWindow final : public QObject, public CallerWindow
 {
 public:
     void setProgressStatusCaption(const QString &caption) override { record(QStringLiteral("caption:") + caption); }
-    void CheckProgressCaption() override { record(QStringLiteral("check")); }
+    void startProgressActivity(ProgressActivity) override { record(QStringLiteral("check")); }
     void setProgressBarMinValue(int v) override { record(QStringLiteral("min:%1").arg(v)); }
     void setProgressBarMaxValue(int v) override { record(QStringLiteral("max:%1").arg(v)); }
     void setProgressBarValue(int v) override { record(QStringLiteral("value:%1").arg(v)); }

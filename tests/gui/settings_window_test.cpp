@@ -1,3 +1,4 @@
+#include "scriptedfolderpicker.h"
 #include "qt_print.h"
 #include "store_fixture.h"
 #include "shell_support.h"
@@ -39,6 +40,7 @@ constexpr qint32 kWhite = 0xFFFFFF;
 struct Settings : StoreFixture
 {
     QString folder; // an existing download folder
+    ScriptedFolderPicker picker;
     std::unique_ptr<frmSettings> window;
 
     Settings()
@@ -57,7 +59,7 @@ struct Settings : StoreFixture
     }
     void open()
     {
-        window = std::make_unique<frmSettings>(state, reporter);
+        window = std::make_unique<frmSettings>(state, reporter, nullptr, &picker);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
@@ -260,15 +262,15 @@ TEST(SettingsWindow, BrowseTakesOnlyAWritableFolder)
     QPushButton *browse = s.child<QPushButton>("cmdBrowse");
     const QString start = folderBox->text();
 
-    SetNextBrowseForFolderAnswer(QString()); // cancelled
+    s.picker.answer = QString(); // cancelled
     s.click(browse);
     EXPECT_EQ(folderBox->text(), start);
-    SetNextBrowseForFolderAnswer(QStringLiteral("/no/such/folder")); // cannot be written to
+    s.picker.answer = QStringLiteral("/no/such/folder/"); // cannot be written to
     s.click(browse);
     EXPECT_EQ(folderBox->text(), start);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/no/such/folder/test.wrt")));
 
-    SetNextBrowseForFolderAnswer(s.folder);
+    s.picker.answer = s.folder + QStringLiteral("/");
     s.click(browse);
     EXPECT_EQ(folderBox->text(), s.folder + QStringLiteral("/"));
     EXPECT_EQ(folderBox->toolTip(), folderBox->text());
@@ -354,8 +356,8 @@ TEST(SettingsMaintenance, ARunGoesThroughItsStepsCompactsAndEndsWithDone)
 
 TEST(SettingsMaintenance, CancelAsksAndOnYesStopsTheRunBeforeTheCompaction)
 {
-    for (const int answer : {MsgResult::Yes, MsgResult::No}) {
-        SCOPED_TRACE(answer);
+    for (const MsgAnswer answer : {MsgResult::Yes, MsgResult::No}) {
+        SCOPED_TRACE(int(answer));
         Settings s;
         s.open();
         s.clickMenu(frmSettings::SysMaintenance);
@@ -434,7 +436,7 @@ TEST(SettingsMaintenance, AMissingDatabaseFileOrProgramFolderEndsTheProgramAfter
         const char *name;
         std::function<void(Settings &)> breakIt;
         int message;
-        int style;
+        MessageStyle style;
     };
     const Case cases[] = {
         {"database file gone",

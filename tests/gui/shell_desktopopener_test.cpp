@@ -19,10 +19,10 @@ namespace {
 class RecordingBox final : public UserMessageBox
 {
 public:
-    int showMessage(const QString &text, int, const QString &) override
+    MsgAnswer showMessage(const QString &text, MessageStyle, const QString &) override
     {
         shown << text;
-        return 1;
+        return MsgAnswer::OK;
     }
     QStringList shown;
 };

@@ -68,7 +68,8 @@ TEST(MessageBox, StylesMapToButtonsIconsAndAnswers)
                 EXPECT_EQ(box->defaultButton(), box->button(c.buttons.first())); // first is default
             },
             c.press);
-        EXPECT_EQ(MessageBox::show(nullptr, QStringLiteral("Are you sure?"), c.style, QStringLiteral("Kivra")),
+        EXPECT_EQ(int(MessageBox::show(nullptr, QStringLiteral("Are you sure?"), MessageStyle::fromFlags(c.style),
+                                       QStringLiteral("Kivra"))),
                   c.answer);
         EXPECT_TRUE(inspected);
     }
@@ -83,17 +84,19 @@ TEST(MessageBox, CarriageReturnAloneBreaksTheLine)
             shelltest::screenshot(box, QStringLiteral("messagebox-535"));
         },
         QMessageBox::Yes);
-    EXPECT_EQ(MessageBox::show(nullptr, MessageText(535), 4 + 32, QStringLiteral("Kivra")), 6);
+    EXPECT_EQ(
+        int(MessageBox::show(nullptr, MessageText(535), MessageStyle::fromFlags(4 + 32), QStringLiteral("Kivra"))), 6);
     EXPECT_EQ(shownText,
               QStringLiteral("Database cannot be repaired\nif you have a backup database please select now"));
 }
 
 TEST(MessageBox, TheNextAnswerCanBeGiven)
 {
-    MessageBox::setNextAnswer(7);
-    EXPECT_EQ(MessageBox::show(nullptr, QStringLiteral("text"), 4, QStringLiteral("title")), 7);
+    MessageBox::setNextAnswer(MsgAnswer(7));
+    EXPECT_EQ(
+        int(MessageBox::show(nullptr, QStringLiteral("text"), MessageStyle::fromFlags(4), QStringLiteral("title"))), 7);
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("text"));
-    EXPECT_EQ(MessageBox::lastShown().style, 4);
+    EXPECT_EQ(MessageBox::lastShown().style.flags(), 4);
 }
 
 } // namespace

@@ -81,7 +81,8 @@ TEST(SelfClosingMessages, DoneClosesItselfAfterAboutOneSecond)
     });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(MessageDisplay(nullptr, &done, reporter).funcMessageDisplay(1000, 0, QString()), 0);
+    EXPECT_EQ(MessageDisplay(nullptr, &done, reporter).funcMessageDisplay(1000, MessageStyle(), QString()),
+              MsgAnswer::None);
     EXPECT_GE(clock.elapsed(), 950);
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(topmost);

@@ -68,13 +68,9 @@ TEST(WindowHelpers, CentredWindowSitsTenPixelsAboveTheMiddle)
 
 TEST(WindowHelpers, FolderPickerAnswersEndWithOneSlash)
 {
-    SetNextBrowseForFolderAnswer(QStringLiteral("/home/user/Pictures"));
-    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")),
-              QStringLiteral("/home/user/Pictures/"));
-    SetNextBrowseForFolderAnswer(QStringLiteral("/"));
-    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")), QStringLiteral("/"));
-    SetNextBrowseForFolderAnswer(QString());
-    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/")), QString());
+    EXPECT_EQ(PickedFolder(QStringLiteral("/home/user/Pictures")), QStringLiteral("/home/user/Pictures/"));
+    EXPECT_EQ(PickedFolder(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(PickedFolder(QString()), QString());
 }
 
 TEST(WindowHelpers, FitLabelTextShrinksUntilItFits)

@@ -1,10 +1,10 @@
+#include "scriptedfolderpicker.h"
 #include "store_fixture.h"
 
 #include "store/connection.h"
 #include "store/downloadlocation.h"
 #include "store/options.h"
 #include "store/provision.h"
-#include "base/roles/folderpicker.h"
 
 #include <QStandardPaths>
 
@@ -12,22 +12,9 @@
 
 namespace {
 
-struct ScriptedPicker final : FolderPicker
-{
-    QString answer;
-    QStringList prompts;
-    QStringList starts;
-    QString BrowseForFolder(const QString &prompt, const QString &startFolder) override
-    {
-        prompts << prompt;
-        starts << startFolder;
-        return answer;
-    }
-};
-
 struct Options : StoreFixture
 {
-    ScriptedPicker picker;
+    ScriptedFolderPicker picker;
     Options()
     {
         StoreError error;

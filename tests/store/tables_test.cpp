@@ -88,21 +88,21 @@ TEST(FacebookTable, TheSignedInRowIsTheOneWithAToken)
         Tables::exec(QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strFullName, strAccessToken) VALUES ")
                      + c.rows);
         FacebookTable table;
-        StoreError error;
-        std::optional<QSqlRecord> row;
-        ASSERT_TRUE(table.readSignedInUser(&row, &error)) << error.description.toStdString();
-        bool exists = c.signedInId.isEmpty(); // the opposite of the answer
-        ASSERT_TRUE(table.signedInUserExists(&exists, &error));
-        QString name = QStringLiteral("unset");
-        ASSERT_TRUE(table.signedInFullName(&name, &error));
-        EXPECT_EQ(exists, !c.signedInId.isEmpty());
-        EXPECT_EQ(name, c.signedInName);
+        const Result<std::optional<QSqlRecord>> read = table.readSignedInUser();
+        ASSERT_TRUE(read) << read.error().toStdString();
+        const std::optional<QSqlRecord> &row = *read;
+        const Result<bool> exists = table.signedInUserExists();
+        ASSERT_TRUE(exists);
+        const Result<QString> name = table.signedInFullName();
+        ASSERT_TRUE(name);
+        EXPECT_EQ(*exists, !c.signedInId.isEmpty());
+        EXPECT_EQ(*name, c.signedInName);
         ASSERT_EQ(row.has_value(), !c.signedInId.isEmpty());
         if (row) {
             EXPECT_EQ(row->value(QStringLiteral("strFaceBookID")).toString(), c.signedInId);
             EXPECT_EQ(row->count(), 9); // the whole row
         }
-        ASSERT_TRUE(table.removeSignedInUsers(&error));
+        ASSERT_TRUE(table.removeSignedInUsers());
         EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID FROM tblFacebook ORDER BY 1")), c.leftAfterRemoval);
     }
 }
@@ -118,7 +118,6 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
     Tables::exec(
         QStringLiteral("INSERT INTO tblFacebook VALUES ('5', 'Old', 'old', 'sq', '<p>', 'big', 'user', 1, '')"));
     FacebookTable table;
-    StoreError error;
 
     FacebookProfile user{QStringLiteral("5"),
                          QStringLiteral("New"),
@@ -129,18 +128,18 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
                          QStringLiteral("user"),
                          false,
                          kMarker};
-    ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::TakeToken, &error))
-        << error.description.toStdString();
+    const Result<void> inserted = table.insertProfile(user, FacebookTable::OnExisting::TakeToken);
+    ASSERT_TRUE(inserted) << inserted.error().toStdString();
     EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
 
     user.strAccessToken = QStringLiteral("kivra-token:secret-service");
-    ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::KeepRow, &error));
+    ASSERT_TRUE(table.insertProfile(user, FacebookTable::OnExisting::KeepRow));
     EXPECT_EQ(Tables::rows(columns), QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker});
 
     // A new row: null text is written as '' so that "strAccessToken <> ''" sees it.
     FacebookProfile page{QStringLiteral("6"), QStringLiteral("Page"), QString(), QString(), QString(),
                          QString(),           QStringLiteral("page"), false,     QString()};
-    ASSERT_TRUE(table.insertProfile(page, FacebookTable::OnExisting::KeepRow, &error));
+    ASSERT_TRUE(table.insertProfile(page, FacebookTable::OnExisting::KeepRow));
     EXPECT_EQ(Tables::rows(columns).value(1), QStringLiteral("6|Page|||||page|0|"));
 
     // The catalogue's batch: one prepared statement for every row, existing rows kept.
@@ -148,7 +147,7 @@ TEST(FacebookTable, InsertsOnAnExistingIdentifier)
          {std::tuple{QStringLiteral("7"), QStringLiteral("Fay"), QStringLiteral("user"), true},
           std::tuple{QStringLiteral("5"), QStringLiteral("Renamed"), QStringLiteral("page"), false},
           std::tuple{QStringLiteral("8"), QStringLiteral("Gil's page"), QStringLiteral("page"), false}})
-        ASSERT_TRUE(table.insertListedProfile(id, name, type, isFriend, &error)) << error.description.toStdString();
+        ASSERT_TRUE(table.insertListedProfile(id, name, type, isFriend));
     EXPECT_EQ(
         Tables::rows(columns),
         (QStringList{QStringLiteral("5|Old|old|sq|<p>|big|user|1|") + kMarker, QStringLiteral("6|Page|||||page|0|"),
@@ -162,19 +161,20 @@ TEST(FacebookTable, NamesRenamesAndDeletesById)
     Tables::exec(
         QStringLiteral("INSERT INTO tblFacebook (strFaceBookID, strUserName) VALUES ('1', 'ann'), ('2', 'bob')"));
     FacebookTable table;
-    StoreError error;
-    QString name;
-    ASSERT_TRUE(table.userName(QStringLiteral("2"), &name, &error));
-    EXPECT_EQ(name, QStringLiteral("bob"));
-    ASSERT_TRUE(table.userName(QStringLiteral("3"), &name, &error));
-    EXPECT_EQ(name, QString());
+    const Result<QString> bob = table.userName(QStringLiteral("2"));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(*bob, QStringLiteral("bob"));
+    const Result<QString> nobody = table.userName(QStringLiteral("3"));
+    ASSERT_TRUE(nobody);
+    EXPECT_EQ(*nobody, QString());
 
-    ASSERT_TRUE(table.renameId(QStringLiteral("1"), QStringLiteral("X1"), &error));
+    ASSERT_TRUE(table.renameId(QStringLiteral("1"), QStringLiteral("X1")));
     // The identifier stays unique: renaming onto an existing one fails and changes nothing.
-    EXPECT_FALSE(table.renameId(QStringLiteral("2"), QStringLiteral("X1"), &error));
-    EXPECT_TRUE(error.description.contains(QLatin1String("UNIQUE"))) << error.description.toStdString();
-    EXPECT_EQ(error.number, 2067); // SQLITE_CONSTRAINT_UNIQUE
-    ASSERT_TRUE(table.deleteId(QStringLiteral("2"), &error));
+    const Result<void> renamed = table.renameId(QStringLiteral("2"), QStringLiteral("X1"));
+    EXPECT_FALSE(renamed);
+    EXPECT_TRUE(renamed.error().contains(QLatin1String("UNIQUE"))) << renamed.error().toStdString();
+    EXPECT_EQ(renamed.failure().number, 2067); // SQLITE_CONSTRAINT_UNIQUE
+    ASSERT_TRUE(table.deleteId(QStringLiteral("2")));
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT strFaceBookID, strUserName FROM tblFacebook")),
               QStringList{QStringLiteral("X1|ann")});
 }

@@ -40,10 +40,10 @@ struct RecordingMessageBox final : UserMessageBox
     };
     QList<Shown> shown;
     int answer = 1;
-    int showMessage(const QString &text, int style, const QString &title) override
+    MsgAnswer showMessage(const QString &text, MessageStyle style, const QString &title) override
     {
-        shown.append({text, style, title});
-        return answer;
+        shown.append({text, style.flags(), title});
+        return MsgAnswer(answer);
     }
 };
 

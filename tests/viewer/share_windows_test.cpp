@@ -85,11 +85,11 @@ TEST_F(ShareDialogTest, StartsFromTheDefaults)
 TEST_F(ShareDialogTest, EmptyPathIsRefusedWithTheMessageAndNoMenu)
 {
     path()->clear();
-    MessageBox::setNextAnswer(1);
+    MessageBox::setNextAnswer(MsgAnswer(1));
     clickButton(dialog.get(), "cmdSend");
     EXPECT_EQ(MessageBox::lastShown().text,
               QStringLiteral("Please select the location where you want to save the file."));
-    EXPECT_EQ(MessageBox::lastShown().style, 64);
+    EXPECT_EQ(MessageBox::lastShown().style.flags(), 64);
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->choice());
@@ -286,10 +286,10 @@ TEST_F(DesignerTest, ResetThenCancelChangesNothing)
     const Pages::ExportHeaderFooter before = settings;
     open();
     EXPECT_TRUE(child<QCheckBox>(designer.get(), "chkRemember")->isChecked());
-    MessageBox::setNextAnswer(6);
+    MessageBox::setNextAnswer(MsgAnswer(6));
     clickButton(designer.get(), "cmdReset");
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("Are you sure?"));
-    EXPECT_EQ(MessageBox::lastShown().style, 36);
+    EXPECT_EQ(MessageBox::lastShown().style.flags(), 36);
     EXPECT_EQ(pane("WBHeader")->toPlainText(), QStringLiteral("Ann's Photos - Trip"));
     EXPECT_EQ(designer->swatchColour(frmHTMLHeaderFooter::HeaderBack), 0xFFFFFF);
     EXPECT_EQ(list("cboHeaderAlign")->currentText(), QStringLiteral("Right")); // alignments are not reset
@@ -305,7 +305,7 @@ TEST_F(DesignerTest, ResetAnsweredNoKeepsEverything)
 {
     open();
     pickColour("btnHeaderBackColorDD", QColor(0, 0, 255));
-    MessageBox::setNextAnswer(7);
+    MessageBox::setNextAnswer(MsgAnswer(7));
     clickButton(designer.get(), "cmdReset");
     EXPECT_EQ(designer->swatchColour(frmHTMLHeaderFooter::HeaderBack), 0xFF0000);
 }
@@ -314,7 +314,7 @@ TEST_F(DesignerTest, ResetThenOkGivesTheDefaultsAsText)
 {
     publishing.DefaultHeaderLine1 = QStringLiteral("Bob's <script>x</script>");
     open();
-    MessageBox::setNextAnswer(6);
+    MessageBox::setNextAnswer(MsgAnswer(6));
     clickButton(designer.get(), "cmdReset");
     clickButton(designer.get(), "cmdOK");
     EXPECT_EQ(settings.headerLine1, QStringLiteral("Bob&#39;s &lt;script&gt;x&lt;/script&gt;"));

@@ -19,6 +19,8 @@
 #include "web/programview.h"
 #include "web/webprofile.h"
 
+#include "scriptedfolderpicker.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -103,20 +105,13 @@ protected:
         downloads.state = &sync->state;
         downloads.reporter = &sync->reporter;
         downloads.messageBox = &messageBox;
-        downloads.pickFolder = [this](QWidget *, const QString &prompt, const QString &) {
-            prompts << prompt;
-            return pickedFolder;
-        };
+        downloads.folderPicker = &picker;
         parts.downloadPhotos = MakeViewerDownloads(downloads);
 
         ViewerCollageParts collage;
         collage.state = &sync->state;
         collage.messageBox = &messageBox;
-        collage.pickFolder = [this](QWidget *, const QString &prompt, const QString &start) {
-            prompts << prompt;
-            collageStart = start;
-            return pickedFolder;
-        };
+        collage.folderPicker = &picker;
         collage.desktopFolder = [] { return QStringLiteral("/desk/top"); };
         collage.showDone = [this] { notices << QStringLiteral("done"); };
         collage.opener = &opener;
@@ -164,11 +159,11 @@ protected:
     }
 
     QStringList notices;
-    QStringList prompts;
+    ScriptedFolderPicker picker;
+    QStringList &prompts = picker.prompts;
     RecordingOpener opener;
     QStringList &started = opener.started;
-    QString collageStart;
-    QString pickedFolder;
+    QString &pickedFolder = picker.answer;
 };
 
 TEST_F(ViewerDownloadsTest, AllPhotosGoIntoTheDownloadFolder)
@@ -322,7 +317,7 @@ TEST_F(ViewerDownloadsTest, CollageOfSelectedPhotos)
     EXPECT_EQ(notices, QStringList{QStringLiteral("done")});
     EXPECT_TRUE(messageBox.shown.isEmpty()) << messageBox.shown.join(u'|').toStdString();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Select Location to Save the Collage of Photos.")});
-    EXPECT_EQ(collageStart, QStringLiteral("/desk/top"));
+    EXPECT_EQ(picker.starts, QStringList{QStringLiteral("/desk/top")});
 
     const QString title = viewer->BuildAlbumTitle(true);
     QString expected =

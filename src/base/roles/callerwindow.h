@@ -2,6 +2,12 @@
 
 #include <QString>
 
+// What a caller window's progress panel shows besides its texts: its title animates while one runs.
+enum class ProgressActivity {
+    RetrievingAlbums,  // the update waits for the service's album list
+    DownloadingPhotos, // a download of photos runs
+};
+
 // The window registered with the client through objCallerForm while an album update or an album
 // load runs: it shows the client's progress and gets its controls back afterwards. The album
 // browser control and the main window play this role.
@@ -12,8 +18,8 @@ public:
 
     // ProgressStatus.Caption
     virtual void setProgressStatusCaption(const QString &caption) = 0;
-    // Called after each status text; the window reacts to the texts it knows.
-    virtual void CheckProgressCaption() = 0;
+    // An activity starts: the window's panel animates its title until DisableTimer.
+    virtual void startProgressActivity(ProgressActivity activity) = 0;
     // ProgressBar.MinValue, MaxValue and Value. A value outside the range is the meter's to clamp.
     virtual void setProgressBarMinValue(int value) = 0;
     virtual void setProgressBarMaxValue(int value) = 0;

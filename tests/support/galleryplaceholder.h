@@ -9,9 +9,9 @@ class QLabel;
 class QWidget;
 struct BrowsingState;
 
-// Holds the main window's client area until the album gallery arrives: it shows how many albums
-// the current listing holds and offers the update button, so the window and the update workflow
-// run end to end.
+// A gallery without a page for the main window's tests: it shows how many albums the current
+// listing holds and offers the update button, so the window and the update workflow run end to
+// end without the browser engine.
 class GalleryPlaceholder final : public QFrame, public GalleryHost
 {
     Q_OBJECT
