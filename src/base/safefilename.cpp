@@ -91,7 +91,7 @@ QString limited(const QString &name)
 
 QString SafeFileName(const QString &text, const QString &fallback)
 {
-    const QString name = limited(cleaned(text));
+    QString name = limited(cleaned(text));
     if (name.isEmpty())
         return fallback;
     return name;

@@ -1,6 +1,6 @@
 #include "texthelpers.h"
 
-#include <ranges>
+#include <iterator>
 
 QString SqlSafe(const QString &text, bool forLike)
 {
@@ -42,8 +42,8 @@ QString HtmlEncode(const QString &text)
 QString HtmlDecode(const QString &text)
 {
     QString s = text;
-    for (const auto &e : kHtmlEntities | std::views::reverse)
-        s.replace(QLatin1String(e.entity), QString(QLatin1Char(e.plain)));
+    for (auto e = std::rbegin(kHtmlEntities); e != std::rend(kHtmlEntities); ++e)
+        s.replace(QLatin1String(e->entity), QString(QLatin1Char(e->plain)));
     return s;
 }
 

@@ -42,7 +42,7 @@ bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const Q
 
 QList<Fql::Record> PhotosOfAnswer(const GalleryActionParts &parts, const QString &body, GalleryHost &gallery)
 {
-    const QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
+    QList<Fql::Record> photos = Fql::ReadAnswer(body, u"photo").records;
     if (photos.isEmpty()) {
         AlbumUnavailable(parts, gallery);
         return photos;

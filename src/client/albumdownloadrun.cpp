@@ -170,7 +170,7 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
             }
             use.lock = std::move(lock);
         }
-        it = foldersInUse().insert(key, std::move(use));
+        it = foldersInUse().insert(key, use);
     }
     ++it->runs;
     m_key = key;

@@ -140,7 +140,7 @@ QString GraphPictureAddress(const QString &graphBase, const QString &id)
 
 QString UpdatingCaption(const QString &albumName)
 {
-    const QString text = QStringLiteral("Updating... ") + albumName;
+    QString text = QStringLiteral("Updating... ") + albumName;
     if (text.size() < 54)
         return text;
     return text.left(46) + QStringLiteral("...") + text.right(4);

@@ -175,7 +175,7 @@ HttpAnswer takeAnswer(QNetworkReply *reply)
 
 QString RefusedCertificate(const QNetworkReply *reply)
 {
-    const QString noted = reply->property(kRefusedCertificate).toString();
+    QString noted = reply->property(kRefusedCertificate).toString();
     if (!noted.isEmpty())
         return noted;
     // A handshake that failed before any certificate error was raised (no common protocol, say).

@@ -38,7 +38,7 @@ QImage CollageCanvas::picture(int index)
         return *cached;
     if (m_stored.at(index).isEmpty())
         return {};
-    const QImage decoded = QImage::fromData(m_stored.at(index), "JPG");
+    QImage decoded = QImage::fromData(m_stored.at(index), "JPG");
     if (!decoded.isNull())
         m_decoded.insert(index, new QImage(decoded), costKiB(decoded));
     return decoded;

@@ -102,7 +102,7 @@ QString ExportShareIcon(const QString &staticContentBase)
 
 QString ExportProgressName(const QString &srcBig)
 {
-    const QString name = srcBig.mid(srcBig.lastIndexOf(QLatin1Char('/')) + 1);
+    QString name = srcBig.mid(srcBig.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.size() >= 54)
         return name.left(46) + QLatin1String("...") + name.right(4);
     return name;

@@ -12,7 +12,7 @@
 
 QString DefaultDownloadFolder()
 {
-    const QString folder = GetSpecialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/KIVRA Photo/");
+    QString folder = GetSpecialFolder(CSIDL_COMMON_DOCUMENTS) + QStringLiteral("/KIVRA Photo/");
     QDir().mkpath(folder);
     return folder;
 }

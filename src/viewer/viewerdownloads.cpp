@@ -186,7 +186,7 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
     if (!extras) {
         if (parts.messageBox)
             parts.messageBox->showMessage(
-                QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()), 48,
+                QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()), MsgStyle::Exclamation,
                 parts.state->AppTitle);
         return;
     }

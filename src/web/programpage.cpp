@@ -65,14 +65,14 @@ bool ProgramPage::javaScriptPrompt(const QUrl &, const QString &, const QString 
     return false;
 }
 
-void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, Done done)
+void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, const Done &done)
 {
     // The arguments travel as one JSON array literal: data, never script text.
     const QString script =
         QStringLiteral("(function(a){return window.kivra?window.kivra.%1.apply(null,a):undefined;})(%2)")
             .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
     if (done)
-        runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
+        runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
     else
         runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }

@@ -71,7 +71,7 @@ protected:
                           QString *result) override;
 
 private:
-    void callHelper(const char *name, const QJsonArray &arguments, Done done);
+    void callHelper(const char *name, const QJsonArray &arguments, const Done &done);
 
     QWebChannel *m_channel = nullptr;
     PageBridge *m_bridge = nullptr;
