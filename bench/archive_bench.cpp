@@ -71,13 +71,7 @@ int main(int argc, char *argv[])
     QTemporaryDir work;
     QProcess service;
     QString base, token;
-    if (!bench::startService(service,
-                             {QStringLiteral("--friends"), QStringLiteral("3"), QStringLiteral("--pages"),
-                              QStringLiteral("1"), QStringLiteral("--albums"), QStringLiteral("3"),
-                              QStringLiteral("--max-photos"), QStringLiteral("3"), QStringLiteral("--big-albums"),
-                              QStringLiteral("1"), QStringLiteral("--big-album-photos"), QString::number(photos),
-                              QStringLiteral("--photo-kib"), QString::number(photoKib), QStringLiteral("--cache-dir"),
-                              work.filePath(QStringLiteral("cache"))},
+    if (!bench::startService(service, bench::bigAlbumService(photos, photoKib, work.filePath(QStringLiteral("cache"))),
                              &base, &token))
         return 1;
     const AppState state = bench::benchState(work.filePath(QStringLiteral("data")), base);

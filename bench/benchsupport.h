@@ -70,6 +70,28 @@ inline bool startService(QProcess &service, const QStringList &arguments, QStrin
     return true;
 }
 
+// The service's arguments for a small data set with one big album of `photos` photos of
+// `photoKib` KiB each, its pictures cached in `cacheDir`.
+inline QStringList bigAlbumService(int photos, int photoKib, const QString &cacheDir)
+{
+    return {QStringLiteral("--friends"),
+            QStringLiteral("3"),
+            QStringLiteral("--pages"),
+            QStringLiteral("1"),
+            QStringLiteral("--albums"),
+            QStringLiteral("3"),
+            QStringLiteral("--max-photos"),
+            QStringLiteral("3"),
+            QStringLiteral("--big-albums"),
+            QStringLiteral("1"),
+            QStringLiteral("--big-album-photos"),
+            QString::number(photos),
+            QStringLiteral("--photo-kib"),
+            QString::number(photoKib),
+            QStringLiteral("--cache-dir"),
+            cacheDir};
+}
+
 inline const QString kSampleUid = QStringLiteral("100001234567890");
 
 // The program's folders under `folder`, every host at `base`.
