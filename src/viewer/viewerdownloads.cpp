@@ -186,8 +186,8 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
     if (!extras) {
         if (parts.messageBox)
             parts.messageBox->showMessage(
-                QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()), MsgStyle::Exclamation,
-                parts.state->AppTitle);
+                QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(extras.error()),
+                MsgStyle::Exclamation, parts.state->AppTitle);
         return;
     }
     (new ViewerDownloadRun(viewer, parts, extras->folder))->start(photos, extras->beforeName);
