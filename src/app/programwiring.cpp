@@ -60,8 +60,7 @@ ViewerParts ProgramWiring::viewerParts()
     parts.internetPrompt = &internetPrompt;
     parts.reporter = &reporter;
     parts.createHtmlPage = [this](ViewerActionHost &viewer, ViewerMenuAction action) {
-        ExportViewerAlbum(viewer, action,
-                          {state, publishing, reporter, &internetPrompt, connectivity, m_client.get()});
+        ExportViewerAlbum(viewer, action, {state, publishing, reporter, &internetPrompt, connectivity, m_client.get()});
     };
     parts.printPreview = [this](frmWebSlideShow &viewer) {
         QString error;

@@ -199,7 +199,7 @@ Result<void> WritePhotoStory(const QString &path, const PhotoStory &story)
     if (!written)
         return written.failure();
     if (!written->isEmpty()) {
-        const Result<void> replaced = replaceFile(path, *written);
+        Result<void> replaced = replaceFile(path, *written);
         if (!replaced)
             return replaced;
     }

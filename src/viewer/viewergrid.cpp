@@ -161,7 +161,8 @@ void ViewerGrid::build(const QString &printTitle, const QString &createdText, st
     });
 }
 
-void ViewerGrid::putFirstSet(const QString &printTitle, const QString &createdText, std::function<void(bool)> done)
+void ViewerGrid::putFirstSet(const QString &printTitle, const QString &createdText,
+                             const std::function<void(bool)> &done)
 {
     const ViewerModel::FirstSet first = m_model.startGrid();
     QString html = m_model.takeRows(0, first.lastRow, [this](const PhotoTableRow &row) { return thumbUrl(row.src); });

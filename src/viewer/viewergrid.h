@@ -61,7 +61,7 @@ private:
     void startBasePage();
     void useBasePage(std::function<void(bool loaded)> then);
     void takeBasePage(const std::function<void(bool loaded)> &then);
-    void putFirstSet(const QString &printTitle, const QString &createdText, std::function<void(bool)> done);
+    void putFirstSet(const QString &printTitle, const QString &createdText, const std::function<void(bool)> &done);
     void addSet(int first, int end, int shownUpTo, const std::shared_ptr<std::function<void(int)>> &progress,
                 const std::shared_ptr<std::function<bool()>> &stopNow,
                 const std::shared_ptr<std::function<void()>> &done);
