@@ -23,8 +23,10 @@ if grep -q -e 'warning:' -e 'error:' "$BUILD_DIR/clang-tidy.log"; then
 fi
 
 echo "== clazy"
-# Qt's own traps: detaching copies, wrong arguments to arg(), temporaries, signals and slots.
-checks=level0,detaching-temporary,range-loop-detach,range-loop-reference,returning-data-from-temporary
+# Qt's own traps: detaching copies, wrong arguments to arg(), temporaries, signals and slots. Left
+# out: qstring-ref (Qt 5 advice: midRef is gone in Qt 6) and strict-iterators (meant for Qt 5's
+# copy-on-write containers; Qt 6 takes const iterators where they are mixed).
+checks=level0,no-strict-iterators,no-qstring-ref,detaching-temporary,range-loop-detach,range-loop-reference,returning-data-from-temporary
 checks=$checks,incorrect-emit,auto-unexpected-qstringbuilder,connect-3arg-lambda,qdeleteall
 echo "$sources" | xargs -P "$jobs" -n 4 clazy-standalone -p "$BUILD_DIR" -checks="$checks" \
     -ignore-dirs="$BUILD_DIR|/usr/" 2>&1 | grep -v -e '^[0-9]* warnings\? generated' \

@@ -209,7 +209,8 @@ bool parseRequestAddress(const QString &address, QUrl *url, QString *error)
         return true;
     if (error) {
         // The part before "?" or "#" only: either may carry an access token.
-        const qsizetype end = address.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+        const qsizetype end = address.indexOf(queryOrFragment);
         *error = QStringLiteral("Not a valid http(s) address: ") + (end < 0 ? address : address.first(end));
     }
     return false;

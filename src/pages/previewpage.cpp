@@ -135,7 +135,8 @@ QString PreviewPhotoHtml(const QString &imageUrl, const QString &caption)
 {
     // Line breaks of a caption keep showing as breaks once the text is escaped.
     QString text = htmlText(caption);
-    text.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("<br/>"));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    text.replace(lineBreak, QStringLiteral("<br/>"));
     return QLatin1String(PreviewR3) + htmlAttribute(imageUrl) + QLatin1String(PreviewR4) + text
            + QLatin1String(PreviewR5);
 }

@@ -52,8 +52,8 @@ const char *const kStep1[] = {
     // The catalogue update writes an album's newest state last.
     "DELETE FROM tblAlbums WHERE rowid NOT IN (SELECT max(rowid) FROM tblAlbums GROUP BY AlbumID)",
     // The signed-in user's row must survive: it holds the token's marker.
-    "DELETE FROM tblFacebook WHERE rowid NOT IN (SELECT coalesce(min(CASE WHEN strAccessToken <> '' THEN rowid END),"
-    " min(rowid)) FROM tblFacebook GROUP BY strFaceBookID)",
+    ("DELETE FROM tblFacebook WHERE rowid NOT IN (SELECT coalesce(min(CASE WHEN strAccessToken <> '' THEN rowid END),"
+     " min(rowid)) FROM tblFacebook GROUP BY strFaceBookID)"),
     "CREATE UNIQUE INDEX idxFacebookID ON tblFacebook (strFaceBookID)",
     "CREATE UNIQUE INDEX idxAlbumID ON tblAlbums (AlbumID)",
     // The gallery and the friend list filter and sort by these.
@@ -78,16 +78,16 @@ const char *const kStep3[] = {
 // 3 -> 4: the photos saved by downloads, one row per photo and folder, so that a second download of
 // an album into that folder fetches only what is missing or changed.
 const char *const kStep4[] = {
-    "CREATE TABLE tblSavedPhotos ("
-    " Folder TEXT NOT NULL,"
-    " AlbumID TEXT NOT NULL,"
-    " ObjectID TEXT NOT NULL,"
-    " FileName TEXT NOT NULL,"
-    " Source TEXT DEFAULT '',"
-    " Size INTEGER DEFAULT 0,"
-    " Sha256 TEXT DEFAULT '',"
-    " Uploaded INTEGER DEFAULT 0,"
-    " SavedAt INTEGER DEFAULT 0)",
+    ("CREATE TABLE tblSavedPhotos ("
+     " Folder TEXT NOT NULL,"
+     " AlbumID TEXT NOT NULL,"
+     " ObjectID TEXT NOT NULL,"
+     " FileName TEXT NOT NULL,"
+     " Source TEXT DEFAULT '',"
+     " Size INTEGER DEFAULT 0,"
+     " Sha256 TEXT DEFAULT '',"
+     " Uploaded INTEGER DEFAULT 0,"
+     " SavedAt INTEGER DEFAULT 0)"),
     "CREATE UNIQUE INDEX idxSavedPhoto ON tblSavedPhotos (Folder, AlbumID, ObjectID)",
     // The badge counts an album's photos over every folder.
     "CREATE INDEX idxSavedAlbum ON tblSavedPhotos (AlbumID)",

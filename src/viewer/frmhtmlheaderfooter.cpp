@@ -295,8 +295,8 @@ void frmHTMLHeaderFooter::reset()
         return;
     m_line1Font->setCurrentIndex(m_line1Font->findText(QStringLiteral("18px")));
     m_line2Font->setCurrentIndex(m_line2Font->findText(QStringLiteral("12px")));
-    for (auto [pane, text] : {std::pair{m_header, m_publishing.DefaultHeaderLine1},
-                              std::pair{m_header2, QStringLiteral("This page was created using Kivra")}}) {
+    for (const auto &[pane, text] : {std::pair{m_header, m_publishing.DefaultHeaderLine1},
+                                     std::pair{m_header2, QStringLiteral("This page was created using Kivra")}}) {
         const QSignalBlocker blocker(pane);
         pane->setPlainText(text);
         pane->document()->setModified(true);

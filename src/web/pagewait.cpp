@@ -1,4 +1,7 @@
 #include "pagewait.h"
+// Each wait connects with a local context object (the call's QObject or its event loop), so no
+// lambda outlives the locals it reads by reference:
+// clazy:excludeall=lambda-in-connect
 
 #include "web/programpage.h"
 

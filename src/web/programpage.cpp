@@ -78,72 +78,72 @@ void ProgramPage::callHelper(const char *name, const QJsonArray &arguments, cons
 }
 
 void ProgramPage::appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
-                                  const QString &rowsHtml, bool clear, Done done)
+                                  const QString &rowsHtml, bool clear, const Done &done)
 {
-    callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml, clear}, std::move(done));
+    callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml, clear}, done);
 }
 
-void ProgramPage::appendHtml(const QString &elementId, const QString &html, Done done)
+void ProgramPage::appendHtml(const QString &elementId, const QString &html, const Done &done)
 {
-    callHelper("appendHtml", {elementId, html}, std::move(done));
+    callHelper("appendHtml", {elementId, html}, done);
 }
 
-void ProgramPage::prependHtml(const QString &elementId, const QString &html, Done done)
+void ProgramPage::prependHtml(const QString &elementId, const QString &html, const Done &done)
 {
-    callHelper("prependHtml", {elementId, html}, std::move(done));
+    callHelper("prependHtml", {elementId, html}, done);
 }
 
-void ProgramPage::setInnerHtml(const QString &elementId, const QString &html, Done done)
+void ProgramPage::setInnerHtml(const QString &elementId, const QString &html, const Done &done)
 {
-    callHelper("setInnerHtml", {elementId, html}, std::move(done));
+    callHelper("setInnerHtml", {elementId, html}, done);
 }
 
-void ProgramPage::setValue(const QString &elementId, const QString &value, Done done)
+void ProgramPage::setValue(const QString &elementId, const QString &value, const Done &done)
 {
-    callHelper("setValue", {elementId, value}, std::move(done));
+    callHelper("setValue", {elementId, value}, done);
 }
 
-void ProgramPage::setStyle(const QString &elementId, const QString &property, const QString &value, Done done)
+void ProgramPage::setStyle(const QString &elementId, const QString &property, const QString &value, const Done &done)
 {
-    callHelper("setStyle", {elementId, property, value}, std::move(done));
+    callHelper("setStyle", {elementId, property, value}, done);
 }
 
-void ProgramPage::computedStyle(const QString &elementId, const QString &property, Done done)
+void ProgramPage::computedStyle(const QString &elementId, const QString &property, const Done &done)
 {
-    callHelper("computedStyle", {elementId, property}, std::move(done));
+    callHelper("computedStyle", {elementId, property}, done);
 }
 
-void ProgramPage::clearHidden1(Done done)
+void ProgramPage::clearHidden1(const Done &done)
 {
-    callHelper("clearHidden1", {}, std::move(done));
+    callHelper("clearHidden1", {}, done);
 }
 
-void ProgramPage::setBusy(bool busy, Done done)
+void ProgramPage::setBusy(bool busy, const Done &done)
 {
-    callHelper("setBusy", {busy}, std::move(done));
+    callHelper("setBusy", {busy}, done);
 }
 
-void ProgramPage::insertRowsBefore(const QString &rowId, const QString &rowsHtml, Done done)
+void ProgramPage::insertRowsBefore(const QString &rowId, const QString &rowsHtml, const Done &done)
 {
-    callHelper("insertRowsBefore", {rowId, rowsHtml}, std::move(done));
+    callHelper("insertRowsBefore", {rowId, rowsHtml}, done);
 }
 
-void ProgramPage::checkedByPrefix(const QString &prefix, Done done)
+void ProgramPage::checkedByPrefix(const QString &prefix, const Done &done)
 {
-    callHelper("checkedByPrefix", {prefix}, std::move(done));
+    callHelper("checkedByPrefix", {prefix}, done);
 }
 
-void ProgramPage::setCheckedByPrefix(const QString &prefix, bool on, Done done)
+void ProgramPage::setCheckedByPrefix(const QString &prefix, bool on, const Done &done)
 {
-    callHelper("setCheckedByPrefix", {prefix, on}, std::move(done));
+    callHelper("setCheckedByPrefix", {prefix, on}, done);
 }
 
-void ProgramPage::innerHtml(const QString &elementId, Done done)
+void ProgramPage::innerHtml(const QString &elementId, const Done &done)
 {
-    callHelper("innerHtml", {elementId}, std::move(done));
+    callHelper("innerHtml", {elementId}, done);
 }
 
-void ProgramPage::documentHtml(Done done)
+void ProgramPage::documentHtml(const Done &done)
 {
-    callHelper("documentHtml", {}, std::move(done));
+    callHelper("documentHtml", {}, done);
 }

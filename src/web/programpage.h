@@ -35,28 +35,28 @@ public:
     // Cells onto the end of row `rowId` (none when empty), then rows into table `tableId`'s body,
     // as markup in one call (Pages::GalleryRowsAsHtml's form); with `clear` the table's rows go first.
     void appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
-                         const QString &rowsHtml, bool clear, Done done = {});
+                         const QString &rowsHtml, bool clear, const Done &done = {});
     // Rows (markup) put just before the row `rowId`, or the row holding the cell `rowId`, in one call.
-    void insertRowsBefore(const QString &rowId, const QString &rowsHtml, Done done = {});
+    void insertRowsBefore(const QString &rowId, const QString &rowsHtml, const Done &done = {});
     // Tick boxes whose id starts with `prefix`: a map {ticked: [ids], count: n}.
-    void checkedByPrefix(const QString &prefix, Done done);
+    void checkedByPrefix(const QString &prefix, const Done &done);
     // Ticks or unticks them all; `done` gets the list of their ids.
-    void setCheckedByPrefix(const QString &prefix, bool on, Done done = {});
+    void setCheckedByPrefix(const QString &prefix, bool on, const Done &done = {});
     // An element's inner HTML (null when missing); the whole document's markup.
-    void innerHtml(const QString &elementId, Done done);
-    void documentHtml(Done done);
+    void innerHtml(const QString &elementId, const Done &done);
+    void documentHtml(const Done &done);
     // Element by id; an empty id means the body. Prepend puts the markup before the first child.
-    void appendHtml(const QString &elementId, const QString &html, Done done = {});
-    void prependHtml(const QString &elementId, const QString &html, Done done = {});
-    void setInnerHtml(const QString &elementId, const QString &html, Done done = {});
-    void setValue(const QString &elementId, const QString &value, Done done = {});
-    void setStyle(const QString &elementId, const QString &property, const QString &value, Done done = {});
+    void appendHtml(const QString &elementId, const QString &html, const Done &done = {});
+    void prependHtml(const QString &elementId, const QString &html, const Done &done = {});
+    void setInnerHtml(const QString &elementId, const QString &html, const Done &done = {});
+    void setValue(const QString &elementId, const QString &value, const Done &done = {});
+    void setStyle(const QString &elementId, const QString &property, const QString &value, const Done &done = {});
     // The computed value (a string), or null when the element is missing.
-    void computedStyle(const QString &elementId, const QString &property, Done done);
-    void clearHidden1(Done done = {});
+    void computedStyle(const QString &elementId, const QString &property, const Done &done);
+    void clearHidden1(const Done &done = {});
     // While busy, a click is dropped in the page (its default action cancelled, Hidden1 cleared).
     // The flag belongs to the document: a page loaded afterwards starts not busy.
-    void setBusy(bool busy, Done done = {});
+    void setBusy(bool busy, const Done &done = {});
 
 signals:
     // A navigation the page did not make (logged too); http(s) link clicks went to the opener.
