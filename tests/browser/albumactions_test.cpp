@@ -401,8 +401,8 @@ TEST_F(AlbumActionsTest, QuickPageWaitsForItsTitleWithTheWindowLiveAndCancelEnds
 
     runAction(aid, kQuickPage);
     // This code runs again while the title is awaited: no wait of the run holds the event loop.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return quick->isRunning() && quick->panel() && quick->panel()->isVisible(); }, 20000));
+    const auto running = [&] { return quick->isRunning() && quick->panel() && quick->panel()->isVisible(); };
+    ASSERT_TRUE(QTest::qWaitFor(running, 20000));
     auto *cancel = quick->panel()->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);

@@ -330,8 +330,8 @@ TEST_F(GalleryTest, PageCommandsOpenAlbumsAndMenusAndAreIgnoredWhileBusy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.log.contains(QStringLiteral("show")); }, 30000));
     EXPECT_EQ(viewer.log.first(), QStringLiteral("close"));
     EXPECT_TRUE(viewer.log.contains(QStringLiteral("prepare:") + ids.first()));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; }, 30000));
+    const auto ready = [&] { return f->sync.browsing.AlbumViewerReady && !f->sync.browsing.BrowserBusy; };
+    ASSERT_TRUE(QTest::qWaitFor(ready, 30000));
     EXPECT_TRUE(enabled("btnUpdate"));
     EXPECT_EQ(hidden1(), QString());
 

@@ -134,8 +134,8 @@ TEST(StartupFaultsBinary, ACopyFromAnotherSessionIsRefusedByTheDataLock)
     Running first;
     start(first);
     ASSERT_FALSE(waitForVisibleKivraWindows(first.process.processId()).isEmpty());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return QFileInfo::exists(state.DataFolder + QStringLiteral("kivra.lock")); }, 20000));
+    const auto locked = [&] { return QFileInfo::exists(state.DataFolder + QStringLiteral("kivra.lock")); };
+    ASSERT_TRUE(QTest::qWaitFor(locked, 20000));
 
     // Another session of the same user: a runtime folder of its own, the same data.
     const QString otherRuntime = testenv::makeDir(QStringLiteral("other-runtime"));

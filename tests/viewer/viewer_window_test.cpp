@@ -167,8 +167,8 @@ TEST_F(ViewerWindowTest, OpensTicksPagesAndShowsAll)
 
     // Show All rebuilds from the first set and loads the rest; the ticked photo stays ticked.
     viewer->showAll();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); }, 60000));
+    const auto allShown = [&] { return int(viewer->ShownPhotoTable().size()) == total && !viewer->busy(); };
+    ASSERT_TRUE(QTest::qWaitFor(allShown, 60000));
     EXPECT_EQ(label("lblPhotoCount"), QStringLiteral("Showing Photos: %1 of %1").arg(total));
     EXPECT_EQ(pageInt(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumCheck input').length")), total);
     EXPECT_TRUE(evaluate(view(), QStringLiteral("document.getElementById('ShowNext').innerHTML")).toString().isEmpty());
