@@ -287,12 +287,12 @@ void frmImagePreview::keyPressEvent(QKeyEvent *event)
 bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error)
 {
     QPointer<ProgramPage> page = ProgramPageOf(m_view);
-    const bool filled = waitForPage([&](ProgramPage::Done done) {
+    const bool filled = waitForPage([&](const ProgramPage::Done &done) {
         page->setStyle(QString(), QStringLiteral("border"), QStringLiteral("1px solid ") + ColorToHtml(0xFFFFFF));
         // Clicks on the photo page do nothing: the page drops them as it does while busy.
         page->setBusy(true);
         page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(),
-                              Pages::PreviewRowsHtml(title, imageUrl, caption), false, std::move(done));
+                              Pages::PreviewRowsHtml(title, imageUrl, caption), false, done);
     });
     if (filled && m_fullSize)
         applyPhotoSize();
