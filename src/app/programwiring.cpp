@@ -63,10 +63,10 @@ ViewerParts ProgramWiring::viewerParts()
         ExportViewerAlbum(viewer, action, {state, publishing, reporter, &internetPrompt, connectivity, m_client.get()});
     };
     parts.printPreview = [this](frmWebSlideShow &viewer) {
-        QString error;
-        if (!PagePrint::ShowPrintPreview(viewer.view()->page(), &viewer, &error))
+        PagePrint::ShowPrintPreview(viewer.view()->page(), &viewer, [this](const QString &error) {
             reporter.LogError({QStringLiteral("frmWebSlideShow"), QStringLiteral("frmWebSlideShow"),
                                QStringLiteral("PrintPreview"), -1, error, QStringLiteral("Kivra")});
+        });
     };
     ViewerDownloadParts downloads;
     downloads.state = &state;
@@ -172,7 +172,7 @@ int ProgramWiring::run()
     int code = 0;
     switch (Main(state, parts)) {
     case StartupResult::Running:
-        code = QApplication::exec();
+        code = RunMainLoop();
         break;
     case StartupResult::AlreadyOpen:
     case StartupResult::NoUser:

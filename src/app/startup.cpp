@@ -5,6 +5,7 @@
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/messages.h"
 #include "base/roles/accountgate.h"
 #include "base/roles/busyindicator.h"
@@ -17,7 +18,6 @@
 #include "store/connection.h"
 #include "store/provision.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -65,7 +65,7 @@ StartupResult Main(AppState &state, StartupParts &parts)
     }
 
     parts.splash->showSplash();
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 
     ConnectivityCheck(*parts.connectivity, *parts.probe);
     if (!parts.connectivity->InternetAvailable)

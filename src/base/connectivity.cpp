@@ -1,17 +1,23 @@
 #include "connectivity.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "base/eventwait.h"
+
+#include <memory>
+#include <optional>
 
 void ConnectivityCheck(Connectivity &connectivity, ConnectivityProbe &probe)
 {
-    bool answered = false;
-    probe.send([&connectivity, &answered](bool available) {
-        connectivity.InternetAvailable = available;
-        answered = true;
-    });
-    // Waits for the next event rather than spinning; the probe's answer is such an event, and so
-    // are timers and input, which keep being served meanwhile.
-    while (!answered)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The probe answers within a bounded time; timers and input are served meanwhile. An answer
+    // that comes after the wait (the program ended it) reaches only the shared answer.
+    auto answer = std::make_shared<std::optional<bool>>();
+    WaitForFinish(
+        [&probe, answer](QObject *, const WaitFinish &finish) {
+            probe.send([answer, finish](bool available) {
+                *answer = available;
+                finish();
+            });
+        },
+        -1, QEventLoop::AllEvents);
+    if (answer->has_value())
+        connectivity.InternetAvailable = **answer;
 }

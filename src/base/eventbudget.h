@@ -3,6 +3,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+// The program's one place that runs pending window events from inside a piece of work, outside
+// the main loop and outside a wait (see eventwait.h): once, now, as `flags` allow. Work that
+// repeats uses EventBudget below rather than calling it once a step.
+void RunPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// True while RunPendingEvents runs (lower down the stack): work is under way below the event
+// being handled.
+bool PendingEventsRunning();
+
 // Long work on the window thread (the catalogue update, Show All) lets window events run on a time
 // budget: at its first step and then about once a frame, never once a record. With a page engine
 // on screen an event run costs milliseconds, so one per record would be most of the wait; once a

@@ -1,12 +1,16 @@
 #include "programend.h"
 
 #include "base/appstate.h"
+#include "base/eventbudget.h"
 #include "base/filehelpers.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -40,17 +44,47 @@ void SetProgramEndHandler(std::function<void(int)> h)
     handler() = std::move(h);
 }
 
+namespace {
+
+bool g_mainLoopRuns = false;
+
+// True when nothing but the main event loop runs below the caller on the window thread.
+bool onlyMainLoopBelow()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return g_mainLoopRuns && app && QThread::currentThread() == app->thread()
+           && QThread::currentThread()->loopLevel() == 1 && !PendingEventsRunning();
+}
+
+} // namespace
+
+int RunMainLoop()
+{
+    g_mainLoopRuns = true;
+    const int code = QCoreApplication::exec();
+    g_mainLoopRuns = false;
+    return code;
+}
+
 void EndProgram(int code)
 {
     if (handler()) {
         handler()(code);
         return;
     }
-    const auto list = cleanups();
+    // Clean-ups run once, however often the ending is asked for before the loop has ended.
+    const auto list = std::exchange(cleanups(), {});
     for (auto it = list.crbegin(); it != list.crend(); ++it)
         (*it)();
     std::fflush(nullptr);
-    // Leaving without unwinding: a modal loop or a half-done start-up below us must not go on, and
-    // the toolkit's global objects are not torn down under live windows.
+    if (onlyMainLoopBelow()) {
+        // The usual ending: the main loop ends, the windows and the wiring go in order, and main
+        // returns the code.
+        QCoreApplication::exit(code);
+        return;
+    }
+    // Leaving without unwinding: below us is start-up that has not reached the main loop, a modal
+    // loop, a wait or a piece of work running window events, and none of them may go on once the
+    // user has chosen to leave; their callers were not written to carry on after the ending.
     std::_Exit(code);
 }

@@ -2,7 +2,5 @@
 
 void WaitWithoutInput(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitForFinish([](QObject *, const WaitFinish &) {}, ms, QEventLoop::ExcludeUserInputEvents);
 }

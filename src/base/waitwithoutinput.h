@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QEventLoop>
-#include <QObject>
-#include <QTimer>
+#include "base/eventwait.h"
 
-// The program's nested waits: timers, painting and network answers go on, user input waits until
-// the end. Never a sleep on the window thread.
+#include <QObject>
+
+// Waits in which timers, painting and network answers go on and user input waits until the end.
+// Never a sleep on the window thread.
 
 // Waits `ms` milliseconds.
 void WaitWithoutInput(int ms);
@@ -15,15 +15,9 @@ void WaitWithoutInput(int ms);
 template <typename Sender, typename Signal>
 bool WaitWithoutInput(const Sender *sender, Signal signal, int limitMs = -1)
 {
-    QEventLoop loop;
-    bool signalled = false;
-    QObject::connect(sender, signal, &loop, [&loop, &signalled] {
-        signalled = true;
-        loop.quit();
-    });
-    QObject::connect(sender, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (limitMs >= 0)
-        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return signalled;
+    return WaitForFinish(
+        [sender, signal](QObject *context, const WaitFinish &finish) {
+            QObject::connect(sender, signal, context, [finish] { finish(); });
+        },
+        limitMs, QEventLoop::ExcludeUserInputEvents, sender);
 }

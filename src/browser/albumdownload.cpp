@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/clock.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/messages.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/usermessagebox.h"
@@ -19,7 +20,6 @@
 #include "store/downloadlocation.h"
 #include "store/options.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -118,7 +118,7 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
     m_panel->meter()->setRange(0, int(photos.size()) - 1);
     m_panel->meter()->setValue(0);
     m_panel->showCentred();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     m_panel->setTitle(QStringLiteral("Downloading"));
     m_panel->setStatus(QStringLiteral("Downloading"));
     m_panel->startActivity(ProgressActivity::DownloadingPhotos);

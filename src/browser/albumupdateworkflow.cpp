@@ -1,6 +1,7 @@
 #include "albumupdateworkflow.h"
 
 #include "base/connectivity.h"
+#include "base/eventbudget.h"
 #include "base/eventgapprobe.h"
 #include "base/errorreport.h"
 #include "base/messages.h"
@@ -13,7 +14,6 @@
 #include "shell/frmdonotshowmeagaingmsg.h"
 #include "store/options.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -80,14 +80,14 @@ void AlbumUpdateWorkflow::UpdateAlbums()
     if (!m_parts.gallery->GalleryEmpty() && m_parts.session->AlbumsUpdatePrompt && !askToUpdate(Prompt::Manual))
         return;
 
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     m_panel->meter()->reset();
     m_parts.gallery->EnableDisableControls(false);
     m_panel->setTitle(kUpdating);
     m_panel->setStatus(QStringLiteral("Please wait..."));
     m_panel->setCancelEnabled(true);
     m_panel->showCentred();
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 
     m_running = true;
     m_userCancelled = false;
@@ -147,9 +147,9 @@ void AlbumUpdateWorkflow::completed()
         m_parts.messageBox->showMessage(kFirstSuccess, MsgStyle::Information, m_parts.appTitle);
     }
     for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+        RunPendingEvents();
     m_parts.gallery->CallCboAlbumOwnerChange(session.OwnerFilter);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     m_parts.gallery->EnableDisableControls(true);
     m_panel->hide();
 }

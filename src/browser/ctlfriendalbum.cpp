@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/eventgapprobe.h"
 #include "base/messages.h"
 #include "base/roles/albumviewerhost.h"
@@ -214,7 +215,7 @@ void ctlFriendAlbum::UserControlInitialize()
 
 void ctlFriendAlbum::CallCboAlbumOwnerChange(const QString &owner)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     // Never under a listing that is still putting its cells in: it would go on from the wrong place.
     if (m_listingRuns)
         return;
@@ -320,7 +321,7 @@ void ctlFriendAlbum::showNext()
     EnableDisableControls(false);
     if (m_parts.busy)
         m_parts.busy->showBusy(QStringLiteral("Please wait..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     list(false);
     EnableDisableControls(true);
     if (m_parts.busy)
@@ -341,7 +342,7 @@ void ctlFriendAlbum::showAll()
     m_progress->meter()->setValue(0);
     m_progress->setStatus(QString());
     m_progress->showCentred();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     // The page behind the panel draws nothing meanwhile: drawing the growing page after every
     // batch would cost more than putting the cells in.
     ProgramPage *page = ProgramPageOf(m_view);

@@ -445,8 +445,8 @@ void frmImagePreview::showOnFacebookCommand()
 
 void frmImagePreview::printCommand()
 {
-    QString error;
     // Printing is the user's own choice to give up: a failure is logged, never shown.
-    if (m_printPreview && !m_printPreview(m_view->page(), this, &error))
-        qCWarning(lcPreview) << "print preview not shown:" << error;
+    if (m_printPreview)
+        m_printPreview(m_view->page(), this,
+                       [](const QString &error) { qCWarning(lcPreview) << "print preview not shown:" << error; });
 }

@@ -29,8 +29,9 @@ class frmImagePreview final : public QWidget, public ImagePreviewHost
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmImagePreview)
 public:
-    // Shows the print preview of the page; false with `error` when it could not.
-    using PrintPreview = std::function<bool(QWebEnginePage *page, QWidget *parent, QString *error)>;
+    // Opens the print preview of the page, or calls `failed` with the reason when it cannot.
+    using PrintPreview = std::function<void(QWebEnginePage *page, QWidget *parent,
+                                            const std::function<void(const QString &error)> &failed)>;
 
     // `profile` is the program's one browser profile; it must outlive the window.
     frmImagePreview(const AppState &state, QWebEngineProfile *profile, QWidget *parent = nullptr);

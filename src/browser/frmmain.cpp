@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
+#include "base/eventbudget.h"
 #include "base/programend.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/internetprompt.h"
@@ -216,10 +217,10 @@ void frmMain::load()
     // The first listing names the owners through the client, before any activation hands it over.
     if (clsFacebook *client = m_parts.client ? m_parts.client() : nullptr)
         m_gallery->setClient(client);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (!m_gallery->IsInitialized()) {
         m_gallery->UserControlInitialize();
-        QCoreApplication::processEvents();
+        RunPendingEvents();
     }
     setFilterLook(false);
     // The search box shows "Search" until the user goes to it.
@@ -367,8 +368,8 @@ void frmMain::clearFilter()
     m_search->FraNameVisible(false);
     m_search->clearSelection();
     m_search->setBoxText(QStringLiteral("Search"));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    RunPendingEvents();
+    RunPendingEvents();
     setFilterLook(false);
     m_gallery->CallCboAlbumOwnerChange(QStringLiteral("All"));
     m_search->setBoxText(QStringLiteral("Search"));

@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/browsingstate.h"
+#include "base/eventbudget.h"
 #include "base/messages.h"
 #include "base/roles/busyindicator.h"
 #include "browser/galleryhost.h"
@@ -11,8 +12,6 @@
 #include "client/fql.h"
 #include "client/serviceaccess.h"
 
-#include <QCoreApplication>
-
 namespace GalleryActions {
 
 bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const QString &albumId, QObject *receiver,
@@ -20,7 +19,7 @@ bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const Q
 {
     if (parts.busy)
         parts.busy->showBusy(QStringLiteral("Busy"));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     clsFacebook *client = parts.client ? parts.client() : nullptr;
     auto *request = new clsFBCallback(*parts.access, receiver);
     request->setCurrentOperation(clsFBCallback::AlbumPhotos);
@@ -47,7 +46,7 @@ QList<Fql::Record> PhotosOfAnswer(const GalleryActionParts &parts, const QString
         AlbumUnavailable(parts, gallery);
         return photos;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     if (parts.busy)
         parts.busy->closeBusy();
     return photos;

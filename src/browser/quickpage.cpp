@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/connectivity.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/messages.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/usermessagebox.h"
@@ -20,7 +21,6 @@
 #include "shell/desktopopener.h"
 #include "store/options.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -212,7 +212,7 @@ void GalleryQuickPage::writePage(const QString &albumTitle)
         if (m_cancelRequested)
             break;
         m_panel->meter()->setValue(int(i) + 1);
-        QCoreApplication::processEvents();
+        RunPendingEvents();
     }
     if (m_panel)
         m_panel->hide();
@@ -221,7 +221,7 @@ void GalleryQuickPage::writePage(const QString &albumTitle)
     QDir().mkpath(QFileInfo(m_pagePath).absolutePath());
     QString error;
     const bool written = WriteUnicodeTextFile(m_pagePath, builder.page(), &error);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     end();
     if (!written) {
         m_parts.messageBox->showMessage(QStringLiteral("The page could not be written.\n\n%1").arg(error),
@@ -229,7 +229,7 @@ void GalleryQuickPage::writePage(const QString &albumTitle)
         return;
     }
     GalleryActions::ShowDone(m_parts);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     OpenAndTell(m_parts.opener, QUrl::fromLocalFile(m_pagePath), m_parts.messageBox, m_parts.state->AppTitle, this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/filehelpers.h"
 #include "base/messages.h"
 #include "base/programend.h"
@@ -9,7 +10,6 @@
 #include "base/waitwithoutinput.h"
 #include "store/maintenance.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -74,7 +74,7 @@ void SettingsMaintenancePage::run()
                           && step(QStringLiteral("Checking Folders (Resources)..."), [this] { return checkFolders(); })
                           && step(QStringLiteral("Compacting Database..."), [this] { return compact(); });
     // A Cancel clicked during the last pause is heard before "Done!".
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (!m_cancelled)
         resetDisplay();
     m_running = false;
@@ -86,7 +86,7 @@ void SettingsMaintenancePage::run()
 bool SettingsMaintenancePage::step(const QString &status, const std::function<bool()> &work)
 {
     m_status->setText(status);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (m_cancelled || !work())
         return false;
     m_meter->setValue(m_meter->value() + 1);

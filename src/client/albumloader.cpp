@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/browsingstate.h"
+#include "base/eventbudget.h"
 #include "base/messages.h"
 #include "base/roles/albumviewerhost.h"
 #include "base/roles/busyindicator.h"
@@ -12,8 +13,6 @@
 #include "client/catalogue.h"
 #include "client/serviceaccess.h"
 #include "store/responsetable.h"
-
-#include <QCoreApplication>
 
 AlbumLoader::AlbumLoader(const ServiceAccess &access, const FacebookAccount &account, const CallerSlot &caller,
                          const AlbumLoaderWindows &windows, BrowsingState &browsing, clsFacebook *client)
@@ -35,7 +34,7 @@ void AlbumLoader::LoadAlbum(const QString &albumId, const QString &photoId, cons
     emit StatusChange(QStringLiteral("Please wait- Checking your Token with Facebook..."));
     if (m_access.busy)
         m_access.busy->showBusy(QStringLiteral("Busy"));
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 
     auto *request = new clsFBCallback(m_access, this);
     request->setCurrentOperation(clsFBCallback::AlbumPhotos);
@@ -80,7 +79,7 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
     StoreError stored;
     if (!ResponseTable().replace(body, &stored))
         return fail(stored);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 
     const Catalogue::LoadAlbumTarget target = Catalogue::SplitLoadAlbumTag(tag);
     const qsizetype photos = Fql::ReadAnswer(body, u"photo").records.size();
@@ -90,7 +89,7 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         m_browsing.AlbumSwitchPending = false;
         if (viewer)
             viewer->closeViewer();
-        QCoreApplication::processEvents();
+        RunPendingEvents();
         if (viewer)
             viewer->prepareViewer({target.albumId, QString(), target.ownerName, body});
         else

@@ -10,8 +10,6 @@
 #include "client/serviceaccess.h"
 #include "store/transaction.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <climits>
 
@@ -19,10 +17,6 @@ namespace {
 
 const QString kCheckingToken = QStringLiteral("Please wait- Checking your Token with Facebook...");
 const QString kFormContentType = QStringLiteral("application/x-www-form-urlencoded");
-void processEvents()
-{
-    QCoreApplication::processEvents();
-}
 
 // The records of an answer; anything but an FQL answer (an error page that happens to be
 // well-formed markup included) reads as unusable.
@@ -102,7 +96,7 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
         caller->startProgressActivity(ProgressActivity::RetrievingAlbums);
     m_progress.setRange(1, 20);
     m_progress.setValue(2);
-    processEvents();
+    RunPendingEvents();
     return true;
 }
 
@@ -111,7 +105,7 @@ void CatalogueUpdate::startStep(const QString &caption)
     m_progress.setCaption(caption);
     m_progress.setRange(1, 20);
     m_progress.setValue(2);
-    processEvents();
+    RunPendingEvents();
 }
 
 // The end of an update whose answer was unusable (empty, an error document, not XML) or that could

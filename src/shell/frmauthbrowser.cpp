@@ -4,6 +4,7 @@
 
 #include "base/connectivity.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "base/programend.h"
 #include "base/roles/internetprompt.h"
 #include "base/waitwithoutinput.h"
@@ -194,7 +195,7 @@ void frmAuthBrowser::done(int result)
 {
     if (m_resultUrl.isEmpty())
         m_resultUrl = AuthBrowser->url().toString();
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     QDialog::done(result);
 }
 

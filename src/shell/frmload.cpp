@@ -2,13 +2,13 @@
 
 #include "base/appstate.h"
 #include "base/connectivity.h"
+#include "base/eventbudget.h"
 #include "base/programend.h"
 #include "shell/shellpictures.h"
 #include "shell/windowhelpers.h"
 #include "base/roles/busyindicator.h"
 #include "base/roles/mainwindowhost.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -25,7 +25,7 @@ frmLoad::frmLoad(AppState &state, Connectivity &connectivity, ConnectivityProbe 
     m_timer->setInterval(5000);
     connect(m_timer, &QTimer::timeout, this, [this] {
         CheckInternetConnection();
-        QCoreApplication::processEvents();
+        RunPendingEvents();
     });
 }
 
@@ -79,7 +79,7 @@ void frmLoad::handleCommand(const QString &choice)
             m_mainWindow.restoreMainWindow();
         } else {
             m_busy.showBusy(QStringLiteral("Busy"));
-            QCoreApplication::processEvents();
+            RunPendingEvents();
             m_mainWindow.showMainWindow();
         }
     } else if (command == QLatin1String("Sign Out")) {

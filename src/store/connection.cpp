@@ -2,9 +2,9 @@
 
 #include "base/appstate.h"
 #include "base/errorreport.h"
+#include "base/eventbudget.h"
 #include "store/schema.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,7 +141,7 @@ bool setConnection(const AppState &state, ErrorReporter &reporter)
 {
     StoreError error;
     const bool ok = OpenDatabase(state.DatabasePath, kAppDatabase, &error);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (!ok)
         reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"),
                              error.number, error.description, error.source);

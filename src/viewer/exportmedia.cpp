@@ -1,10 +1,10 @@
 #include "viewer/exportmedia.h"
 
+#include "base/eventbudget.h"
 #include "base/safefilename.h"
 #include "client/downloadqueue.h"
 #include "viewer/exportrun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +112,7 @@ Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, con
     QTimer tick;
     tick.start(100);
     while (!done) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        RunPendingEvents(QEventLoop::WaitForMoreEvents);
         if (windows.takeStopRequest() && queue.isRunning()) {
             fetched.stopped = true;
             queue.cancel();

@@ -1,6 +1,7 @@
 #include "pageprint.h"
 
-#include <QEventLoop>
+#include "base/eventwait.h"
+
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QWebEnginePage>
 
 #include <memory>
+#include <utility>
 
 namespace PagePrint {
 
@@ -83,32 +85,21 @@ bool drawPdf(const QByteArray &pdf, QPrinter *printer, QString *error)
 QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *error)
 {
     // The answer may come after the time limit, when this frame is gone: it reaches only shared state.
-    struct Answer
-    {
-        bool came = false;
-        QByteArray pdf;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    page->printToPdf(
-        [answer](const QByteArray &pdf) {
-            answer->came = true;
-            answer->pdf = pdf;
-            if (answer->loop)
-                answer->loop->quit();
+    auto answer = std::make_shared<QByteArray>();
+    const bool came = WaitForFinish(
+        [page, &layout, answer](QObject *, const WaitFinish &finish) {
+            page->printToPdf(
+                [answer, finish](const QByteArray &pdf) {
+                    *answer = pdf;
+                    finish();
+                },
+                layout);
         },
-        layout);
-    if (!answer->came) {
-        QTimer::singleShot(LayoutLimitMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    answer->loop = nullptr;
-    if (answer->pdf.isEmpty())
-        *error = answer->came ? QStringLiteral("the page gave no printable document")
-                              : QStringLiteral("the page was not laid out in time");
-    return answer->pdf;
+        LayoutLimitMs, QEventLoop::ExcludeUserInputEvents, page);
+    if (answer->isEmpty())
+        *error = came ? QStringLiteral("the page gave no printable document")
+                      : QStringLiteral("the page was not laid out in time");
+    return *answer;
 }
 
 bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error)
@@ -118,34 +109,63 @@ bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error)
     return drawPdf(pdf, printer, error);
 }
 
-bool ShowPrintPreview(QWebEnginePage *page, QWidget *parent, QString *error)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPageLayout laidOutFor = printer.pageLayout();
-    QByteArray pdf = pageAsPdf(page, laidOutFor, error);
-    if (pdf.isEmpty())
-        return false;
+namespace {
 
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintPreview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
-        // A new paper size or orientation lays the page out anew.
-        if (!(target->pageLayout() == laidOutFor)) {
-            QString layoutError;
-            QByteArray again = pageAsPdf(page, target->pageLayout(), &layoutError);
-            if (again.isEmpty()) {
-                qCWarning(lcPrint) << "page not laid out for the new layout:" << layoutError;
-            } else {
-                pdf = std::move(again);
-                laidOutFor = target->pageLayout();
-            }
-        }
-        QString printError;
-        if (!printPdf(pdf, target, &printError))
-            qCWarning(lcPrint) << "page not printed:" << printError;
+// The preview of a page laid out as `pdf` for `laidOutFor`; it deletes itself when closed.
+void openPreview(QWebEnginePage *page, QWidget *parent, const std::shared_ptr<QPrinter> &printer,
+                 const QPageLayout &laidOutFor, const QByteArray &pdf)
+{
+    auto *dialog = new QPrintPreviewDialog(printer.get(), parent);
+    dialog->setObjectName(QStringLiteral("PrintPreview"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    // The printer lives as long as this connection, that is as long as the dialog.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [printer, source = QPointer<QWebEnginePage>(page), layout = laidOutFor,
+                      document = pdf](QPrinter *target) mutable {
+                         // A new paper size or orientation lays the page out anew.
+                         if (source && !(target->pageLayout() == layout)) {
+                             QString layoutError;
+                             QByteArray again = pageAsPdf(source, target->pageLayout(), &layoutError);
+                             if (again.isEmpty()) {
+                                 qCWarning(lcPrint) << "page not laid out for the new layout:" << layoutError;
+                             } else {
+                                 document = std::move(again);
+                                 layout = target->pageLayout();
+                             }
+                         }
+                         QString printError;
+                         if (!printPdf(document, target, &printError))
+                             qCWarning(lcPrint) << "page not printed:" << printError;
+                     });
+    dialog->show();
+}
+
+} // namespace
+
+void ShowPrintPreview(QWebEnginePage *page, QWidget *parent, const std::function<void(const QString &error)> &failed)
+{
+    // The first of the answer and the time limit decides; the other then does nothing.
+    auto decided = std::make_shared<bool>(false);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    const QPageLayout layout = printer->pageLayout();
+    QTimer::singleShot(LayoutLimitMs, page, [decided, failed] {
+        if (!std::exchange(*decided, true))
+            failed(QStringLiteral("the page was not laid out in time"));
     });
-    dialog.exec();
-    return true;
+    // The window the preview opens over may close meanwhile: then nothing opens.
+    page->printToPdf(
+        [decided, failed, printer, layout, source = QPointer<QWebEnginePage>(page), over = QPointer<QWidget>(parent),
+         hadParent = parent != nullptr](const QByteArray &pdf) {
+            if (std::exchange(*decided, true) || !source || (hadParent && !over))
+                return;
+            if (pdf.isEmpty()) {
+                failed(QStringLiteral("the page gave no printable document"));
+                return;
+            }
+            openPreview(source, over, printer, layout, pdf);
+        },
+        layout);
 }
 
 } // namespace PagePrint

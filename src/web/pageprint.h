@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QPageLayout;
 class QPrinter;
 class QWebEnginePage;
@@ -24,8 +26,10 @@ QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *e
 // Prints `pdf` on `printer`: the bytes themselves to a PDF file printer, drawn pages otherwise.
 bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error);
 
-// Shows the print preview of `page`, modal to `parent`; the user may print from it. Returns
-// false (with `error`) when the page could not be laid out; the preview then is not shown.
-bool ShowPrintPreview(QWebEnginePage *page, QWidget *parent, QString *error);
+// Lays `page` out for the printer and then shows its print preview, modal, over `parent`; the user
+// may print from it. Returns at once: the preview opens when the engine has laid the page out, or
+// `failed` is called with the reason when it could not (in time) and no preview opens. Nothing
+// opens when the page or `parent` is gone by then.
+void ShowPrintPreview(QWebEnginePage *page, QWidget *parent, const std::function<void(const QString &error)> &failed);
 
 } // namespace PagePrint

@@ -1,15 +1,11 @@
 #include "pagewait.h"
-// Each wait connects with a local context object (the call's QObject or its event loop), so no
-// lambda outlives the locals it reads by reference:
-// clazy:excludeall=lambda-in-connect
 
+#include "base/eventwait.h"
 #include "web/programpage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -26,50 +22,34 @@ bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &htm
     }
     file.close();
 
-    QEventLoop loop;
-    bool finished = false;
-    bool loaded = false;
-    const QMetaObject::Connection done = QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        finished = true;
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    page->load(QUrl::fromLocalFile(path));
-    if (!finished)
-        loop.exec(flags);
-    QObject::disconnect(done);
-    if (!loaded)
+    // Shared with the wait's connection, which may outlive neither the wait nor this frame.
+    auto loaded = std::make_shared<bool>(false);
+    const bool finished = WaitForFinish(
+        [page, &path, loaded](QObject *context, const WaitFinish &finish) {
+            QObject::connect(page, &QWebEnginePage::loadFinished, context, [loaded, finish](bool ok) {
+                *loaded = ok;
+                finish();
+            });
+            page->load(QUrl::fromLocalFile(path));
+        },
+        limitMs, flags, page);
+    if (!*loaded)
         *error = finished ? QStringLiteral("the page did not load") : QStringLiteral("the page did not load in time");
-    return loaded;
+    return *loaded;
 }
 
 std::optional<QVariant> WaitForPageAnswer(const std::function<void(std::function<void(const QVariant &)>)> &call,
                                           int limitMs, QEventLoop::ProcessEventsFlags flags, const QObject *stopWith)
 {
-    struct Answer
-    {
-        bool came = false;
-        QVariant value;
-        QPointer<QEventLoop> loop;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    answer->loop = &loop;
-    call([answer](const QVariant &value) {
-        answer->came = true;
-        answer->value = value;
-        if (answer->loop)
-            answer->loop->quit();
-    });
-    if (!answer->came) {
-        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-        if (stopWith)
-            QObject::connect(stopWith, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec(flags);
-    }
-    answer->loop = nullptr;
-    if (!answer->came)
-        return std::nullopt;
-    return answer->value;
+    // The answer may come after the time limit, when this frame is gone: it reaches only shared state.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    WaitForFinish(
+        [&call, answer](QObject *, const WaitFinish &finish) {
+            call([answer, finish](const QVariant &value) {
+                *answer = value;
+                finish();
+            });
+        },
+        limitMs, flags, stopWith);
+    return *answer;
 }

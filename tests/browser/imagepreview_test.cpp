@@ -332,8 +332,11 @@ TEST_F(ImagePreviewTest, PrintPreviewOpensAndClosesWithoutAPrinter)
     });
     poll.start();
     click("btnPrint");
+    // The click returns at once: the page is laid out and the preview opens from the main loop.
+    EXPECT_FALSE(seen);
+    const auto previewSeen = [&] { return seen; };
+    ASSERT_TRUE(QTest::qWaitFor(previewSeen, 30000));
     poll.stop();
-    EXPECT_TRUE(seen);
     EXPECT_GE(pages, 1);
     EXPECT_TRUE(window->isVisible());
 }
