@@ -22,6 +22,7 @@
 #include "shell/desktopopener.h"
 #include "store/savedphotostable.h"
 #include "web/pagebridge.h"
+#include "web/pagesnapshot.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
-#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -39,30 +39,15 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QTimer>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
-constexpr int kCaptionHeight = 540; // twips
 const QColor kCountColour(59, 89, 153);
 
-const QString kDownloadItem = QStringLiteral("Download Album to Computer");
-const QString kQuickPageItem = QStringLiteral("Create HTML Page Lightning Fast");
-const QString kShowOnFacebookItem = QStringLiteral("Show on Facebook");
-const QString kVerifyItem = QStringLiteral("Verify Saved Photos");
-const QString kZoomIn = QStringLiteral("Zoom In");
-const QString kZoomOut = QStringLiteral("Zoom Out");
-const QString kFind = QStringLiteral("Find...");
+// The actions menu's pictures, in the order of GalleryMenus::albumActions().
+constexpr QStyle::StandardPixmap kActionIcons[] = {QStyle::SP_ArrowDown, QStyle::SP_FileIcon, QStyle::SP_DirLinkIcon,
+                                                   QStyle::SP_DialogApplyButton};
 
-QLabel *linkLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("QLabel { color: rgb(59, 89, 153); font-weight: bold; }"
-                                        "QLabel:disabled { color: rgb(160, 160, 160); }"));
-    return label;
-}
 } // namespace
 
 ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
@@ -105,44 +90,6 @@ ctlFriendAlbum::ctlFriendAlbum(const GalleryParts &parts, QWidget *parent)
 
 ctlFriendAlbum::~ctlFriendAlbum() = default;
 
-void ctlFriendAlbum::buildCaption()
-{
-    m_caption->setObjectName(QStringLiteral("fraLiveCaption"));
-    m_caption->setStyleSheet(QStringLiteral("#fraLiveCaption { background: rgb(237, 239, 244); }"));
-    m_btnUpdate =
-        makeButton(QStringLiteral("btnUpdate"), QStringLiteral("Update"), QStringLiteral("Update All Albums"));
-    m_btnRefresh = makeButton(QStringLiteral("btnRefresh"), QStringLiteral("\u21BB"), QStringLiteral("Refresh"));
-    m_cmdOptionsMenu =
-        makeButton(QStringLiteral("cmdOptionsMenu"), QStringLiteral("Options \u25BE"), QStringLiteral("More Options"));
-    m_btnUpdate->setFixedSize(TwipsToPixels(1200), TwipsToPixels(375));
-    m_btnRefresh->setFixedSize(TwipsToPixels(375), TwipsToPixels(375));
-    m_cmdOptionsMenu->setFixedSize(TwipsToPixels(1300), TwipsToPixels(375));
-    m_lblAlbumCount = new QLabel(m_caption);
-    m_lblAlbumCount->setObjectName(QStringLiteral("lblAlbumCount"));
-    m_lblShowNext = linkLabel(QStringLiteral("lblShowNext"), QStringLiteral("Show Next"), m_caption);
-    m_lblShowAll = linkLabel(QStringLiteral("lblShowAll"), QStringLiteral("Show All"), m_caption);
-    m_lblShowNext->installEventFilter(this);
-    m_lblShowAll->installEventFilter(this);
-    for (int i = 0; i < 4; ++i) {
-        m_lines[i] = new QFrame(m_caption);
-        m_lines[i]->setObjectName(QStringLiteral("Line1_%1").arg(i));
-        m_lines[i]->setFrameShape(QFrame::VLine);
-        m_lines[i]->setStyleSheet(QStringLiteral("color: rgb(180, 188, 206);"));
-    }
-    connect(m_btnUpdate, &zqButton::Click, this, [this] {
-        if (m_updateAction)
-            m_updateAction();
-    });
-    connect(m_btnRefresh, &zqButton::Click, this, &ctlFriendAlbum::refresh);
-    connect(m_cmdOptionsMenu, &zqButton::Click, this, [this] {
-        m_optionsMenu->clear();
-        for (const QString &item : optionsMenuItems())
-            m_optionsMenu->addAction(QLatin1Char(' ') + item);
-        m_optionsMenu->popup(
-            m_cmdOptionsMenu->mapToGlobal(QPoint(m_cmdOptionsMenu->width(), m_cmdOptionsMenu->height())));
-    });
-}
-
 void ctlFriendAlbum::buildPage()
 {
     m_view = CreateProgramView(m_parts.profile, this);
@@ -160,31 +107,22 @@ void ctlFriendAlbum::buildMenus()
 {
     m_optionsMenu = new QMenu(this);
     m_optionsMenu->setObjectName(QStringLiteral("ctOptionsDropMenu"));
-    connect(m_optionsMenu, &QMenu::triggered, this, [this](QAction *action) { runOption(action->text()); });
+    connect(m_optionsMenu, &QMenu::triggered, this,
+            [this](QAction *action) { runOption(GalleryMenus::Option(action->data().toInt())); });
     m_actionsMenu = new QMenu(this);
     m_actionsMenu->setObjectName(QStringLiteral("ctActionsDropMenu"));
     const QStyle *style = QApplication::style();
-    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_ArrowDown), QLatin1Char(' ') + kDownloadItem);
-    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_FileIcon), QLatin1Char(' ') + kQuickPageItem);
-    m_actionsMenu->addAction(style->standardIcon(QStyle::SP_DirLinkIcon), QLatin1Char(' ') + kShowOnFacebookItem);
-    m_verifyAction =
-        m_actionsMenu->addAction(style->standardIcon(QStyle::SP_DialogApplyButton), QLatin1Char(' ') + kVerifyItem);
+    for (const GalleryMenus::AlbumAction item : GalleryMenus::albumActions()) {
+        QAction *action = m_actionsMenu->addAction(style->standardIcon(kActionIcons[int(item)]),
+                                                   QLatin1Char(' ') + GalleryMenus::caption(item));
+        action->setData(int(item));
+        if (item == GalleryMenus::AlbumAction::Verify)
+            m_verifyAction = action;
+    }
     connect(m_actionsMenu, &QMenu::triggered, this, [this](QAction *action) {
-        const QString text = action->text();
-        QTimer::singleShot(0, this, [this, text] { runAction(text); });
+        const auto item = GalleryMenus::AlbumAction(action->data().toInt());
+        QTimer::singleShot(0, this, [this, item] { runAction(item); });
     });
-}
-
-zqButton *ctlFriendAlbum::makeButton(const QString &name, const QString &caption, const QString &tip)
-{
-    QString error;
-    auto *button =
-        qobject_cast<zqButton *>(zqControls::create(QStringLiteral("zqButtonCtl.zqButton"), m_caption, {}, &error));
-    Q_ASSERT_X(button, "ctlFriendAlbum", qPrintable(error));
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setToolTip(tip);
-    return button;
 }
 
 void ctlFriendAlbum::setClient(clsFacebook *client)
@@ -359,26 +297,8 @@ void ctlFriendAlbum::refresh()
         return;
     // The page as it stands, loaded anew from a file: its pictures are fetched again.
     m_parts.browsing->BrowserBusy = true;
-    ProgramPage *page = ProgramPageOf(m_view);
-    const QString path = m_parts.state->ResourcesFolder + QStringLiteral("refresh.html");
-    page->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), QWebEngineScript::ApplicationWorld,
-                        [this, page, path](const QVariant &html) {
-                            QFile file(path);
-                            if (html.toString().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                                m_parts.browsing->BrowserBusy = false;
-                                return;
-                            }
-                            file.write(html.toString().toUtf8() + "\r\n");
-                            file.close();
-                            connect(
-                                page, &QWebEnginePage::loadFinished, this,
-                                [this, path] {
-                                    QFile::remove(path);
-                                    m_parts.browsing->BrowserBusy = false;
-                                },
-                                Qt::SingleShotConnection);
-                            page->load(QUrl::fromLocalFile(path));
-                        });
+    ReloadPageAsItStands(m_view->page(), m_parts.state->ResourcesFolder + QStringLiteral("refresh.html"),
+                         [browsing = m_parts.browsing] { browsing->BrowserBusy = false; });
 }
 
 void ctlFriendAlbum::pageClicked(const QString &hidden1)
@@ -445,48 +365,60 @@ void ctlFriendAlbum::openActionsMenu(const QString &albumLink, const QString &al
 
 void ctlFriendAlbum::runAction(const QString &itemText)
 {
-    const QString item = itemText.trimmed();
-    if (item == kShowOnFacebookItem) {
-        // Only a web address leaves the program; a stored link is service text.
-        const QUrl address(HtmlDecode(m_actionAlbumLink));
-        if (address.isValid()
-            && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
+    if (const std::optional<GalleryMenus::AlbumAction> item = GalleryMenus::albumActionOf(itemText))
+        runAction(*item);
+}
+
+void ctlFriendAlbum::runAction(GalleryMenus::AlbumAction item)
+{
+    switch (item) {
+    case GalleryMenus::AlbumAction::ShowOnFacebook:
+        if (const QUrl address = GalleryMenus::albumAddress(m_actionAlbumLink); !address.isEmpty())
             openAddress(address);
         else
-            qWarning("The album link %s is not a web address.", qUtf8Printable(address.toDisplayString().left(80)));
+            qWarning("The album link %s is not a web address.", qUtf8Printable(m_actionAlbumLink.left(80)));
         return;
-    }
-    if (item == kVerifyItem && m_parts.verifyAlbum) {
+    case GalleryMenus::AlbumAction::Verify:
+        if (m_parts.verifyAlbum) {
+            EnableDisableControls(false);
+            m_parts.verifyAlbum(m_actionAlbumId, *this);
+        }
+        return;
+    case GalleryMenus::AlbumAction::Download:
+    case GalleryMenus::AlbumAction::QuickPage:
         EnableDisableControls(false);
-        m_parts.verifyAlbum(m_actionAlbumId, *this);
+        (item == GalleryMenus::AlbumAction::Download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum)(m_actionAlbumId,
+                                                                                                        *this);
         return;
     }
-    const bool download = item == kDownloadItem;
-    if (!download && item != kQuickPageItem)
-        return;
-    const GalleryAction &entry = download ? m_parts.downloadAlbum : m_parts.exportHtmlAlbum;
-    EnableDisableControls(false);
-    entry(m_actionAlbumId, *this);
 }
 
 QStringList ctlFriendAlbum::optionsMenuItems() const
 {
-    return {m_zoom > 100 ? kZoomOut : kZoomIn, kFind};
+    QStringList items;
+    for (const GalleryMenus::Option option : GalleryMenus::options(m_zoom))
+        items << GalleryMenus::caption(option);
+    return items;
 }
 
 void ctlFriendAlbum::runOption(const QString &itemText)
 {
-    const QString item = itemText.trimmed();
-    if (item == kZoomIn || item == kZoomOut) {
-        m_zoom = item == kZoomIn ? m_zoom + 100 : qMax(100, m_zoom - 100);
+    if (const std::optional<GalleryMenus::Option> item = GalleryMenus::optionOf(itemText))
+        runOption(*item);
+}
+
+void ctlFriendAlbum::runOption(GalleryMenus::Option option)
+{
+    if (option != GalleryMenus::Option::Find) {
+        m_zoom = GalleryMenus::zoomAfter(option, m_zoom);
         m_view->setZoomFactor(m_zoom / 100.0);
-    } else if (item == kFind) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (ok && !text.isEmpty())
-            m_view->page()->findText(text);
+        return;
     }
+    bool ok = false;
+    const QString text = QInputDialog::getText(window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (ok && !text.isEmpty())
+        m_view->page()->findText(text);
 }
 
 void ctlFriendAlbum::openAddress(const QUrl &address)
@@ -494,35 +426,10 @@ void ctlFriendAlbum::openAddress(const QUrl &address)
     OpenAndTell(m_parts.opener, address, m_parts.messageBox, m_parts.state->AppTitle, this);
 }
 
-void ctlFriendAlbum::layoutCaption()
-{
-    const int top = (TwipsToPixels(kCaptionHeight) - m_btnUpdate->height()) / 2;
-    m_btnUpdate->move(TwipsToPixels(120), top);
-    m_btnRefresh->move(m_btnUpdate->geometry().right() + TwipsToPixels(90), top);
-    const int lineTop = TwipsToPixels(90);
-    const int lineHeight = TwipsToPixels(kCaptionHeight - 180);
-    m_lines[0]->setGeometry(m_btnRefresh->geometry().right() + TwipsToPixels(115), lineTop, 2, lineHeight);
-    m_lblAlbumCount->adjustSize();
-    m_lblAlbumCount->move(m_lines[0]->x() + TwipsToPixels(115),
-                          (TwipsToPixels(kCaptionHeight) - m_lblAlbumCount->height()) / 2);
-    const int line1 = m_lblAlbumCount->x() + m_lblAlbumCount->width() + TwipsToPixels(115);
-    m_lines[1]->setGeometry(line1, lineTop, 2, lineHeight);
-    m_lblShowNext->adjustSize();
-    m_lblShowNext->move(line1 + TwipsToPixels(115), m_lblAlbumCount->y());
-    m_lines[2]->setGeometry(m_lblShowNext->geometry().right() + TwipsToPixels(115), lineTop, 2, lineHeight);
-    m_lblShowAll->adjustSize();
-    m_lblShowAll->move(m_lines[2]->x() + TwipsToPixels(115), m_lblAlbumCount->y());
-    m_cmdOptionsMenu->move(m_caption->width() - m_cmdOptionsMenu->width() - TwipsToPixels(165), top);
-    m_lines[3]->setGeometry(m_cmdOptionsMenu->x() - TwipsToPixels(30) - 2, lineTop, 2, lineHeight);
-    m_lblNoneMsg->adjustSize();
-    m_lblNoneMsg->move((m_fraNone->width() - m_lblNoneMsg->width()) / 2,
-                       m_fraNone->height() / 2 - TwipsToPixels(365) - m_lblNoneMsg->height() / 2);
-}
-
 void ctlFriendAlbum::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    const int captionHeight = TwipsToPixels(kCaptionHeight);
+    const int captionHeight = TwipsToPixels(kCaptionTwips);
     m_caption->setGeometry(0, 0, width(), captionHeight);
     m_view->setGeometry(0, captionHeight, width(), qMax(0, height() - captionHeight));
     m_fraNone->setGeometry(m_view->geometry());

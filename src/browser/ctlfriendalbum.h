@@ -2,6 +2,7 @@
 
 #include "browser/galleryactions.h"
 #include "browser/galleryhost.h"
+#include "browser/gallerymenus.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -77,8 +78,11 @@ public:
     void refresh();
     void openAlbum(const QString &albumId);
     void openActionsMenu(const QString &albumLink, const QString &albumId, const QPoint &at);
+    // A menu item by its caption (leading spaces allowed); any other text does nothing.
     void runAction(const QString &itemText);
+    void runAction(GalleryMenus::AlbumAction item);
     void runOption(const QString &itemText);
+    void runOption(GalleryMenus::Option option);
     QStringList optionsMenuItems() const;
 
     QWebEngineView *view() const { return m_view; }
@@ -91,6 +95,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The caption bar (ctlfriendalbumcaption.cpp).
+    static constexpr int kCaptionTwips = 540;
     void buildCaption();
     void buildPage();
     void buildMenus();

@@ -100,19 +100,7 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
     embedNote->setObjectName(QStringLiteral("lblEmbedLimit"));
     embedNote->setWordWrap(true);
 
-    auto *options = new QPushButton(QStringLiteral("Options"), this);
-    options->setObjectName(QStringLiteral("btnSequence"));
-    m_send = makeButton("cmdSend", QStringLiteral("Create"), QString(), this);
-    auto *exit = makeButton("cmdExit", QStringLiteral("Cancel"), QString(), this);
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("fraBottom"));
-    auto *buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(options);
-    buttons->addStretch(1);
-    buttons->addWidget(m_send);
-    buttons->addWidget(exit);
-
+    QWidget *bottom = makeButtonRow();
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuDropOK"));
 
@@ -138,18 +126,35 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
     layout->addLayout(body);
 
     connect(browse, &zqButton::Click, this, &frmShareSlideshow::browse);
-    connect(m_send, &zqButton::Click, this, &frmShareSlideshow::create);
-    connect(exit, &zqButton::Click, this, &QDialog::reject);
     connect(m_titleBar, &TitleBar::closeClicked, this, &QDialog::reject);
-    connect(options, &QPushButton::clicked, this, [this] {
-        if (m_openOptions)
-            m_openOptions();
-    });
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { createItemChosen(action->text()); });
 
     setPath(HeaderFooterRules::DefaultSharePath(GetSpecialFolder(kDesktopFolder), Clock::now()));
     adjustSize();
     CenterWindow(this);
+}
+
+QWidget *frmShareSlideshow::makeButtonRow()
+{
+    auto *options = new QPushButton(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("btnSequence"));
+    m_send = makeButton("cmdSend", QStringLiteral("Create"), QString(), this);
+    auto *exit = makeButton("cmdExit", QStringLiteral("Cancel"), QString(), this);
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("fraBottom"));
+    auto *buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(options);
+    buttons->addStretch(1);
+    buttons->addWidget(m_send);
+    buttons->addWidget(exit);
+    connect(m_send, &zqButton::Click, this, &frmShareSlideshow::create);
+    connect(exit, &zqButton::Click, this, &QDialog::reject);
+    connect(options, &QPushButton::clicked, this, [this] {
+        if (m_openOptions)
+            m_openOptions();
+    });
+    return bottom;
 }
 
 void frmShareSlideshow::setPath(const QString &path)

@@ -35,6 +35,8 @@ public:
     static QString holdItem() { return QStringLiteral(" Create file but hold the form for next action"); }
 
 private:
+    // Options, Create and Cancel, wired.
+    QWidget *makeButtonRow();
     void browse();
     void create();
     void createItemChosen(const QString &caption);

@@ -9,7 +9,6 @@
 #include "base/roles/usermessagebox.h"
 #include "base/twips.h"
 #include "shell/windowhelpers.h"
-#include "viewer/standin_imagepreview.h"
 #include "viewer/viewergrid.h"
 #include "viewer/viewerprogress.h"
 #include "web/pagebridge.h"
@@ -242,9 +241,6 @@ frmWebSlideShow::~frmWebSlideShow()
     // Page answers that come while the view goes find the window closing and the grid stopped.
     m_closing = true;
     m_grid->stop();
-    // The page before the view's profile users go: the view owns it and goes with this window.
-    if (m_ownPreview)
-        m_ownPreview->closePreview();
     // The view first, while every control is still there: a page going away answers its pending
     // script calls, and their handlers touch the controls.
     delete m_view;
@@ -303,11 +299,7 @@ void frmWebSlideShow::toggleMaximised()
 
 ImagePreviewHost *frmWebSlideShow::preview()
 {
-    if (m_parts.preview)
-        return m_parts.preview;
-    if (!m_ownPreview)
-        m_ownPreview = std::make_unique<StandInImagePreview>();
-    return m_ownPreview.get();
+    return m_parts.preview;
 }
 
 QString frmWebSlideShow::ProgressStatus() const
@@ -354,9 +346,7 @@ void frmWebSlideShow::closeEvent(QCloseEvent *event)
     // The busy window of a load or a set that will not finish now.
     if (std::exchange(m_owesCloseBusy, false) && m_parts.busy)
         m_parts.busy->closeBusy();
-    if (m_ownPreview)
-        m_ownPreview->closePreview();
-    else if (m_parts.preview) {
+    if (m_parts.preview) {
         m_parts.preview->closePreview();
         // The preview outlives this viewer: it must not call back into it.
         m_parts.preview->SetParent(nullptr);

@@ -105,6 +105,7 @@ public:
     void ShowPrevInImagePreview() override;
     void ShowInFacebook() override;
 
+    // The photo preview window the viewer was given; none when it was given none.
     ImagePreviewHost *preview();
     QWebEngineView *view() const { return m_view; }
     QString ProgressStatus() const;
@@ -188,5 +189,4 @@ private:
     ViewerProgress *m_progress = nullptr;
     QMenu *m_ctDropMenu1 = nullptr;
     QMenu *m_ctDropMenu2 = nullptr;
-    std::unique_ptr<ImagePreviewHost> m_ownPreview;
 };

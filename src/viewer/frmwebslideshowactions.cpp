@@ -285,6 +285,8 @@ void frmWebSlideShow::openPreview(int index, bool fromGrid)
     if (index < 0 || index >= m_model.photoCount())
         return;
     ImagePreviewHost *host = preview();
+    if (!host)
+        return;
     host->SetParent(this);
     if (fromGrid)
         host->setPhotoCount(m_model.photoCount());

@@ -3,6 +3,7 @@
 // An album viewer opened the way album loading opens it, against a local service of the suite's
 // own whose catalogue has been read: what the viewer's window and download tests share.
 #include "recordingopener.h"
+#include "standin_imagepreview.h"
 #include "sync_fixture.h"
 
 #include "base/roles/usermessagebox.h"
@@ -79,6 +80,8 @@ protected:
         parts.reporter = &sync->reporter;
         parts.profile = profile->profile();
         parts.opener = &opener;
+        standInPreview = std::make_unique<StandInImagePreview>();
+        parts.preview = standInPreview.get();
         sync->client->GetAlbums();
         ASSERT_TRUE(sync->waitForEvents(1, 60000));
         ASSERT_EQ(sync->events.value(0), QStringLiteral("Completed"));
@@ -91,6 +94,7 @@ protected:
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         host.reset();
+        standInPreview.reset();
         sync.reset();
         profile.reset();
     }
@@ -125,6 +129,8 @@ protected:
     RecordingMessageBox messageBox;
     RecordingOpener opener;
     QList<QUrl> &opened = opener.opened;
+    // The photo preview the viewer is given: a plain window whose texts the tests read.
+    std::unique_ptr<StandInImagePreview> standInPreview;
     std::unique_ptr<AlbumViewerWindows> host;
     std::unique_ptr<SyncFixture> sync;
     std::unique_ptr<WebProfile> profile;

@@ -10,7 +10,6 @@
 #include "store/connection.h"
 #include "viewer/albumviewerwindows.h"
 #include "viewer/frmwebslideshow.h"
-#include "viewer/standin_imagepreview.h"
 #include "web/pagebridge.h"
 #include "web/pageprint.h"
 #include "web/programpage.h"

@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 
-// Until the image preview window is given: a plain window with the album title, the picture and its
+// The photo preview the viewer tests give the viewer: a plain window with the album title, the picture and its
 // caption, all shown as text, and Previous and Next that ask the viewer.
 class StandInImagePreview final : public QWidget, public ImagePreviewHost
 {

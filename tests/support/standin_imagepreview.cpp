@@ -1,4 +1,4 @@
-#include "viewer/standin_imagepreview.h"
+#include "standin_imagepreview.h"
 
 #include "base/roles/imagepreviewparent.h"
 
