@@ -77,7 +77,7 @@ int zoomAfter(Option option, int zoomPercent)
 
 QUrl albumAddress(const QString &storedLink)
 {
-    const QUrl address(HtmlDecode(storedLink));
+    QUrl address(HtmlDecode(storedLink));
     if (address.isValid() && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
         return address;
     return {};
