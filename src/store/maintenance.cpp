@@ -258,7 +258,7 @@ Result<void> CompactAppDatabase(const AppState &state, ErrorReporter &reporter, 
         QSqlDatabase::database(kAppDatabase, false).close();
         QSqlDatabase::removeDatabase(kAppDatabase);
     }
-    const Result<void> compacted = CompactDatabaseFile(state.DatabasePath, CompactionTargetPath(state), afterCopy);
+    Result<void> compacted = CompactDatabaseFile(state.DatabasePath, CompactionTargetPath(state), afterCopy);
     if (!compacted && compacted.failure().number == kCompactNotADatabase)
         return compacted;
     const bool reopened = setConnection(state, reporter);

@@ -124,7 +124,7 @@ bool readVersion(QSqlQuery &query, int *version)
 // The statement's failure, after rolling the transaction back.
 Failure fail(QSqlDatabase &db, const QSqlError &sqlError)
 {
-    const Failure failure = SqlFailure(sqlError);
+    Failure failure = SqlFailure(sqlError);
     db.rollback();
     return failure;
 }
