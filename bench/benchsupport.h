@@ -112,9 +112,11 @@ inline bool createSignedInDatabase(const AppState &state, const QString &token)
 {
     QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
     QDir().mkpath(state.OfflineFolder);
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+    Result<void> ready = CreateDatabaseFile(state.DatabasePath);
+    if (ready)
+        ready = OpenDatabase(state.DatabasePath, kAppDatabase);
+    if (!ready) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(ready.error()));
         return false;
     }
     QSqlQuery query(AppDatabase());

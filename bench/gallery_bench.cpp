@@ -50,9 +50,8 @@ namespace {
 // starts, as the program does, with the catalogue already stored.
 int fillCatalogue(const AppState &state)
 {
-    StoreError error;
-    if (!OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
+    if (const Result<void> opened = OpenDatabase(state.DatabasePath, kAppDatabase); !opened) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(opened.error()));
         return 1;
     }
     Connectivity connectivity;
@@ -122,9 +121,8 @@ int main(int argc, char **argv)
     // A listing that starts anew, and its floor on the same page.
     ProgramPage *page = ProgramPageOf(gallery->view());
     AlbumsTable table;
-    QList<AlbumRow> rows;
-    StoreError error;
-    table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, Pages::GalleryPageSize}, &rows, &error);
+    const QList<AlbumRow> rows =
+        table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, Pages::GalleryPageSize}).valueOr({});
     QStringList cells;
     for (const AlbumRow &row : rows) {
         Pages::GalleryAlbum album{row.AlbumID,   row.AlbumName, client.GetFBAccountName(row.AlbumOwner, false),
@@ -185,8 +183,7 @@ int main(int argc, char **argv)
     // The floor of Show All: every cell built and set in one script call on an emptied skeleton.
     double showAllFloorMs = 0;
     {
-        QList<AlbumRow> all;
-        table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, -1}, &all, &error);
+        const QList<AlbumRow> all = table.listPage(AlbumPageQuery{QStringLiteral("All"), false, 0, {}, -1}).valueOr({});
         bench::answerOf([&](auto done) {
             page->setInnerHtml(QStringLiteral("MainTableCont"), QStringLiteral("<tbody></tbody>"), done);
         });

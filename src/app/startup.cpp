@@ -22,7 +22,7 @@
 
 namespace {
 
-StartupResult fail(ErrorReporter &reporter, const StoreError &error)
+StartupResult fail(ErrorReporter &reporter, const Failure &error)
 {
     reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("Main"), error.number,
                          error.description, error.source);
@@ -73,9 +73,8 @@ StartupResult Main(AppState &state, StartupParts &parts)
 
     state.AppFolder = AppFolderFrom(parts.programFolder);
 
-    StoreError error;
-    if (!ProvisionDataFolder(state, parts.shareDir, &error))
-        return fail(*parts.reporter, error);
+    if (const Result<bool> provisioned = ProvisionDataFolder(state, parts.shareDir); !provisioned)
+        return fail(*parts.reporter, provisioned.failure());
     if (!setConnection(state, *parts.reporter))
         return StartupResult::Failed;
 
@@ -95,7 +94,7 @@ StartupResult Main(AppState &state, StartupParts &parts)
     }
     if (signIn != StoredSignIn::Accepted) {
         parts.busy->closeBusy();
-        error.source = QStringLiteral("SQLite");
+        Failure error{{}, 0, QStringLiteral("SQLite")};
         if (!client->RemoveStoredSignIn(&error.number, &error.description))
             return fail(*parts.reporter, error);
         client->CreateFacebookAccount();

@@ -193,7 +193,7 @@ void ctlFriendAlbum::list(bool showAll)
     const GalleryListing::Outcome outcome = m_listing->listNext(progress);
     m_listing->setInputDuringWaits(false);
     // A catalogue that cannot be read is reported; the page keeps what it shows.
-    if (const StoreError &failure = m_listing->storeFailure(); !failure.description.isEmpty() && m_parts.reporter)
+    if (const Failure &failure = m_listing->storeFailure(); !failure.description.isEmpty() && m_parts.reporter)
         m_parts.reporter->ReportError(QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                                       QStringLiteral("LoadAlbums"), failure.number, failure.description,
                                       failure.source);

@@ -74,13 +74,14 @@ void FriendSearchBar::LoadFriendsNames(const QString &name)
 {
     m_namesLoading = true;
     const std::optional<ToolsOptions> options = clsToolsOptions(m_reporter).rsToolsOptionsDetails();
-    QList<FriendSuggestion> rows;
-    StoreError error;
-    if (!SearchFriends(AppDatabase(), name, options ? options->blnSupressZero : true, &rows, &error)) {
+    const Result<QList<FriendSuggestion>> found =
+        SearchFriends(AppDatabase(), name, options ? options->blnSupressZero : true);
+    if (!found) {
+        const Failure &error = found.failure();
         m_reporter.LogError({QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
                              QStringLiteral("LoadFriendsNames"), error.number, error.description, error.source});
-        rows.clear();
     }
+    const QList<FriendSuggestion> rows = found.valueOr({});
     m_grid->setSortingEnabled(false);
     m_grid->clearContents();
     m_grid->setRowCount(int(rows.size()));

@@ -129,9 +129,14 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     const AlbumsTable albums;
     m_storeFailure = {};
     int total = 0;
-    if (showAll
-        && !albums.countPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, -1}, &total, &m_storeFailure))
-        return Outcome::Failed;
+    if (showAll) {
+        const Result<int> counted = albums.countPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, -1});
+        if (!counted) {
+            m_storeFailure = counted.failure();
+            return Outcome::Failed;
+        }
+        total = *counted;
+    }
 
     // Batch by batch, each its own query: one more row than the batch tells whether older albums
     // remain, so the last row can be closed.
@@ -143,10 +148,13 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
     int batch = showAll ? kShowAllFirstBatch : Pages::GalleryPageSize;
     int put = 0;
     for (;;) {
-        QList<AlbumRow> rows;
-        if (!albums.listPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, batch + 1}, &rows,
-                             &m_storeFailure))
+        Result<QList<AlbumRow>> listed =
+            albums.listPage({m_owner, m_continued, m_afterModified, m_afterAlbumId, batch + 1});
+        if (!listed) {
+            m_storeFailure = listed.failure();
             return Outcome::Failed;
+        }
+        QList<AlbumRow> rows = std::move(listed).value();
         const bool older = rows.size() > batch;
         if (older)
             rows.removeLast();

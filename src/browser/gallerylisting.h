@@ -46,7 +46,7 @@ public:
     bool olderRemain() const { return m_olderRemain; }
 
     // Why the last listNext() failed when the catalogue could not be read (empty otherwise).
-    const StoreError &storeFailure() const { return m_storeFailure; }
+    const Failure &storeFailure() const { return m_storeFailure; }
 
     // Page waits: user input goes on during them (Show All's Cancel) or waits until their end.
     void setInputDuringWaits(bool allowed) { m_inputDuringWaits = allowed; }
@@ -72,5 +72,5 @@ private:
     bool m_olderRemain = false;
     bool m_skeletonShowing = false;
     bool m_inputDuringWaits = false;
-    StoreError m_storeFailure;
+    Failure m_storeFailure;
 };

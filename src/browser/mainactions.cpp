@@ -19,7 +19,7 @@ bool confirmed(const ProgramEndParts &parts)
            == MsgResult::Yes;
 }
 
-void reportFailure(const ProgramEndParts &parts, const StoreError &error)
+void reportFailure(const ProgramEndParts &parts, const Failure &error)
 {
     parts.reporter->ReportError(QStringLiteral("frmMain"), QStringLiteral("frmMain"),
                                 QStringLiteral("btnSignOut_Click"), error.number, error.description, error.source);
@@ -41,17 +41,15 @@ bool ConfirmAndSignOut(const ProgramEndParts &parts)
     if (!confirmed(parts))
         return false;
     if (const Result<void> stored = SetStartupBool(false); !stored) {
-        reportFailure(parts, {1, stored.error(), QStringLiteral("SQLite")});
+        reportFailure(parts, {stored.error(), 1, QStringLiteral("SQLite")});
         return true;
     }
     if (const Result<void> emptied = FacebookTable().deleteAll(); !emptied) {
-        const Failure &failed = emptied.failure();
-        reportFailure(parts, {failed.number, failed.description, failed.source});
+        reportFailure(parts, emptied.failure());
         return true;
     }
-    StoreError error;
-    if (!AlbumsTable().deleteAll(&error)) {
-        reportFailure(parts, error);
+    if (const Result<void> deleted = AlbumsTable().deleteAll(); !deleted) {
+        reportFailure(parts, deleted.failure());
         return true;
     }
     if (parts.client)

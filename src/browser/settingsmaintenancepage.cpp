@@ -101,9 +101,10 @@ bool SettingsMaintenancePage::byteDatabaseCheck()
         EndProgram(0);
         return false;
     }
-    StoreError error;
-    if (CheckDatabaseOpens(m_state.DatabasePath, &error))
+    const Result<void> opens = CheckDatabaseOpens(m_state.DatabasePath);
+    if (opens)
         return true;
+    const Failure &error = opens.failure();
     m_reporter.ReportError(QStringLiteral("System Maintenance"), QStringLiteral("frmSettings"),
                            QStringLiteral("byteDatabaseCheck"), error.number, error.description, error.source);
     return false;
@@ -123,9 +124,10 @@ bool SettingsMaintenancePage::checkFolders()
 
 bool SettingsMaintenancePage::compact()
 {
-    StoreError error;
-    if (CompactAppDatabase(m_state, m_reporter, &error))
+    const Result<void> compacted = CompactAppDatabase(m_state, m_reporter);
+    if (compacted)
         return true;
+    const Failure &error = compacted.failure();
     switch (error.number) {
     case 0: // compacted, but reopening failed: the error reporter has shown it
         break;

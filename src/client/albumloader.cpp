@@ -70,15 +70,14 @@ void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint
 // False with the text of the photo-list error box when the answer could not be handled.
 bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QString *error)
 {
-    auto fail = [error](const StoreError &failure) {
+    auto fail = [error](const Failure &failure) {
         *error = QStringLiteral("Error %1 (%2) in procedure LoadAlbumXML of Class Module clsFacebook")
                      .arg(failure.number)
                      .arg(failure.description);
         return false;
     };
-    StoreError stored;
-    if (!ResponseTable().replace(body, &stored))
-        return fail(stored);
+    if (const Result<void> stored = ResponseTable().replace(body); !stored)
+        return fail(stored.failure());
     RunPendingEvents();
 
     const Catalogue::LoadAlbumTarget target = Catalogue::SplitLoadAlbumTag(tag);
@@ -102,7 +101,7 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         if (!details->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
                                              m_account.accessToken()),
                            QString(), QStringLiteral("GET"), QString(), QString(), true, &postError))
-            return fail(StoreError{-1, postError, QString()});
+            return fail(Failure{postError, -1});
         return true;
     }
 

@@ -84,10 +84,9 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
     releaseStatements();
     m_albums.emplace();
     m_profiles.emplace();
-    StoreError deleted;
-    if (!(ownerId ? m_albums->deleteOwner(*ownerId, &deleted) : m_albums->deleteAll(&deleted))) {
+    if (const Result<void> deleted = ownerId ? m_albums->deleteOwner(*ownerId) : m_albums->deleteAll(); !deleted) {
         if (error)
-            *error = deleted.description;
+            *error = deleted.error();
         abandonUpdate("update");
         return false;
     }
@@ -272,14 +271,11 @@ void CatalogueUpdate::readAlbums(const QString &body, bool ownerForm)
             break;
         const std::optional<Catalogue::AlbumRow> row =
             Catalogue::AlbumFromRecord(record, m_access.state.endpoints.graph, &why);
-        StoreError error;
-        if (!row) {
+        if (!row || !m_updateOpen) {
             ++skipped;
-        } else if (!m_updateOpen) {
+        } else if (const Result<void> stored = m_albums->store(*row); !stored) {
             ++skipped;
-        } else if (!m_albums->store(*row, &error)) {
-            ++skipped;
-            qWarning("Album %s was not stored: %s", qUtf8Printable(row->AlbumID), qUtf8Printable(error.description));
+            qWarning("Album %s was not stored: %s", qUtf8Printable(row->AlbumID), qUtf8Printable(stored.error()));
         } else if (callerWindow()) {
             m_progress.rowCaption(row->AlbumName);
         }

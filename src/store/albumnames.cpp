@@ -13,13 +13,11 @@ Result<AlbumNames> AlbumNamesOf(const QString &albumId, const QSqlDatabase &db)
     if (!query.prepare(QStringLiteral("SELECT a.AlbumName, coalesce(f.strFullName, '') FROM tblAlbums a"
                                       " LEFT JOIN tblFacebook f ON f.strFaceBookID = a.AlbumOwner"
                                       " WHERE a.AlbumID = ? LIMIT 1"))) {
-        const StoreError e = ToStoreError(query.lastError());
-        return Failure{e.description, e.number, e.source};
+        return SqlFailure(query.lastError());
     }
     query.addBindValue(Sql::text(albumId));
     if (!query.exec()) {
-        const StoreError e = ToStoreError(query.lastError());
-        return Failure{e.description, e.number, e.source};
+        return SqlFailure(query.lastError());
     }
     if (!query.next())
         return Failure{QStringLiteral("The album %1 is not in the catalogue.").arg(albumId)};

@@ -1,28 +1,33 @@
 #include "albumstable.h"
 
 #include "store/sqlbind.h"
+#include "store/storeerror.h"
 
 #include <QSqlError>
 
 AlbumsTable::AlbumsTable(const QSqlDatabase &db) : m_db(db)
 {}
 
-bool AlbumsTable::deleteAll(StoreError *error)
+Result<void> AlbumsTable::deleteAll()
 {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("delete from tblAlbums")) || SqlFailed(query.lastError(), error);
+    if (!query.exec(QStringLiteral("delete from tblAlbums")))
+        return SqlFailure(query.lastError());
+    return {};
 }
 
-bool AlbumsTable::deleteOwner(const QString &ownerId, StoreError *error)
+Result<void> AlbumsTable::deleteOwner(const QString &ownerId)
 {
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("delete from tblAlbums Where AlbumOwner = ?")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     query.addBindValue(Sql::text(ownerId));
-    return query.exec() || SqlFailed(query.lastError(), error);
+    if (!query.exec())
+        return SqlFailure(query.lastError());
+    return {};
 }
 
-bool AlbumsTable::store(const AlbumRow &row, StoreError *error)
+Result<void> AlbumsTable::store(const AlbumRow &row)
 {
     if (!m_upsertReady) {
         m_upsert = QSqlQuery(m_db);
@@ -34,13 +39,15 @@ bool AlbumsTable::store(const AlbumRow &row, StoreError *error)
                 " AlbumCover = excluded.AlbumCover, Albummodified = excluded.Albummodified,"
                 " object_id = excluded.object_id, AlbumPhoto_Count = excluded.AlbumPhoto_Count,"
                 " AlbumLink = excluded.AlbumLink")))
-            return SqlFailed(m_upsert.lastError(), error);
+            return SqlFailure(m_upsert.lastError());
         m_upsertReady = true;
     }
     Sql::bindAll(m_upsert, {Sql::text(row.AlbumID), Sql::text(row.AlbumOwner), Sql::text(row.AlbumName),
                             row.AlbumCreated, Sql::text(row.AlbumCover), row.Albummodified, Sql::text(row.object_id),
                             row.AlbumPhoto_Count, Sql::text(row.AlbumLink)});
-    return m_upsert.exec() || SqlFailed(m_upsert.lastError(), error);
+    if (!m_upsert.exec())
+        return SqlFailure(m_upsert.lastError());
+    return {};
 }
 
 namespace {
@@ -60,38 +67,36 @@ QString pageFilter(const AlbumPageQuery &page, QVariantList *values)
 }
 } // namespace
 
-bool AlbumsTable::countPage(const AlbumPageQuery &page, int *count, StoreError *error) const
+Result<int> AlbumsTable::countPage(const AlbumPageQuery &page) const
 {
     QVariantList values;
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("SELECT count(*)") + pageFilter(page, &values)))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     Sql::bindAll(query, values);
     if (!query.exec() || !query.next())
-        return SqlFailed(query.lastError(), error);
-    *count = query.value(0).toInt();
-    return true;
+        return SqlFailure(query.lastError());
+    return query.value(0).toInt();
 }
 
-bool AlbumsTable::ownerAlbumIds(const QString &ownerId, QStringList *ids, StoreError *error) const
+Result<QStringList> AlbumsTable::ownerAlbumIds(const QString &ownerId) const
 {
-    ids->clear();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(
             QStringLiteral("SELECT AlbumID FROM tblAlbums WHERE AlbumOwner = ? ORDER BY Albummodified DESC, AlbumID")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     query.addBindValue(ownerId);
     if (!query.exec())
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
+    QStringList ids;
     while (query.next())
-        ids->append(query.value(0).toString());
-    return true;
+        ids.append(query.value(0).toString());
+    return ids;
 }
 
-bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const
+Result<QList<AlbumRow>> AlbumsTable::listPage(const AlbumPageQuery &page) const
 {
-    rows->clear();
     QVariantList values;
     QString sql = QStringLiteral("SELECT AlbumID, AlbumOwner, AlbumName, AlbumCreated, AlbumCover, Albummodified,"
                                  " object_id, AlbumPhoto_Count, AlbumLink")
@@ -103,10 +108,11 @@ bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, St
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     Sql::bindAll(query, values);
     if (!query.exec())
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
+    QList<AlbumRow> rows;
     while (query.next()) {
         AlbumRow row;
         row.AlbumID = query.value(0).toString();
@@ -118,9 +124,11 @@ bool AlbumsTable::listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, St
         row.object_id = query.value(6).toString();
         row.AlbumPhoto_Count = query.value(7).toDouble();
         row.AlbumLink = query.value(8).toString();
-        rows->append(row);
+        rows.append(row);
     }
-    return query.lastError().type() == QSqlError::NoError || SqlFailed(query.lastError(), error);
+    if (query.lastError().type() != QSqlError::NoError)
+        return SqlFailure(query.lastError());
+    return rows;
 }
 
 void AlbumsTable::release()

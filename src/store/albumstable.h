@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/result.h"
 #include "store/albumrow.h"
 #include "store/connection.h"
-#include "store/storeerror.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -29,18 +29,18 @@ public:
     explicit AlbumsTable(const QSqlDatabase &db = AppDatabase());
     Q_DISABLE_COPY_MOVE(AlbumsTable)
 
-    bool deleteAll(StoreError *error);
-    bool deleteOwner(const QString &ownerId, StoreError *error);
+    Result<void> deleteAll();
+    Result<void> deleteOwner(const QString &ownerId);
     // Inserts the row, or overwrites every column of the row with its AlbumID in place.
-    bool store(const AlbumRow &row, StoreError *error);
+    Result<void> store(const AlbumRow &row);
 
     // The albums of one page, in gallery order.
-    bool listPage(const AlbumPageQuery &page, QList<AlbumRow> *rows, StoreError *error) const;
+    Result<QList<AlbumRow>> listPage(const AlbumPageQuery &page) const;
     // How many albums the page would hold without its limit.
-    bool countPage(const AlbumPageQuery &page, int *count, StoreError *error) const;
+    Result<int> countPage(const AlbumPageQuery &page) const;
 
     // The album ids of one owner, most recently modified first (ties by AlbumID, as the gallery).
-    bool ownerAlbumIds(const QString &ownerId, QStringList *ids, StoreError *error) const;
+    Result<QStringList> ownerAlbumIds(const QString &ownerId) const;
 
     // Releases the prepared statement (before the connection is closed).
     void release();

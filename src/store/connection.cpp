@@ -18,36 +18,29 @@ constexpr int kSqliteNotADatabase = 26;
 
 const QString kSource = QStringLiteral("SQLite");
 
-bool fromSql(const QSqlError &sqlError, const QString &what, StoreError *error)
+Failure fromSql(const QSqlError &sqlError, const QString &what)
 {
-    if (error) {
-        bool ok = false;
-        const int code = sqlError.nativeErrorCode().toInt(&ok);
-        error->number = ok ? code : 1;
-        error->description = what + QStringLiteral(": ") + sqlError.text();
-        error->source = kSource;
-    }
-    return false;
+    bool ok = false;
+    const int code = sqlError.nativeErrorCode().toInt(&ok);
+    return Failure{what + QStringLiteral(": ") + sqlError.text(), ok ? code : 1, kSource};
 }
 
-bool failWith(int number, const QString &description, StoreError *error)
+Failure failWith(int number, const QString &description)
 {
-    if (error)
-        *error = StoreError{number, description, kSource};
-    return false;
+    return Failure{description, number, kSource};
 }
 
-bool configureAndCheck(QSqlDatabase &db, const QString &path, StoreError *error)
+Result<void> configureAndCheck(QSqlDatabase &db, const QString &path)
 {
     QSqlQuery query(db);
     // The first read of the header: "file is not a database" shows up here.
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be read").arg(path), error);
+        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be read").arg(path));
     const int version = query.value(0).toInt();
     query.finish();
 
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be read").arg(path), error);
+        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be read").arg(path));
     QStringList present;
     while (query.next())
         present << query.value(0).toString().toLower();
@@ -56,47 +49,39 @@ bool configureAndCheck(QSqlDatabase &db, const QString &path, StoreError *error)
         if (!present.contains(table.toLower()))
             return failWith(
                 kSqliteNotADatabase,
-                QStringLiteral("The database %1 is empty or damaged: the table %2 is missing.").arg(path, table),
-                error);
+                QStringLiteral("The database %1 is empty or damaged: the table %2 is missing.").arg(path, table));
     }
     if (version > Schema::kVersion)
         return failWith(
             kSqliteNotADatabase,
-            QStringLiteral("The database %1 was made by a newer version of Kivra (schema %2).").arg(path).arg(version),
-            error);
+            QStringLiteral("The database %1 was made by a newer version of Kivra (schema %2).").arg(path).arg(version));
 
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next())
-        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be opened for writing").arg(path),
-                       error);
+        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be opened for writing").arg(path));
     if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return failWith(kSqliteReadOnly, QStringLiteral("The database %1 cannot be opened for writing.").arg(path),
-                        error);
+        return failWith(kSqliteReadOnly, QStringLiteral("The database %1 cannot be opened for writing.").arg(path));
     query.finish();
     for (const char *pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = OFF"}) {
         if (!query.exec(QString::fromLatin1(pragma)))
-            return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be configured").arg(path), error);
+            return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be configured").arg(path));
     }
     // A read-only file or folder only shows when something is written: try it now, not in the
     // middle of the user's first update.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be written").arg(path), error);
+        return fromSql(query.lastError(), QStringLiteral("The database %1 cannot be written").arg(path));
     // Rewrites the version it has, then takes that back.
     const bool wrote = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     const QSqlError writeError = query.lastError();
     query.exec(QStringLiteral("ROLLBACK"));
     if (!wrote)
-        return fromSql(writeError, QStringLiteral("The database %1 cannot be written").arg(path), error);
+        return fromSql(writeError, QStringLiteral("The database %1 cannot be written").arg(path));
 
-    StoreError upgradeError;
-    if (!Schema::migrate(db, &upgradeError)) {
-        if (error) {
-            *error = upgradeError;
-            error->description =
-                QStringLiteral("The database %1 cannot be opened: %2").arg(path, upgradeError.description);
-        }
-        return false;
+    if (Result<void> upgraded = Schema::migrate(db); !upgraded) {
+        Failure failure = upgraded.failure();
+        failure.description = QStringLiteral("The database %1 cannot be opened: %2").arg(path, failure.description);
+        return failure;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -106,7 +91,7 @@ QSqlDatabase AppDatabase()
     return QSqlDatabase::database(kAppDatabase, false);
 }
 
-bool OpenDatabase(const QString &path, const QString &connectionName, StoreError *error)
+Result<void> OpenDatabase(const QString &path, const QString &connectionName)
 {
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase::database(connectionName, false).close();
@@ -114,21 +99,19 @@ bool OpenDatabase(const QString &path, const QString &connectionName, StoreError
     }
     const QFileInfo info(path);
     if (!info.isFile())
-        return failWith(kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(path), error);
+        return failWith(kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
     // Checked on the mode bits as well, because the superuser may write any file.
     if (!info.isWritable()
         || !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        return failWith(kSqliteReadOnly, QStringLiteral("The database file %1 is read-only.").arg(path), error);
+        return failWith(kSqliteReadOnly, QStringLiteral("The database file %1 is read-only.").arg(path));
 
-    bool opened = false;
+    Result<void> opened;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            fromSql(db.lastError(), QStringLiteral("The database %1 cannot be opened").arg(path), error);
-        else
-            opened = configureAndCheck(db, path, error);
+        opened = db.open() ? configureAndCheck(db, path)
+                           : fromSql(db.lastError(), QStringLiteral("The database %1 cannot be opened").arg(path));
         if (!opened)
             db.close();
     }
@@ -139,11 +122,10 @@ bool OpenDatabase(const QString &path, const QString &connectionName, StoreError
 
 bool setConnection(const AppState &state, ErrorReporter &reporter)
 {
-    StoreError error;
-    const bool ok = OpenDatabase(state.DatabasePath, kAppDatabase, &error);
+    const Result<void> opened = OpenDatabase(state.DatabasePath, kAppDatabase);
     RunPendingEvents();
-    if (!ok)
+    if (!opened)
         reporter.ReportError(QStringLiteral("Mod Main"), QStringLiteral("modGeneric"), QStringLiteral("setConnection"),
-                             error.number, error.description, error.source);
-    return ok;
+                             opened.failure().number, opened.failure().description, opened.failure().source);
+    return opened.ok();
 }

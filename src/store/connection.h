@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeerror.h"
+#include "base/result.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -23,4 +23,4 @@ bool setConnection(const AppState &state, ErrorReporter &reporter);
 // The same checks and settings for any path and connection name, without reporting. Used by
 // setConnection, by maintenance and by tests. A file of an older schema version is brought up to
 // date (Schema::migrate); a newer one is refused.
-bool OpenDatabase(const QString &path, const QString &connectionName, StoreError *error);
+Result<void> OpenDatabase(const QString &path, const QString &connectionName);

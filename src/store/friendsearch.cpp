@@ -1,5 +1,7 @@
 #include "friendsearch.h"
 
+#include "store/storeerror.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -16,10 +18,8 @@ QString EscapeLikePattern(const QString &text)
     return out;
 }
 
-bool SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZero, QList<FriendSuggestion> *rows,
-                   StoreError *error)
+Result<QList<FriendSuggestion>> SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZero)
 {
-    rows->clear();
     const bool filtered = !name.isEmpty() && name != QLatin1String("All");
     // Every owner row, with or without albums: the owner table drives the join.
     QString sql = QStringLiteral("SELECT a.strFullName AS Name, a.strFaceBookID, count(b.AlbumID) AS Count"
@@ -34,32 +34,31 @@ bool SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZer
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     if (filtered) {
         const QString text = EscapeLikePattern(name);
         query.addBindValue(text + QLatin1Char('%'));
         query.addBindValue(QStringLiteral("% ") + text + QLatin1Char('%'));
     }
     if (!query.exec())
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
+    QList<FriendSuggestion> rows;
     while (query.next())
-        rows->append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
-    return true;
+        rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
+    return rows;
 }
 
-bool CountOwnerAlbums(const QSqlDatabase &db, const QString &owner, int *count, StoreError *error)
+Result<int> CountOwnerAlbums(const QSqlDatabase &db, const QString &owner)
 {
-    *count = 0;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     const bool all = owner.isEmpty() || owner == QLatin1String("All");
     if (!query.prepare(all ? QStringLiteral("SELECT count(*) FROM tblAlbums")
                            : QStringLiteral("SELECT count(*) FROM tblAlbums WHERE AlbumOwner = ?")))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     if (!all)
         query.addBindValue(owner);
     if (!query.exec() || !query.next())
-        return SqlFailed(query.lastError(), error);
-    *count = query.value(0).toInt();
-    return true;
+        return SqlFailure(query.lastError());
+    return query.value(0).toInt();
 }

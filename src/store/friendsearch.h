@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeerror.h"
+#include "base/result.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -18,11 +18,10 @@ struct FriendSuggestion
 // "All"), an owner is listed when its full name starts with the text or any word after a space
 // does; the text matches literally (LIKE's wildcards and the escape character are escaped, the
 // pattern is bound). `suppressZero` leaves out owners without albums. Rows come in name order.
-bool SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZero, QList<FriendSuggestion> *rows,
-                   StoreError *error);
+Result<QList<FriendSuggestion>> SearchFriends(const QSqlDatabase &db, const QString &name, bool suppressZero);
 
 // The text as a LIKE pattern fragment that matches itself literally under ESCAPE '\'.
 QString EscapeLikePattern(const QString &text);
 
 // The albums listed for `owner` ("All" or empty: every owner).
-bool CountOwnerAlbums(const QSqlDatabase &db, const QString &owner, int *count, StoreError *error);
+Result<int> CountOwnerAlbums(const QSqlDatabase &db, const QString &owner);

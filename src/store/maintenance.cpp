@@ -45,18 +45,16 @@ int mapCode(int sqliteCode)
     }
 }
 
-bool fail(StoreError *error, int number, const QString &description, const QString &source = kSqlite)
+Failure fail(int number, const QString &description, const QString &source = kSqlite)
 {
-    if (error)
-        *error = StoreError{number, description, source};
-    return false;
+    return Failure{description, number, source};
 }
 
-bool sqlFail(const QSqlError &sqlError, const QString &what, StoreError *error)
+Failure sqlFail(const QSqlError &sqlError, const QString &what)
 {
     bool ok = false;
     const int code = sqlError.nativeErrorCode().toInt(&ok);
-    return fail(error, ok ? mapCode(code) : -1, what + QStringLiteral(": ") + sqlError.text());
+    return fail(ok ? mapCode(code) : -1, what + QStringLiteral(": ") + sqlError.text());
 }
 
 // One named connection of its own to one file, gone with the object.
@@ -78,21 +76,26 @@ public:
     }
     Q_DISABLE_COPY_MOVE(Connection)
 
-    bool open(const QString &what, StoreError *error) { return m_db.open() || sqlFail(m_db.lastError(), what, error); }
+    Result<void> open(const QString &what)
+    {
+        if (!m_db.open())
+            return sqlFail(m_db.lastError(), what);
+        return {};
+    }
     // Runs `sql` (with `bound` values) and gives every value of the first column.
-    bool exec(const QString &sql, const QString &what, StoreError *error, QStringList *values = nullptr,
-              const QVariantList &bound = {})
+    Result<QStringList> exec(const QString &sql, const QString &what, const QVariantList &bound = {})
     {
         QSqlQuery query(m_db);
         if (!query.prepare(sql))
-            return sqlFail(query.lastError(), what, error);
+            return sqlFail(query.lastError(), what);
         for (const QVariant &value : bound)
             query.addBindValue(value);
         if (!query.exec())
-            return sqlFail(query.lastError(), what, error);
-        while (values && query.next())
-            *values << query.value(0).toString();
-        return true;
+            return sqlFail(query.lastError(), what);
+        QStringList values;
+        while (query.next())
+            values << query.value(0).toString();
+        return values;
     }
 
 private:
@@ -107,52 +110,59 @@ QString busyOption()
 }
 
 // Removes a leftover file; a folder in the way is a failure.
-bool removeLeftover(const QString &path, StoreError *error)
+Result<void> removeLeftover(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return true;
+        return {};
     if (info.isDir() && !info.isSymLink())
-        return fail(error, kSqliteCantOpen, QStringLiteral("A folder is in the way of %1.").arg(path), kFileSystem);
+        return fail(kSqliteCantOpen, QStringLiteral("A folder is in the way of %1.").arg(path), kFileSystem);
     QFile file(path);
-    return file.remove()
-           || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be removed: %2").arg(path, file.errorString()),
-                   kFileSystem);
+    if (!file.remove())
+        return fail(kSqliteCantOpen, QStringLiteral("%1 cannot be removed: %2").arg(path, file.errorString()),
+                    kFileSystem);
+    return {};
 }
 
-bool syncToDisk(const QString &path, StoreError *error)
+Result<void> syncToDisk(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    return synced
-           || fail(error, kSqliteCantOpen, QStringLiteral("%1 cannot be written to disk.").arg(path), kFileSystem);
+    if (!synced)
+        return fail(kSqliteCantOpen, QStringLiteral("%1 cannot be written to disk.").arg(path), kFileSystem);
+    return {};
 }
 
 // The new file must be sound and hold what the old one held.
-bool checkCopy(const QString &newPath, const QString &version, StoreError *error)
+Result<void> checkCopy(const QString &newPath, const QString &version)
 {
     Connection copy(newPath, QStringLiteral("QSQLITE_OPEN_READONLY"));
     const QString what = QStringLiteral("The compacted copy %1 failed its check").arg(newPath);
-    QStringList integrity, tables, copyVersion;
     // Its own number: the old file is fine, so this must not read as "not a database".
-    auto broken = [&](const QString &why) { return fail(error, kSqliteCorrupt, what + QStringLiteral(": ") + why); };
-    StoreError sqlError;
-    if (!copy.open(what, &sqlError) || !copy.exec(QStringLiteral("PRAGMA integrity_check"), what, &sqlError, &integrity)
-        || !copy.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"), what, &sqlError,
-                      &tables)
-        || !copy.exec(QStringLiteral("PRAGMA user_version"), what, &sqlError, &copyVersion))
-        return broken(sqlError.description);
-    if (integrity != QStringList{QStringLiteral("ok")})
-        return broken(integrity.join(QLatin1Char(' ')));
+    auto broken = [&](const QString &why) { return fail(kSqliteCorrupt, what + QStringLiteral(": ") + why); };
+    if (Result<void> opened = copy.open(what); !opened)
+        return broken(opened.error());
+    const Result<QStringList> integrity = copy.exec(QStringLiteral("PRAGMA integrity_check"), what);
+    if (!integrity)
+        return broken(integrity.error());
+    const Result<QStringList> tables =
+        copy.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"), what);
+    if (!tables)
+        return broken(tables.error());
+    const Result<QStringList> copyVersion = copy.exec(QStringLiteral("PRAGMA user_version"), what);
+    if (!copyVersion)
+        return broken(copyVersion.error());
+    if (*integrity != QStringList{QStringLiteral("ok")})
+        return broken(integrity->join(QLatin1Char(' ')));
     for (const QString &table : Schema::requiredTables()) {
-        if (!tables.contains(table.toLower()))
+        if (!tables->contains(table.toLower()))
             return broken(QStringLiteral("the table %1 is missing").arg(table));
     }
-    if (copyVersion != QStringList{version})
-        return broken(QStringLiteral("schema version %1 instead of %2").arg(copyVersion.value(0), version));
-    return true;
+    if (*copyVersion != QStringList{version})
+        return broken(QStringLiteral("schema version %1 instead of %2").arg(copyVersion->value(0), version));
+    return {};
 }
 
 } // namespace
@@ -162,87 +172,99 @@ QString CompactionTargetPath(const AppState &state)
     return state.DataFolder + QStringLiteral("Data/NewKivraPhoto.db");
 }
 
-bool CheckDatabaseOpens(const QString &path, StoreError *error)
+Result<void> CheckDatabaseOpens(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        return fail(error, kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
-    StoreError last;
+        return fail(kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
+    Result<void> last;
     for (int attempt = 0; attempt < kCheckAttempts; ++attempt) {
         Connection check(path, busyOption());
         const QString what = QStringLiteral("The database %1 cannot be opened").arg(path);
-        if (check.open(what, &last) && check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), what, &last))
-            return true;
-        if (last.number != kCompactDatabaseInUse)
+        last = check.open(what);
+        if (last) {
+            const Result<QStringList> read = check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"), what);
+            if (read)
+                return {};
+            last = read.failure();
+        }
+        if (last.failure().number != kCompactDatabaseInUse)
             break;
     }
-    return fail(error, last.number, last.description, last.source);
+    return last;
 }
 
-bool CompactDatabaseFile(const QString &databasePath, const QString &newPath, StoreError *error,
-                         const CompactionHook &afterCopy)
+Result<void> CompactDatabaseFile(const QString &databasePath, const QString &newPath, const CompactionHook &afterCopy)
 {
     if (!QFileInfo(databasePath).isFile())
-        return fail(error, kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
+        return fail(kSqliteCantOpen, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
     for (const QString &suffix :
          {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (!removeLeftover(newPath + suffix, error))
-            return false;
+        if (Result<void> removed = removeLeftover(newPath + suffix); !removed)
+            return removed;
     }
 
     const QString what = QStringLiteral("The database %1 cannot be compacted").arg(databasePath);
     Connection source(databasePath, busyOption());
-    QStringList mode, version;
+    if (Result<void> opened = source.open(what); !opened)
+        return opened;
     // Leaving WAL needs the only connection to the file: anyone else holding it shows up here. It
     // also folds the log into the file, so no log of the old file outlives it beside the new one.
-    if (!source.open(what, error) || !source.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), what, error, &mode))
-        return false;
-    if (mode != QStringList{QStringLiteral("delete")})
-        return fail(error, kCompactDatabaseInUse, what + QStringLiteral(": the file is in use."));
-    if (!source.exec(QStringLiteral("PRAGMA user_version"), what, error, &version))
-        return false;
+    const Result<QStringList> mode = source.exec(QStringLiteral("PRAGMA journal_mode = DELETE"), what);
+    if (!mode)
+        return mode.failure();
+    if (*mode != QStringList{QStringLiteral("delete")})
+        return fail(kCompactDatabaseInUse, what + QStringLiteral(": the file is in use."));
+    const Result<QStringList> version = source.exec(QStringLiteral("PRAGMA user_version"), what);
+    if (!version)
+        return version.failure();
     // Nobody writes to the old file until the new one has replaced it; reading stays possible.
     Connection writeLock(databasePath, busyOption());
-    if (!writeLock.open(what, error) || !writeLock.exec(QStringLiteral("BEGIN IMMEDIATE"), what, error))
-        return false;
-    auto release = qScopeGuard([&writeLock] { writeLock.exec(QStringLiteral("ROLLBACK"), {}, nullptr); });
+    if (Result<void> opened = writeLock.open(what); !opened)
+        return opened;
+    if (const Result<QStringList> locked = writeLock.exec(QStringLiteral("BEGIN IMMEDIATE"), what); !locked)
+        return locked.failure();
+    auto release = qScopeGuard([&writeLock] { (void)writeLock.exec(QStringLiteral("ROLLBACK"), {}); });
 
     bool replaced = false;
     auto removeCopy = qScopeGuard([&] {
         if (!replaced)
             QFile::remove(newPath);
     });
-    if (!source.exec(QStringLiteral("VACUUM INTO ?"), what, error, nullptr, {newPath}))
-        return false;
+    if (const Result<QStringList> copied = source.exec(QStringLiteral("VACUUM INTO ?"), what, {newPath}); !copied)
+        return copied.failure();
     if (afterCopy)
         afterCopy(newPath);
-    if (!checkCopy(newPath, version.value(0), error) || !syncToDisk(newPath, error))
-        return false;
+    if (Result<void> checked = checkCopy(newPath, version->value(0)); !checked)
+        return checked;
+    if (Result<void> synced = syncToDisk(newPath); !synced)
+        return synced;
 
     std::error_code renameError;
     std::filesystem::rename(QFile::encodeName(newPath).toStdString(), QFile::encodeName(databasePath).toStdString(),
                             renameError);
     if (renameError)
-        return fail(error, renameError.value(),
+        return fail(renameError.value(),
                     QStringLiteral("%1 cannot replace %2: %3")
                         .arg(newPath, databasePath, QString::fromLocal8Bit(renameError.message())),
                     kFileSystem);
     replaced = true;
     // The rename itself is made durable by syncing the folder that holds both names.
-    return syncToDisk(QFileInfo(databasePath).absolutePath(), error);
+    return syncToDisk(QFileInfo(databasePath).absolutePath());
 }
 
-bool CompactAppDatabase(const AppState &state, ErrorReporter &reporter, StoreError *error,
-                        const CompactionHook &afterCopy)
+Result<void> CompactAppDatabase(const AppState &state, ErrorReporter &reporter, const CompactionHook &afterCopy)
 {
     if (QSqlDatabase::contains(kAppDatabase)) {
         QSqlDatabase::database(kAppDatabase, false).close();
         QSqlDatabase::removeDatabase(kAppDatabase);
     }
-    StoreError failure;
-    const bool compacted = CompactDatabaseFile(state.DatabasePath, CompactionTargetPath(state), &failure, afterCopy);
-    if (!compacted && error)
-        *error = failure;
-    if (!compacted && failure.number == kCompactNotADatabase)
-        return false;
-    return setConnection(state, reporter) && compacted;
+    Result<void> compacted = CompactDatabaseFile(state.DatabasePath, CompactionTargetPath(state), afterCopy);
+    if (!compacted && compacted.failure().number == kCompactNotADatabase)
+        return compacted;
+    const bool reopened = setConnection(state, reporter);
+    if (!compacted)
+        return compacted;
+    if (!reopened)
+        return Failure{QStringLiteral("The database %1 could not be opened again.").arg(state.DatabasePath)};
+    return {};
 }

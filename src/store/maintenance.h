@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeerror.h"
+#include "base/result.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ QString CompactionTargetPath(const AppState &state);
 
 // Opens `path` on a connection of its own, reads its table list and releases it; AppDatabase is
 // not touched. Busy or locked answers are retried a few times before they count as a failure.
-bool CheckDatabaseOpens(const QString &path, StoreError *error);
+Result<void> CheckDatabaseOpens(const QString &path);
 
 // Tests only: called after the new file has been written and before it is checked.
 using CompactionHook = std::function<void(const QString &newPath)>;
@@ -31,12 +31,11 @@ using CompactionHook = std::function<void(const QString &newPath)>;
 // old file keeps its content and `newPath` is removed. A leftover `newPath` of an interrupted
 // earlier run is removed first. Failures come back with kCompactNotADatabase, kCompactDatabaseInUse
 // or the engine's own number.
-bool CompactDatabaseFile(const QString &databasePath, const QString &newPath, StoreError *error,
-                         const CompactionHook &afterCopy = {});
+Result<void> CompactDatabaseFile(const QString &databasePath, const QString &newPath,
+                                 const CompactionHook &afterCopy = {});
 
 // The compaction step of the maintenance run: closes AppDatabase, compacts DatabasePath into
 // CompactionTargetPath and reopens AppDatabase with setConnection, also after a failure, since
 // the old file is then as it was; except when the file is not a database (kCompactNotADatabase),
-// which leaves AppDatabase closed. A failed reopening goes to `reporter`.
-bool CompactAppDatabase(const AppState &state, ErrorReporter &reporter, StoreError *error,
-                        const CompactionHook &afterCopy = {});
+// which leaves AppDatabase closed. A failed reopening goes to `reporter` and comes back with number 0.
+Result<void> CompactAppDatabase(const AppState &state, ErrorReporter &reporter, const CompactionHook &afterCopy = {});

@@ -73,7 +73,7 @@ Result<void> SaveToolsOptions(const ToolsOptions &o)
                        int(o.blnWritePhotoDetails), int(o.blnAlbumFolder)});
 }
 
-bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error)
+Result<void> InsertInitialOptionsRow(QSqlDatabase &db)
 {
     const ToolsOptions initial = ToolsOptions::initialValues();
     QSqlQuery query(db);
@@ -86,9 +86,7 @@ bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error)
           QVariant(int(initial.blnIncludeProfileExport)), QVariant(int(initial.blnIncludeCaptionExport)),
           QVariant(int(initial.blnSupressZero))})
         query.addBindValue(value);
-    if (query.exec())
-        return true;
-    if (error)
-        *error = query.lastError().text();
-    return false;
+    if (!query.exec())
+        return SqlFailure(query.lastError());
+    return {};
 }

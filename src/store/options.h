@@ -54,4 +54,4 @@ Result<void> SaveToolsOptions(const ToolsOptions &options);
 class QSqlDatabase;
 // The one row of a new database, with ToolsOptions' initial values (on `db`, which is still being
 // created: it is not AppDatabase yet).
-bool InsertInitialOptionsRow(QSqlDatabase &db, QString *error);
+Result<void> InsertInitialOptionsRow(QSqlDatabase &db);

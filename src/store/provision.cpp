@@ -21,11 +21,9 @@ namespace {
 
 constexpr int kFileError = int(QFileDevice::CopyError);
 
-bool fail(const QString &description, StoreError *error)
+Failure fail(const QString &description)
 {
-    if (error)
-        *error = StoreError{kFileError, description, QStringLiteral("Kivra")};
-    return false;
+    return Failure{description, kFileError, QStringLiteral("Kivra")};
 }
 
 // The record of what was copied: one line per resource, the SHA-256 of the installed content as it
@@ -78,7 +76,7 @@ QHash<QString, QByteArray> readRecord(const QString &path)
     return record;
 }
 
-bool writeRecord(const QString &path, const QHash<QString, QByteArray> &record, StoreError *error)
+Result<void> writeRecord(const QString &path, const QHash<QString, QByteArray> &record)
 {
     QStringList names = record.keys();
     names.sort();
@@ -87,13 +85,13 @@ bool writeRecord(const QString &path, const QHash<QString, QByteArray> &record, 
         for (const QString &name : std::as_const(names))
             file.write(record.value(name) + ' ' + name.toUtf8() + '\n');
         if (file.commit())
-            return true;
+            return {};
     }
-    return fail(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()), error);
+    return fail(QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
 }
 
 // Puts the installed file in place of the copy in one step, so a failure leaves the old copy.
-bool replaceCopy(const QString &installed, const QString &destination, StoreError *error)
+Result<void> replaceCopy(const QString &installed, const QString &destination)
 {
     const QString staging = destination + QStringLiteral(".new");
     QFile::remove(staging);
@@ -102,10 +100,10 @@ bool replaceCopy(const QString &installed, const QString &destination, StoreErro
         std::filesystem::rename(QFile::encodeName(staging).toStdString(), QFile::encodeName(destination).toStdString(),
                                 failure);
         if (!failure)
-            return true;
+            return {};
     }
     QFile::remove(staging);
-    return fail(QStringLiteral("The resource %1 could not be copied to %2.").arg(installed, destination), error);
+    return fail(QStringLiteral("The resource %1 could not be copied to %2.").arg(installed, destination));
 }
 
 // Brings ResourcesFolder up to the installed resources of `shareDir`. A resource not there yet is
@@ -113,10 +111,10 @@ bool replaceCopy(const QString &installed, const QString &destination, StoreErro
 // record, that of an earlier installed version) is replaced when the installed content differs; a
 // file the user changed, one that was there before the program copied anything (an endpoints.ini
 // placed beforehand), and a copy the user deleted are left alone. The hash of each copy is recorded.
-bool refreshResources(const QString &shareDir, const QString &target, StoreError *error)
+Result<void> refreshResources(const QString &shareDir, const QString &target)
 {
     if (!QDir().mkpath(target))
-        return fail(QStringLiteral("The folder %1 could not be created.").arg(target), error);
+        return fail(QStringLiteral("The folder %1 could not be created.").arg(target));
     const QString recordPath = target + kRecordName;
     QHash<QString, QByteArray> record = readRecord(recordPath);
     const QHash<QString, QByteArray> before = record;
@@ -129,14 +127,14 @@ bool refreshResources(const QString &shareDir, const QString &target, StoreError
         const QString destination = target + name;
         if (entry.isDir()) {
             if (!QDir().mkpath(destination))
-                return fail(QStringLiteral("The folder %1 could not be created.").arg(destination), error);
+                return fail(QStringLiteral("The folder %1 could not be created.").arg(destination));
             continue;
         }
         if (name == kRecordName)
             continue;
         const QByteArray installed = fileHash(entry.filePath());
         if (installed.isEmpty())
-            return fail(QStringLiteral("The resource %1 could not be read.").arg(entry.filePath()), error);
+            return fail(QStringLiteral("The resource %1 could not be read.").arg(entry.filePath()));
         const QFileInfo copy(destination);
         const auto recorded = record.constFind(name);
         if (!copy.exists() && !copy.isSymLink()) {
@@ -144,8 +142,7 @@ bool refreshResources(const QString &shareDir, const QString &target, StoreError
                 continue; // the user deleted it
             if (!QFile::copy(entry.filePath(), destination))
                 return fail(
-                    QStringLiteral("The resource %1 could not be copied to %2.").arg(entry.filePath(), destination),
-                    error);
+                    QStringLiteral("The resource %1 could not be copied to %2.").arg(entry.filePath(), destination));
             record.insert(name, installed);
             continue;
         }
@@ -160,69 +157,65 @@ bool refreshResources(const QString &shareDir, const QString &target, StoreError
             recorded != record.cend() ? current == *recorded : earlierInstalledCopies().value(name).contains(current);
         if (!untouched)
             continue; // the user's own version
-        if (!replaceCopy(entry.filePath(), destination, error))
-            return false;
+        if (Result<void> replaced = replaceCopy(entry.filePath(), destination); !replaced)
+            return replaced;
         record.insert(name, installed);
     }
-    return record == before || writeRecord(recordPath, record, error);
+    if (record == before)
+        return {};
+    return writeRecord(recordPath, record);
 }
 
 } // namespace
 
-bool CreateDatabaseFile(const QString &path, StoreError *error)
+Result<void> CreateDatabaseFile(const QString &path)
 {
     if (QFileInfo::exists(path))
-        return fail(QStringLiteral("The file %1 exists already.").arg(path), error);
+        return fail(QStringLiteral("The file %1 exists already.").arg(path));
     const QString connection = QStringLiteral("provision-") + path;
-    bool ok = false;
+    Result<void> made;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
-        QString why;
-        if (!db.open())
-            why = db.lastError().text();
-        else if (!Schema::create(db, &why))
-            why = QStringLiteral("The database %1 could not be created: %2").arg(path, why);
-        else
-            ok = true;
+        if (!db.open()) {
+            made = Failure{db.lastError().text(), 1, QStringLiteral("SQLite")};
+        } else if (Result<void> created = Schema::create(db); !created) {
+            made = Failure{QStringLiteral("The database %1 could not be created: %2").arg(path, created.error()), 1,
+                           QStringLiteral("SQLite")};
+        }
         db.close();
-        if (!ok && error)
-            *error = StoreError{1, why, QStringLiteral("SQLite")};
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!ok)
+    if (!made)
         QFile::remove(path);
-    return ok;
+    return made;
 }
 
-bool ProvisionDataFolder(const AppState &state, const QString &shareDir, StoreError *error, bool *created)
+Result<bool> ProvisionDataFolder(const AppState &state, const QString &shareDir)
 {
-    if (created)
-        *created = false;
     const QString dataDir = state.DataFolder + QStringLiteral("Data/");
-    if (QFileInfo::exists(dataDir))
-        return refreshResources(shareDir, state.ResourcesFolder, error);
-    if (!refreshResources(shareDir, state.ResourcesFolder, error))
+    const bool exists = QFileInfo::exists(dataDir);
+    if (Result<void> refreshed = refreshResources(shareDir, state.ResourcesFolder); !refreshed)
+        return refreshed.failure();
+    if (exists)
         return false;
     for (const QString &folder : {state.OfflineFolder, state.DataFolder + QStringLiteral("HTMLText/")}) {
         if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("The folder %1 could not be created.").arg(folder), error);
+            return fail(QStringLiteral("The folder %1 could not be created.").arg(folder));
     }
     // Built beside, then renamed into place in one step.
     const QString staging = state.DataFolder + QStringLiteral("Data.new/");
     QDir(staging).removeRecursively();
     if (!QDir().mkpath(staging))
-        return fail(QStringLiteral("The folder %1 could not be created.").arg(staging), error);
+        return fail(QStringLiteral("The folder %1 could not be created.").arg(staging));
     const QString fileName = QFileInfo(state.DatabasePath).fileName();
-    if (!CreateDatabaseFile(staging + fileName, error)) {
+    if (Result<void> made = CreateDatabaseFile(staging + fileName); !made) {
         QDir(staging).removeRecursively();
-        return false;
+        return made.failure();
     }
     if (!QDir().rename(staging, dataDir)) {
         QDir(staging).removeRecursively();
-        return fail(QStringLiteral("The folder %1 could not be renamed to %2.").arg(staging, dataDir), error);
+        return fail(QStringLiteral("The folder %1 could not be renamed to %2.").arg(staging, dataDir));
     }
-    if (created)
-        *created = true;
     return true;
 }

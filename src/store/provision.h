@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeerror.h"
+#include "base/result.h"
 
 #include <QString>
 
@@ -14,8 +14,8 @@ struct AppState;
 // ones: a copy still as it was installed is replaced when the installed content changed (an update),
 // a resource new to the installation is copied, and a file the user changed or deleted is kept as
 // it is (the content hash of each copy is recorded in ResourcesFolder when it is copied). A missing
-// database there is the caller's fatal error. `created` tells whether the database was made.
-bool ProvisionDataFolder(const AppState &state, const QString &shareDir, StoreError *error, bool *created = nullptr);
+// database there is the caller's fatal error. The value tells whether the database was made.
+Result<bool> ProvisionDataFolder(const AppState &state, const QString &shareDir);
 
 // Creates a new database file at `path` (which must not exist).
-bool CreateDatabaseFile(const QString &path, StoreError *error);
+Result<void> CreateDatabaseFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "responsetable.h"
 
 #include "store/sqlbind.h"
+#include "store/storeerror.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,17 +9,17 @@
 ResponseTable::ResponseTable(const QSqlDatabase &db) : m_db(db)
 {}
 
-bool ResponseTable::replace(const QString &text, StoreError *error)
+Result<void> ResponseTable::replace(const QString &text)
 {
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SAVEPOINT replaceResponse")))
-        return SqlFailed(query.lastError(), error);
-    auto undo = [this, &query, error]() {
-        SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
+    auto undo = [this, &query]() -> Result<void> {
+        const Failure failed = SqlFailure(query.lastError());
         QSqlQuery rollback(m_db);
         rollback.exec(QStringLiteral("ROLLBACK TO replaceResponse"));
         rollback.exec(QStringLiteral("RELEASE replaceResponse"));
-        return false;
+        return failed;
     };
     if (!query.exec(QStringLiteral("Delete from tblResponse")))
         return undo();
@@ -27,5 +28,7 @@ bool ResponseTable::replace(const QString &text, StoreError *error)
     query.addBindValue(Sql::text(text));
     if (!query.exec())
         return undo();
-    return query.exec(QStringLiteral("RELEASE replaceResponse")) || undo();
+    if (!query.exec(QStringLiteral("RELEASE replaceResponse")))
+        return undo();
+    return {};
 }

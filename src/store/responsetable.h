@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "store/connection.h"
-#include "store/storeerror.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -14,8 +14,8 @@ public:
 
     // Afterwards the table holds `text` alone. Both statements run under one savepoint (inside
     // the caller's transaction, if one is open), so a failure leaves the previous text. The
-    // error's number is SQLite's result code, or -1.
-    bool replace(const QString &text, StoreError *error);
+    // failure's number is SQLite's result code, or -1.
+    Result<void> replace(const QString &text);
 
 private:
     QSqlDatabase m_db;

@@ -12,8 +12,7 @@ quint64 g_revision = 0;
 
 Failure failureOf(const QSqlQuery &query)
 {
-    const StoreError error = ToStoreError(query.lastError());
-    return Failure{error.description, error.number, error.source};
+    return SqlFailure(query.lastError());
 }
 
 const QString kColumns = QStringLiteral("Folder, AlbumID, ObjectID, FileName, Source, Size, Sha256, Uploaded, SavedAt");

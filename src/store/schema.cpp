@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "store/options.h"
+#include "store/storeerror.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -120,34 +121,22 @@ bool readVersion(QSqlQuery &query, int *version)
     return true;
 }
 
-bool fail(QSqlDatabase &db, const QSqlError &sqlError, QString *error)
+// The statement's failure, after rolling the transaction back.
+Failure fail(QSqlDatabase &db, const QSqlError &sqlError)
 {
-    if (error)
-        *error = sqlError.text();
+    Failure failure = SqlFailure(sqlError);
     db.rollback();
-    return false;
+    return failure;
 }
 
 // The step's failure as the open reports it, after rolling the step back.
-bool stepFailed(QSqlDatabase &db, int from, const QSqlError &sqlError, StoreError *error)
+Failure stepFailed(QSqlDatabase &db, int from, const QSqlError &sqlError)
 {
-    StoreError failure = ToStoreError(sqlError);
+    Failure failure = SqlFailure(sqlError);
     failure.description =
         QStringLiteral("The upgrade from schema %1 to %2 failed: %3").arg(from).arg(from + 1).arg(failure.description);
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-    if (error)
-        *error = failure;
-    return false;
-}
-
-bool refuseNewer(int version, StoreError *error)
-{
-    if (error)
-        *error =
-            StoreError{kSqliteNotADatabase,
-                       QStringLiteral("The database was made by a newer version of Kivra (schema %1).").arg(version),
-                       QStringLiteral("SQLite")};
-    return false;
+    return failure;
 }
 
 } // namespace
@@ -157,53 +146,50 @@ QStringList Schema::requiredTables()
     return {tblFacebook, tblAlbums, tblOption, tblResponse};
 }
 
-bool Schema::create(QSqlDatabase &db, QString *error)
+Result<void> Schema::create(QSqlDatabase &db)
 {
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
+    if (!db.transaction())
+        return SqlFailure(db.lastError());
     QSqlQuery query(db);
     if (!runAll(query, kTables))
-        return fail(db, query.lastError(), error);
+        return fail(db, query.lastError());
     for (const auto &step : kSteps) {
         if (!runAll(query, step))
-            return fail(db, query.lastError(), error);
+            return fail(db, query.lastError());
     }
-    QString optionsError;
-    if (!InsertInitialOptionsRow(db, &optionsError)) {
-        if (error)
-            *error = optionsError;
+    if (Result<void> options = InsertInitialOptionsRow(db); !options) {
         db.rollback();
-        return false;
+        return options;
     }
     if (!setVersion(query, kVersion))
-        return fail(db, query.lastError(), error);
+        return fail(db, query.lastError());
     if (!db.commit())
-        return fail(db, db.lastError(), error);
-    return true;
+        return fail(db, db.lastError());
+    return {};
 }
 
-bool Schema::migrate(QSqlDatabase &db, StoreError *error)
+Result<void> Schema::migrate(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     int version = 0;
     if (!readVersion(query, &version))
-        return SqlFailed(query.lastError(), error);
+        return SqlFailure(query.lastError());
     while (version < kVersion) {
         // Taken for writing before the version is read again: one step runs once.
         if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return SqlFailed(query.lastError(), error);
+            return SqlFailure(query.lastError());
         if (!readVersion(query, &version))
-            return stepFailed(db, version, query.lastError(), error);
+            return stepFailed(db, version, query.lastError());
         if (version >= kVersion) {
             query.exec(QStringLiteral("ROLLBACK"));
             break;
         }
         if (!runAll(query, kSteps[version]) || !setVersion(query, version + 1) || !query.exec(QStringLiteral("COMMIT")))
-            return stepFailed(db, version, query.lastError(), error);
+            return stepFailed(db, version, query.lastError());
         ++version;
     }
-    return version <= kVersion || refuseNewer(version, error);
+    if (version > kVersion)
+        return Failure{QStringLiteral("The database was made by a newer version of Kivra (schema %1).").arg(version),
+                       kSqliteNotADatabase, QStringLiteral("SQLite")};
+    return {};
 }

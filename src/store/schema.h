@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeerror.h"
+#include "base/result.h"
 
 #include <QString>
 
@@ -51,13 +51,13 @@ inline const QString tblSavedPhotos = QStringLiteral("tblSavedPhotos");
 
 // Creates the four tables, their indexes and the one options row in an empty database and sets
 // user_version to kVersion, all in one transaction.
-bool create(QSqlDatabase &db, QString *error);
+Result<void> create(QSqlDatabase &db);
 
 // Brings a database holding the four tables from its user_version up to kVersion, one step at a
 // time, each in its own transaction that sets user_version at its end: a failed step is rolled
 // back and leaves the file at the version before it. A file newer than kVersion is refused
 // untouched.
-bool migrate(QSqlDatabase &db, StoreError *error);
+Result<void> migrate(QSqlDatabase &db);
 
 // The names of the four tables that a usable database must hold.
 QStringList requiredTables();

@@ -117,11 +117,10 @@ Result<void> ViewerModel::workOutNeighbours()
 {
     if (m_album.ownerId.isEmpty())
         return {};
-    QStringList ids;
-    StoreError error;
-    if (!AlbumsTable().ownerAlbumIds(m_album.ownerId, &ids, &error))
-        return Failure{error.description, error.number, error.source};
-    const Pages::ViewerNeighbours around = Pages::ViewerNeighbourAlbums(ids, m_albumId);
+    const Result<QStringList> ids = AlbumsTable().ownerAlbumIds(m_album.ownerId);
+    if (!ids)
+        return ids.failure();
+    const Pages::ViewerNeighbours around = Pages::ViewerNeighbourAlbums(*ids, m_albumId);
     m_previous = around.previous;
     m_next = around.next;
     return {};

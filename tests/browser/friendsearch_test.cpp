@@ -29,9 +29,10 @@ protected:
     static void SetUpTestSuite()
     {
         const QString path = testenv::makeDir(QStringLiteral("search")) + QStringLiteral("/KivraPhoto.db");
-        StoreError error;
-        ASSERT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
-        ASSERT_TRUE(OpenDatabase(path, kConnection, &error)) << error.description.toStdString();
+        const Result<void> created = CreateDatabaseFile(path);
+        ASSERT_TRUE(created) << created.error().toStdString();
+        const Result<void> opened = OpenDatabase(path, kConnection);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
         // Owners: id, name, albums.
         const QList<std::tuple<QString, QString, int>> owners = {
             {QStringLiteral("1"), QStringLiteral("Anna Smith"), 2},
@@ -74,12 +75,11 @@ protected:
 
     static QStringList names(const QString &text, bool suppressZero)
     {
-        QList<FriendSuggestion> rows;
-        StoreError error;
-        EXPECT_TRUE(SearchFriends(QSqlDatabase::database(kConnection), text, suppressZero, &rows, &error))
-            << error.description.toStdString();
+        const Result<QList<FriendSuggestion>> rows =
+            SearchFriends(QSqlDatabase::database(kConnection), text, suppressZero);
+        EXPECT_TRUE(rows) << rows.error().toStdString();
         QStringList out;
-        for (const FriendSuggestion &row : rows)
+        for (const FriendSuggestion &row : rows.valueOr({}))
             out << QStringLiteral("%1=%2").arg(row.Name).arg(row.Count);
         return out;
     }

@@ -20,8 +20,10 @@ inline void PrepareAppFolder(AppState &state, const QString &serviceBase)
     state.DatabasePath = folder + QStringLiteral("Data/KivraPhoto.db");
     QDir().mkpath(state.ResourcesFolder);
     QDir().mkpath(folder + QStringLiteral("Data"));
-    StoreError error;
-    if (!CreateDatabaseFile(state.DatabasePath, &error) || !OpenDatabase(state.DatabasePath, kAppDatabase, &error))
-        ADD_FAILURE() << "database: " << error.description.toStdString();
+    Result<void> ready = CreateDatabaseFile(state.DatabasePath);
+    if (ready)
+        ready = OpenDatabase(state.DatabasePath, kAppDatabase);
+    if (!ready)
+        ADD_FAILURE() << "database: " << ready.error().toStdString();
     state.endpoints.web = state.endpoints.graph = state.endpoints.fql = state.endpoints.staticContent = serviceBase;
 }

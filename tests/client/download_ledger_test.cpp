@@ -33,9 +33,10 @@ protected:
     {
         DownloadQueueTest::SetUp();
         const QString path = testenv::makeDir(QStringLiteral("db")) + QStringLiteral("/KivraPhoto.db");
-        StoreError error;
-        ASSERT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
-        ASSERT_TRUE(OpenDatabase(path, kConnection, &error)) << error.description.toStdString();
+        const Result<void> created = CreateDatabaseFile(path);
+        ASSERT_TRUE(created) << created.error().toStdString();
+        const Result<void> opened = OpenDatabase(path, kConnection);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
     }
     void TearDown() override
     {

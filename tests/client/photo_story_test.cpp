@@ -172,8 +172,8 @@ TEST(AlbumDownloadExtras, OptionsChooseTheFolderAndTheDetails)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kAppDatabase);
         db.setDatabaseName(data + QStringLiteral("/k.db"));
         ASSERT_TRUE(db.open());
-        QString error;
-        ASSERT_TRUE(Schema::create(db, &error)) << error.toStdString();
+        const Result<void> created = Schema::create(db);
+        ASSERT_TRUE(created) << created.error().toStdString();
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName)"
                                           " VALUES ('9_1', '9', 'Trip/../x: \"best\"')")));

@@ -74,18 +74,17 @@ inline AppState provisionedDataFolder(testenv::Service &service)
     ComputeApplicationPaths(state);
     EXPECT_TRUE(QDir().mkpath(state.ResourcesFolder));
     EXPECT_TRUE(service.writeEndpoints(state.ResourcesFolder + QStringLiteral("endpoints.ini")));
-    StoreError error;
-    EXPECT_TRUE(ProvisionDataFolder(state, QStringLiteral(KIVRA_SHARE_DIR), &error)) << error.description.toStdString();
+    const Result<bool> provisioned = ProvisionDataFolder(state, QStringLiteral(KIVRA_SHARE_DIR));
+    EXPECT_TRUE(provisioned) << provisioned.error().toStdString();
     return state;
 }
 
 // Adds the signed-in row with `token` (the token itself, or a token store's marker).
 inline void addSignedInUser(const AppState &state, const QString &token)
 {
-    StoreError error;
     {
-        ASSERT_TRUE(OpenDatabase(state.DatabasePath, QStringLiteral("seed"), &error))
-            << error.description.toStdString();
+        const Result<void> opened = OpenDatabase(state.DatabasePath, QStringLiteral("seed"));
+        ASSERT_TRUE(opened) << opened.error().toStdString();
         QSqlQuery query(QSqlDatabase::database(QStringLiteral("seed")));
         query.prepare(QStringLiteral("insert into tblFacebook (strFaceBookID, strFullName, strAccessToken)"
                                      " values ('1', 'Test User', ?)"));

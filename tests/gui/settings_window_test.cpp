@@ -45,8 +45,7 @@ struct Settings : StoreFixture
 
     Settings()
     {
-        StoreError error;
-        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error));
+        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share"))));
         state.AppFolder = testenv::makeDir(QStringLiteral("app"));
         EXPECT_TRUE(setConnection(state, reporter));
         folder = testenv::makeDir(QStringLiteral("photos"));
@@ -385,8 +384,7 @@ TEST(SettingsMaintenance, CancelAsksAndOnYesStopsTheRunBeforeTheCompaction)
 TEST(SettingsMaintenance, ADatabaseInUseIsSaidAndAppDatabaseIsOpenAgain)
 {
     Settings s;
-    StoreError error;
-    ASSERT_TRUE(OpenDatabase(s.state.DatabasePath, QStringLiteral("Holder"), &error));
+    ASSERT_TRUE(OpenDatabase(s.state.DatabasePath, QStringLiteral("Holder")));
     s.open();
     s.clickMenu(frmSettings::SysMaintenance);
     RunWatch watch;

@@ -54,8 +54,7 @@ struct Database : StoreFixture
 {
     Database()
     {
-        StoreError error;
-        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error));
+        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share"))));
         EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Database()

@@ -17,8 +17,7 @@ struct Options : StoreFixture
     ScriptedFolderPicker picker;
     Options()
     {
-        StoreError error;
-        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share")), &error));
+        EXPECT_TRUE(ProvisionDataFolder(state, testenv::makeDir(QStringLiteral("share"))));
         EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Options()

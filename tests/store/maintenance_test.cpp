@@ -41,9 +41,8 @@ QString contentOf(const QString &path)
 {
     QString dump;
     {
-        StoreError error;
-        if (!OpenDatabase(path, kOther, &error))
-            return QStringLiteral("cannot open: ") + error.description;
+        if (const Result<void> opened = OpenDatabase(path, kOther); !opened)
+            return QStringLiteral("cannot open: ") + opened.error();
         QSqlDatabase db = QSqlDatabase::database(kOther);
         QSqlQuery query(db);
         for (const char *sql :
@@ -73,9 +72,10 @@ struct Catalogue : StoreFixture
     {
         QDir().mkpath(state.DataFolder + QStringLiteral("Data"));
         newPath = CompactionTargetPath(state);
-        StoreError error;
-        EXPECT_TRUE(CreateDatabaseFile(state.DatabasePath, &error)) << error.description.toStdString();
-        EXPECT_TRUE(OpenDatabase(state.DatabasePath, kOther, &error)) << error.description.toStdString();
+        const Result<void> created = CreateDatabaseFile(state.DatabasePath);
+        EXPECT_TRUE(created) << created.error().toStdString();
+        const Result<void> opened = OpenDatabase(state.DatabasePath, kOther);
+        EXPECT_TRUE(opened) << opened.error().toStdString();
         {
             QSqlDatabase db = QSqlDatabase::database(kOther);
             db.transaction();
@@ -113,8 +113,8 @@ TEST(Compaction, ReplacesTheFileByASmallerOneWithTheSameCatalogue)
     // A copy left behind by an earlier run that was cut short is no obstacle.
     writeBytes(c.newPath, "half a database from a run that was cut short");
 
-    StoreError error;
-    ASSERT_TRUE(CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error)) << error.description.toStdString();
+    const Result<void> compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath);
+    ASSERT_TRUE(compacted) << compacted.error().toStdString();
 
     EXPECT_FALSE(QFileInfo::exists(c.newPath));
     EXPECT_FALSE(QFileInfo::exists(c.state.DatabasePath + QStringLiteral("-wal")));
@@ -145,10 +145,7 @@ TEST(Compaction, AFailureOnTheWayLeavesTheOldFileAsItWas)
          0},
         {"copy removed before its check", {}, [](const QString &path) { QFile::remove(path); }, 0},
         {"second connection holds the file",
-         [&holder](Catalogue &c) {
-             StoreError error;
-             ASSERT_TRUE(OpenDatabase(c.state.DatabasePath, holder, &error));
-         },
+         [&holder](Catalogue &c) { ASSERT_TRUE(OpenDatabase(c.state.DatabasePath, holder)); },
          {},
          kCompactDatabaseInUse},
         {"folder in the way of the copy", [](Catalogue &c) { QDir().mkpath(c.newPath); }, {}, 0},
@@ -159,8 +156,9 @@ TEST(Compaction, AFailureOnTheWayLeavesTheOldFileAsItWas)
         const QString before = contentOf(c.state.DatabasePath);
         if (test.before)
             test.before(c);
-        StoreError error;
-        EXPECT_FALSE(CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error, test.afterCopy));
+        const Result<void> compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath, test.afterCopy);
+        ASSERT_FALSE(compacted);
+        const Failure &error = compacted.failure();
         if (test.expected)
             EXPECT_EQ(error.number, test.expected) << error.description.toStdString();
         else
@@ -188,11 +186,11 @@ TEST(Compaction, ADiskTooFullForTheCopyLeavesTheOldFile)
     rlimit small = saved;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    StoreError error;
-    const bool compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error);
+    const Result<void> compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
-    EXPECT_FALSE(compacted);
+    ASSERT_FALSE(compacted);
+    const Failure &error = compacted.failure();
     EXPECT_NE(error.number, 0);
     EXPECT_NE(error.number, kCompactNotADatabase);
     EXPECT_FALSE(QFileInfo::exists(c.newPath));
@@ -206,14 +204,15 @@ TEST(Compaction, AFileThatIsNoDatabaseIsLeftUntouched)
     QFile::remove(c.state.DatabasePath);
     writeBytes(c.state.DatabasePath, garbage);
 
-    StoreError error;
-    EXPECT_FALSE(CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error));
-    EXPECT_EQ(error.number, kCompactNotADatabase) << error.description.toStdString();
+    const Result<void> compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath);
+    ASSERT_FALSE(compacted);
+    EXPECT_EQ(compacted.failure().number, kCompactNotADatabase) << compacted.error().toStdString();
     EXPECT_EQ(fileBytes(c.state.DatabasePath), garbage);
     EXPECT_FALSE(QFileInfo::exists(c.newPath));
 
-    EXPECT_FALSE(CheckDatabaseOpens(c.state.DatabasePath, &error));
-    EXPECT_EQ(error.number, kCompactNotADatabase);
+    const Result<void> opens = CheckDatabaseOpens(c.state.DatabasePath);
+    ASSERT_FALSE(opens);
+    EXPECT_EQ(opens.failure().number, kCompactNotADatabase);
 }
 
 TEST(Compaction, ADamagedDatabaseCountsAsNoDatabaseAndIsLeftUntouched)
@@ -223,9 +222,9 @@ TEST(Compaction, ADamagedDatabaseCountsAsNoDatabaseAndIsLeftUntouched)
     writeBytes(c.state.DatabasePath, QByteArray(256 * 1024, '\x5a'), 8192);
     const QByteArray damaged = fileBytes(c.state.DatabasePath);
 
-    StoreError error;
-    EXPECT_FALSE(CompactDatabaseFile(c.state.DatabasePath, c.newPath, &error));
-    EXPECT_EQ(error.number, kCompactNotADatabase) << error.description.toStdString();
+    const Result<void> compacted = CompactDatabaseFile(c.state.DatabasePath, c.newPath);
+    ASSERT_FALSE(compacted);
+    EXPECT_EQ(compacted.failure().number, kCompactNotADatabase) << compacted.error().toStdString();
     EXPECT_EQ(fileBytes(c.state.DatabasePath).mid(8192), damaged.mid(8192));
     EXPECT_FALSE(QFileInfo::exists(c.newPath));
 }
@@ -236,15 +235,16 @@ TEST(Compaction, AppDatabaseIsClosedForTheRunAndReopenedOnTheNewFile)
     ASSERT_TRUE(setConnection(c.state, c.reporter));
     const QString before = contentOf(c.state.DatabasePath);
 
-    StoreError error;
-    ASSERT_TRUE(CompactAppDatabase(c.state, c.reporter, &error)) << error.description.toStdString();
+    const Result<void> compacted = CompactAppDatabase(c.state, c.reporter);
+    ASSERT_TRUE(compacted) << compacted.error().toStdString();
     QSqlQuery query(AppDatabase());
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM tblAlbums")) && query.next());
     EXPECT_EQ(query.value(0).toInt(), 1500);
     // Written through the reopened connection, so it reached the new file.
     EXPECT_TRUE(query.exec(QStringLiteral("UPDATE tblOption SET StartupBool = 0")));
     query.finish();
-    EXPECT_TRUE(CheckDatabaseOpens(c.state.DatabasePath, &error)) << error.description.toStdString();
+    const Result<void> opens = CheckDatabaseOpens(c.state.DatabasePath);
+    EXPECT_TRUE(opens) << opens.error().toStdString();
     EXPECT_TRUE(c.errors.reports.isEmpty());
     EXPECT_NE(contentOf(c.state.DatabasePath), before);
 }
@@ -253,11 +253,11 @@ TEST(Compaction, AppDatabaseIsOpenAgainAfterTheFileWasInUse)
 {
     Catalogue c;
     ASSERT_TRUE(setConnection(c.state, c.reporter));
-    StoreError error;
-    ASSERT_TRUE(OpenDatabase(c.state.DatabasePath, QStringLiteral("Holder"), &error));
+    ASSERT_TRUE(OpenDatabase(c.state.DatabasePath, QStringLiteral("Holder")));
 
-    EXPECT_FALSE(CompactAppDatabase(c.state, c.reporter, &error));
-    EXPECT_EQ(error.number, kCompactDatabaseInUse);
+    const Result<void> compacted = CompactAppDatabase(c.state, c.reporter);
+    ASSERT_FALSE(compacted);
+    EXPECT_EQ(compacted.failure().number, kCompactDatabaseInUse);
     QSqlQuery query(AppDatabase());
     EXPECT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM tblAlbums")) && query.next());
     query.finish();
@@ -270,10 +270,10 @@ TEST(DatabaseCheck, OpensTheFileBesideAppDatabaseAndFailsOnAMissingOne)
 {
     Catalogue c;
     ASSERT_TRUE(setConnection(c.state, c.reporter));
-    StoreError error;
-    EXPECT_TRUE(CheckDatabaseOpens(c.state.DatabasePath, &error)) << error.description.toStdString();
+    const Result<void> opens = CheckDatabaseOpens(c.state.DatabasePath);
+    EXPECT_TRUE(opens) << opens.error().toStdString();
     EXPECT_TRUE(AppDatabase().isOpen());
-    EXPECT_FALSE(CheckDatabaseOpens(c.state.DataFolder + QStringLiteral("Data/Missing.db"), &error));
+    EXPECT_FALSE(CheckDatabaseOpens(c.state.DataFolder + QStringLiteral("Data/Missing.db")));
     EXPECT_FALSE(QFileInfo::exists(c.state.DataFolder + QStringLiteral("Data/Missing.db")));
 }
 

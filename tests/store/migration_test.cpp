@@ -12,9 +12,9 @@ namespace {
 const QString kConnection = QStringLiteral("migrated");
 
 // Opens `path` as the program does, then closes it again so the file can be inspected.
-bool open(const QString &path, StoreError *error)
+Result<void> open(const QString &path)
 {
-    const bool opened = OpenDatabase(path, kConnection, error);
+    Result<void> opened = OpenDatabase(path, kConnection);
     if (opened) {
         QSqlDatabase::database(kConnection, false).close();
         QSqlDatabase::removeDatabase(kConnection);
@@ -52,8 +52,8 @@ TEST(Migration, AnUnversionedFileKeepsOneRowPerIdentifierAndGainsTheIndexes)
 {
     const QString path = oldfiles::write(oldfiles::kVersion0 + kDuplicates);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    StoreError error;
-    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    Result<void> opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
 
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(indexes(path, QStringLiteral("tblFacebook")), QStringList{QStringLiteral("idxFacebookID unique=1")});
@@ -73,7 +73,8 @@ TEST(Migration, AnUnversionedFileKeepsOneRowPerIdentifierAndGainsTheIndexes)
               QStringList{QStringLiteral("/photos")});
 
     // Opening it again changes nothing.
-    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT count(*) FROM tblFacebook")),
               QStringList{QStringLiteral("4")});
@@ -86,8 +87,8 @@ TEST(Migration, AVersion1FileGetsTheNewestFirstOrderWithoutASort)
                         + QStringList{QStringLiteral("INSERT INTO tblAlbums (AlbumID, Albummodified) VALUES"
                                                      " ('a3', 100), ('a2', 200), ('a0', 50), ('a1', 200)")});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    StoreError error;
-    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    Result<void> opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
 
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(indexes(path, QStringLiteral("tblAlbums")),
@@ -114,8 +115,8 @@ TEST(Migration, AVersion2FileGainsTheDownloadOptions)
         + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
                       QStringLiteral("DROP INDEX idxAlbumModified"), QStringLiteral("PRAGMA user_version = 2")});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    StoreError error;
-    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    Result<void> opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT StartupBool || ' ' || blnShowSaveDialog || ' ' ||"
                                                     " DefaultFolderChar || ' ' || blnWritePhotoDetails || ' ' ||"
@@ -134,8 +135,8 @@ TEST(Migration, AVersion2FileGainsTheLedgerOfSavedPhotos)
                       QStringLiteral("INSERT INTO tblAlbums (AlbumID) VALUES ('a1')"),
                       QStringLiteral("PRAGMA user_version = 2")});
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    StoreError error;
-    ASSERT_TRUE(open(path, &error)) << error.description.toStdString();
+    Result<void> opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
 
     EXPECT_EQ(version(path), QString::number(Schema::kVersion));
     EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT AlbumID FROM tblAlbums")),
@@ -220,8 +221,9 @@ TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
         if (c.readOnly) {
             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
         }
-        StoreError error;
-        EXPECT_FALSE(open(path, &error));
+        const Result<void> opened = open(path);
+        ASSERT_FALSE(opened);
+        const Failure &error = opened.failure();
         EXPECT_TRUE(error.description.contains(QLatin1String(c.mention))) << error.description.toStdString();
         EXPECT_TRUE(error.description.contains(path)) << error.description.toStdString();
         EXPECT_NE(error.number, 0);

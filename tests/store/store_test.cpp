@@ -46,8 +46,8 @@ struct Provisioned : StoreFixture
 {
     Provisioned()
     {
-        StoreError error;
-        EXPECT_TRUE(ProvisionDataFolder(state, shareWith({}), &error)) << error.description.toStdString();
+        const Result<bool> provisioned = ProvisionDataFolder(state, shareWith({}));
+        EXPECT_TRUE(provisioned) << provisioned.error().toStdString();
         EXPECT_TRUE(setConnection(state, reporter));
     }
     ~Provisioned()
@@ -68,10 +68,9 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
     const QString share = shareWith({{QStringLiteral("DizeZora.css"), "body{}"},
                                      {QStringLiteral("endpoints.ini"), "installed"},
                                      {QStringLiteral("pics/a.png"), "png"}});
-    StoreError error;
-    bool created = false;
-    ASSERT_TRUE(ProvisionDataFolder(f.state, share, &error, &created)) << error.description.toStdString();
-    EXPECT_TRUE(created);
+    Result<bool> created = ProvisionDataFolder(f.state, share);
+    ASSERT_TRUE(created) << created.error().toStdString();
+    EXPECT_TRUE(*created);
     EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), "body{}");
     EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("pics/a.png")), "png");
     EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("endpoints.ini")),
@@ -82,8 +81,9 @@ TEST(Provisioning, FirstStartCopiesResourcesKeepingFilesAlreadyThere)
 
     // A second start leaves everything alone, even a deleted resource.
     QFile::remove(f.state.ResourcesFolder + QStringLiteral("DizeZora.css"));
-    ASSERT_TRUE(ProvisionDataFolder(f.state, share, &error, &created));
-    EXPECT_FALSE(created);
+    created = ProvisionDataFolder(f.state, share);
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(*created);
     EXPECT_FALSE(QFileInfo::exists(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")));
 }
 
@@ -152,16 +152,12 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[endpoints]\ngraph=http://127.0.0.1:1\n");
     ini.close();
-    StoreError error;
-    bool created = false;
-    ASSERT_TRUE(ProvisionDataFolder(f.state,
-                                    shareWith({{QStringLiteral("DizeZora.css"), "old sheet"},
-                                               {QStringLiteral("splash.png"), "old splash"},
-                                               {QStringLiteral("Actions.bmp"), "old actions"},
-                                               {QStringLiteral("gallery"), "old program"}}),
-                                    &error, &created))
-        << error.description.toStdString();
-    ASSERT_TRUE(created);
+    Result<bool> created = ProvisionDataFolder(f.state, shareWith({{QStringLiteral("DizeZora.css"), "old sheet"},
+                                                                   {QStringLiteral("splash.png"), "old splash"},
+                                                                   {QStringLiteral("Actions.bmp"), "old actions"},
+                                                                   {QStringLiteral("gallery"), "old program"}}));
+    ASSERT_TRUE(created) << created.error().toStdString();
+    ASSERT_TRUE(*created);
     QFile::setPermissions(f.state.ResourcesFolder + QStringLiteral("gallery"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The user's own changes: a splash of theirs, the actions picture deleted.
@@ -182,8 +178,9 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "the first start after the update" : "the next start");
-        ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
-        EXPECT_FALSE(created);
+        created = ProvisionDataFolder(f.state, update);
+        ASSERT_TRUE(created) << created.error().toStdString();
+        EXPECT_FALSE(*created);
         EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")), "new sheet");
         EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("gallery")), "new program");
         EXPECT_TRUE(QFileInfo(f.state.ResourcesFolder + QStringLiteral("gallery")).isExecutable());
@@ -206,7 +203,8 @@ TEST(Provisioning, AnUpdateReplacesUntouchedCopiesAndKeepsTheUsersFiles)
             usersOwn ? QByteArray(kEarlierInstalledSheet) + "/* mine */\n" : QByteArray(kEarlierInstalledSheet);
         sheet.write(before);
         sheet.close();
-        ASSERT_TRUE(ProvisionDataFolder(f.state, update, &error, &created)) << error.description.toStdString();
+        created = ProvisionDataFolder(f.state, update);
+        ASSERT_TRUE(created) << created.error().toStdString();
         EXPECT_EQ(readAll(f.state.ResourcesFolder + QStringLiteral("DizeZora.css")),
                   usersOwn ? before : QByteArray("new sheet"));
     }
@@ -344,8 +342,7 @@ TEST(SetConnection, BadDatabasesAreReportedAfterTheRecordIsLogged)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         StoreFixture f;
-        StoreError error;
-        ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({}), &error));
+        ASSERT_TRUE(ProvisionDataFolder(f.state, shareWith({})));
         c.spoil(f.state.DatabasePath);
         EXPECT_FALSE(setConnection(f.state, f.reporter));
         ASSERT_EQ(f.errors.reports.size(), 1);

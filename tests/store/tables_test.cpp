@@ -22,9 +22,10 @@ struct Tables
     Tables()
     {
         const QString path = testenv::makeDir(QStringLiteral("tables")) + QStringLiteral("/KivraPhoto.db");
-        StoreError error;
-        EXPECT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
-        EXPECT_TRUE(OpenDatabase(path, kAppDatabase, &error)) << error.description.toStdString();
+        const Result<void> created = CreateDatabaseFile(path);
+        EXPECT_TRUE(created) << created.error().toStdString();
+        const Result<void> opened = OpenDatabase(path, kAppDatabase);
+        EXPECT_TRUE(opened) << opened.error().toStdString();
     }
     ~Tables()
     {
@@ -196,11 +197,12 @@ TEST(AlbumsTable, UpsertsInPlaceAndDeletesByOwner)
 {
     Tables f;
     AlbumsTable table;
-    StoreError error;
     for (const AlbumRow &row : {album(QStringLiteral("a1"), QStringLiteral("o1"), QStringLiteral("One"), 10),
                                 album(QStringLiteral("a2"), QStringLiteral("o1"), QStringLiteral("Two"), 20),
-                                album(QStringLiteral("a3"), QStringLiteral("o2"), QStringLiteral("Three"), 30)})
-        ASSERT_TRUE(table.store(row, &error)) << error.description.toStdString();
+                                album(QStringLiteral("a3"), QStringLiteral("o2"), QStringLiteral("Three"), 30)}) {
+        const Result<void> stored = table.store(row);
+        ASSERT_TRUE(stored) << stored.error().toStdString();
+    }
     const QString rowidOfA1 = Tables::rows(QStringLiteral("SELECT rowid FROM tblAlbums WHERE AlbumID = 'a1'")).value(0);
 
     AlbumRow moved{QStringLiteral("a1"),
@@ -212,14 +214,14 @@ TEST(AlbumsTable, UpsertsInPlaceAndDeletesByOwner)
                    QStringLiteral("obj2"),
                    7,
                    QString()};
-    ASSERT_TRUE(table.store(moved, &error));
+    ASSERT_TRUE(table.store(moved));
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT rowid, * FROM tblAlbums WHERE AlbumID = 'a1'")),
               QStringList{rowidOfA1 + QStringLiteral("|a1|o2||1300000001||40|obj2|7|")});
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT count(*) FROM tblAlbums")), QStringList{QStringLiteral("3")});
 
-    ASSERT_TRUE(table.deleteOwner(QStringLiteral("o2"), &error));
+    ASSERT_TRUE(table.deleteOwner(QStringLiteral("o2")));
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT AlbumID FROM tblAlbums")), QStringList{QStringLiteral("a2")});
-    ASSERT_TRUE(table.deleteAll(&error));
+    ASSERT_TRUE(table.deleteAll());
     EXPECT_EQ(Tables::rows(QStringLiteral("SELECT count(*) FROM tblAlbums")), QStringList{QStringLiteral("0")});
     table.release();
 }
@@ -230,7 +232,6 @@ TEST(AlbumsTable, PagesNewestFirstThroughTiedTimes)
 {
     Tables f;
     AlbumsTable table;
-    StoreError error;
     QList<AlbumRow> rows{album(QStringLiteral("b"), QStringLiteral("o1"), QStringLiteral("B"), 50),
                          album(QStringLiteral("a"), QStringLiteral("o'1"), QStringLiteral("A"), 50),
                          album(QStringLiteral("c"), QStringLiteral("o1"), QStringLiteral("C"), 50),
@@ -239,12 +240,13 @@ TEST(AlbumsTable, PagesNewestFirstThroughTiedTimes)
                          album(QStringLiteral("empty"), QStringLiteral("o1"), QStringLiteral("Empty"), 70)};
     rows.last().AlbumPhoto_Count = 0;
     for (const AlbumRow &row : rows)
-        ASSERT_TRUE(table.store(row, &error));
+        ASSERT_TRUE(table.store(row));
 
     const auto pages = [&](const QString &owner, int limit) {
         QStringList ids;
         AlbumPageQuery query{owner, false, 0, {}, limit};
-        for (QList<AlbumRow> page; table.listPage(query, &page, &error) && !page.isEmpty() && ids.size() < 20;) {
+        for (QList<AlbumRow> page = table.listPage(query).valueOr({}); !page.isEmpty() && ids.size() < 20;
+             page = table.listPage(query).valueOr({})) {
             QStringList pageIds;
             for (const AlbumRow &row : page)
                 pageIds << row.AlbumID;
@@ -268,22 +270,25 @@ TEST(ResponseTable, ReplaceLeavesOneRowOrThePreviousOne)
 {
     Tables f;
     ResponseTable table;
-    StoreError error;
     const QString text = QStringLiteral("SELECT strResponseText FROM tblResponse");
-    ASSERT_TRUE(table.replace(QStringLiteral("first"), &error)) << error.description.toStdString();
-    ASSERT_TRUE(table.replace(QStringLiteral("<photo>second</photo>"), &error));
+    const Result<void> first = table.replace(QStringLiteral("first"));
+    ASSERT_TRUE(first) << first.error().toStdString();
+    ASSERT_TRUE(table.replace(QStringLiteral("<photo>second</photo>")));
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
 
     // Inside the caller's transaction it is part of that transaction.
     ASSERT_TRUE(AppDatabase().transaction());
-    ASSERT_TRUE(table.replace(QStringLiteral("undone"), &error)) << error.description.toStdString();
+    const Result<void> undone = table.replace(QStringLiteral("undone"));
+    ASSERT_TRUE(undone) << undone.error().toStdString();
     ASSERT_TRUE(AppDatabase().rollback());
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});
 
     // An insert that fails after the delete leaves the previous text, and says why with SQLite's code.
     Tables::exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblResponse BEGIN"
                                 " SELECT RAISE(ABORT, 'refused by the test'); END"));
-    EXPECT_FALSE(table.replace(QStringLiteral("third"), &error));
+    const Result<void> third = table.replace(QStringLiteral("third"));
+    ASSERT_FALSE(third);
+    const Failure &error = third.failure();
     EXPECT_EQ(error.number, 1811); // SQLITE_CONSTRAINT_TRIGGER
     EXPECT_TRUE(error.description.contains(QLatin1String("refused by the test"))) << error.description.toStdString();
     EXPECT_EQ(Tables::rows(text), QStringList{QStringLiteral("<photo>second</photo>")});

@@ -55,9 +55,10 @@ void GalleryPlaceholder::UserControlInitialize()
 void GalleryPlaceholder::CallCboAlbumOwnerChange(const QString &owner)
 {
     m_owner = owner.isEmpty() ? QStringLiteral("All") : owner;
-    StoreError error;
-    if (!CountOwnerAlbums(AppDatabase(), m_owner, &m_count, &error))
-        qWarning("The albums could not be counted: %s", qUtf8Printable(error.description));
+    const Result<int> counted = CountOwnerAlbums(AppDatabase(), m_owner);
+    if (!counted)
+        qWarning("The albums could not be counted: %s", qUtf8Printable(counted.error()));
+    m_count = counted.valueOr(0);
     if (m_owner == QLatin1String("All"))
         m_galleryEmpty = m_count == 0;
     ++m_listings;

@@ -184,19 +184,18 @@ TEST(ViewerModel, NeighboursFromTheCatalogue)
     }
 
     const QString path = testenv::makeDir(QStringLiteral("viewer")) + QStringLiteral("/KivraPhoto.db");
-    StoreError error;
-    ASSERT_TRUE(CreateDatabaseFile(path, &error)) << error.description.toStdString();
-    ASSERT_TRUE(OpenDatabase(path, kAppDatabase, &error)) << error.description.toStdString();
+    const Result<void> created = CreateDatabaseFile(path);
+    ASSERT_TRUE(created) << created.error().toStdString();
+    const Result<void> opened = OpenDatabase(path, kAppDatabase);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
     {
         AlbumsTable table;
         int modified = 40;
         for (const char *id : {"a1", "a2", "a3"})
             ASSERT_TRUE(table.store(AlbumRow{QString::fromLatin1(id), QStringLiteral("o1"), QString(), 1300000000,
-                                             QString(), double(modified--), QString(), 3, QString()},
-                                    &error));
+                                             QString(), double(modified--), QString(), 3, QString()}));
         ASSERT_TRUE(table.store(AlbumRow{QStringLiteral("b1"), QStringLiteral("o2"), QString(), 1300000000, QString(),
-                                         50, QString(), 3, QString()},
-                                &error));
+                                         50, QString(), 3, QString()}));
         table.release();
     }
     ASSERT_TRUE(model.workOutNeighbours().ok());
