@@ -27,19 +27,31 @@
 
 namespace {
 
-// The export's windows, answering the share dialog once and showing nothing.
+// The export's windows, answering the share dialog once and showing nothing. They note when each
+// progress display opens and closes, which splits the export into its phases: fetching the
+// pictures, making the page, writing it.
 struct QuietWindows final : ExportRunWindows
 {
     std::optional<ShareChoice> answer;
     bool done = false;
+    QElapsedTimer clock;
+    std::vector<double> marks; // ms: each progress display's opening and closing, then "Done!"
     void showNoInternetPrompt() override {}
-    std::optional<ShareChoice> askShare(Pages::ExportHeaderFooter &) override { return std::exchange(answer, {}); }
+    std::optional<ShareChoice> askShare(Pages::ExportHeaderFooter &) override
+    {
+        clock.start();
+        return std::exchange(answer, {});
+    }
     void setControlsEnabled(bool) override {}
-    void showProgress(const QString &, int) override {}
+    void showProgress(const QString &, int) override { marks.push_back(clock.nsecsElapsed() / 1e6); }
     void setProgress(int, const QString &) override {}
     bool takeStopRequest() override { return false; }
-    void hideProgress() override {}
-    void showDone() override { done = true; }
+    void hideProgress() override { marks.push_back(clock.nsecsElapsed() / 1e6); }
+    void showDone() override
+    {
+        marks.push_back(clock.nsecsElapsed() / 1e6);
+        done = true;
+    }
     void showWriteFailure(const QString &message) override
     {
         std::fprintf(stderr, "export: %s\n", qPrintable(message));
@@ -118,6 +130,7 @@ int main(int argc, char *argv[])
     PublishingState publishing;
     std::vector<double> downloads;
     std::vector<double> pages;
+    std::vector<double> fetching, reading, making, writing;
     qint64 pageBytes = 0;
     for (int run = 0; run < runs; ++run) {
         const QString folder = work.filePath(QStringLiteral("download%1").arg(run));
@@ -143,10 +156,15 @@ int main(int argc, char *argv[])
         clock.start();
         const int written = exportRun.run(album, Pages::ExportSet::All, true, align);
         pages.push_back(clock.nsecsElapsed() / 1e6);
-        if (written != 1 || !windows.done) {
+        if (written != 1 || !windows.done || windows.marks.size() != 5) {
             std::fprintf(stderr, "the page was not written whole\n");
             return 1;
         }
+        const std::vector<double> &m = windows.marks;
+        fetching.push_back(m[1] - m[0]);
+        reading.push_back(m[2] - m[1]);
+        making.push_back(m[3] - m[2]);
+        writing.push_back(m[4] - m[3]);
         pageBytes = QFileInfo(page).size();
         QFile::remove(page);
     }
@@ -156,6 +174,9 @@ int main(int argc, char *argv[])
     std::printf("download of the photos (download queue):      %9.1f ms\n", d);
     std::printf("page with the photos in it, fetched and written: %9.1f ms (%.1f MiB page)\n", p,
                 pageBytes / 1048576.0);
+    std::printf(
+        "  fetching the pictures %.1f ms, taking them in %.1f ms, making the page %.1f ms, writing it %.1f ms\n",
+        bench::median(fetching), bench::median(reading), bench::median(making), bench::median(writing));
     std::printf("ratio page / download: %.2f (goal: at most 1.50)\n", p / d);
     std::printf("peak RSS: %ld KiB\n", bench::peakRssKb());
     std::fflush(stdout);

@@ -81,7 +81,10 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     m_windows.hideProgress();
 
     QString error;
-    const bool ok = WriteUnicodeTextFile(choice.SaveLocation, builder.page(), &error);
+    const bool ok = media ? ExportMedia::WritePage(choice.SaveLocation, builder.page(), *media, &error)
+                          : WriteUnicodeTextFile(choice.SaveLocation, builder.page(), &error);
+    if (media)
+        media->staging.reset(); // the fetched pictures are in the page now, or not to be written
     if (!ok) {
         // Saying "Done!" and opening an old or missing file would report a failure as success.
         logProblem(QStringLiteral("WriteUnicodeTextFile"), error);

@@ -2,13 +2,16 @@
 
 #include "base/appstate.h"
 #include "base/errorreport.h"
+#include "base/unicodetextfile.h"
 #include "pages/exportpage.h"
+#include "viewer/exportmedia.h"
 #include "viewer/exportrun.h"
 #include "viewer/publishingstate.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -359,6 +362,74 @@ TEST_F(ExportRunTest, SettingsComeFromTheRememberedRecordOrTheDefaults)
     EXPECT_EQ(seen.headerFont1, QStringLiteral("14px"));
     EXPECT_EQ(seen.headerLine1, QStringLiteral("Kept <i>line</i>"));
     EXPECT_EQ(seen.headerBackColor, 0xFF0000);
+}
+
+// A page whose pictures are written in as it is written (from marks in its text) is byte for byte
+// the page built with the pictures' data addresses in its text, in the attributes and in the
+// script; a caption that imitates a mark stays text. A picture gone before the write fails it and
+// keeps the file that was there.
+TEST_F(ExportRunTest, PicturesWrittenIntoThePageGiveThePageOfTheirDataAddresses)
+{
+    auto staging = std::make_shared<QTemporaryDir>(folder + QStringLiteral("/.stage-XXXXXX"));
+    ASSERT_TRUE(staging->isValid());
+    QByteArray jpeg("\xFF\xD8\xFF\xE0");
+    for (int i = 0; i < 3000; ++i)
+        jpeg.append(char((i * 37 + 11) & 0xFF)); // every base64 character, "/" among them
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(100, '\xFF');
+    const QList<QPair<QString, QByteArray>> pictures = {{QStringLiteral("a.jpg"), jpeg},
+                                                        {QStringLiteral("b.png"), png}};
+    ExportMedia::Fetched fetched;
+    fetched.staging = staging;
+    fetched.markPrefix = QChar(ExportMedia::kMarkStart) + QStringLiteral("0123456789abcdef:");
+    QStringList marks, dataAddresses;
+    for (const auto &[name, bytes] : pictures) {
+        QFile file(staging->filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        marks << fetched.markPrefix + QString::number(fetched.embedded.size()) + u'/' + QChar(ExportMedia::kMarkEnd);
+        fetched.embedded << name;
+        dataAddresses << QStringLiteral("data:image/%1;base64,")
+                                 .arg(name.endsWith(QLatin1String("png")) ? QStringLiteral("png")
+                                                                          : QStringLiteral("jpeg"))
+                             + QString::fromLatin1(bytes.toBase64());
+    }
+    const QString imitation = QChar(ExportMedia::kMarkStart) + QStringLiteral("00:1/") + QChar(ExportMedia::kMarkEnd);
+    const auto page = [&](const QStringList &addresses) {
+        Pages::ExportOptions options;
+        options.webSite = QStringLiteral("http://127.0.0.1:9");
+        options.includeProfile = true;
+        options.pictureUrl = addresses.at(1);
+        options.shareIcon = addresses.at(0);
+        QList<Pages::ExportPhoto> photos;
+        for (int n = 0; n < 3; ++n) {
+            Pages::ExportPhoto p = photo(n, n == 2 ? QStringLiteral("a mark? ") + imitation : QString());
+            p.pageBig = addresses.at(n % 2);
+            p.pageSmall = addresses.at((n + 1) % 2);
+            photos << p;
+        }
+        return Pages::ExportPage(options, photos, {0, 1, 2}, nullptr);
+    };
+    const QString expected = path("expected.html");
+    const QString written = path("written.html");
+    QString error;
+    ASSERT_TRUE(WriteUnicodeTextFile(expected, page(dataAddresses), &error)) << error.toStdString();
+    ASSERT_TRUE(ExportMedia::WritePage(written, page(marks), fetched, &error)) << error.toStdString();
+    QFile a(expected), b(written);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray want = a.readAll();
+    QString text;
+    ASSERT_TRUE(readPage(expected, &text));
+    EXPECT_TRUE(text.contains(QStringLiteral("data:image\\/jpeg;base64,"))); // the script's form is there too
+    EXPECT_TRUE(text.contains(imitation));
+    EXPECT_TRUE(b.readAll() == want);
+
+    ASSERT_TRUE(QFile::remove(staging->filePath(QStringLiteral("b.png"))));
+    EXPECT_FALSE(ExportMedia::WritePage(written, page(marks), fetched, &error));
+    EXPECT_TRUE(error.contains(written)) << error.toStdString();
+    b.close();
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(b.readAll() == want);
 }
 
 } // namespace
