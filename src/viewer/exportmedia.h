@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ExportRunWindows;
@@ -32,33 +33,27 @@ struct Fetched
     QStringList failed;                  // addresses that did not arrive, with why
     QString folder;                      // the folder beside the page, when the pictures went there
     bool stopped = false;                // Stop was pressed: nothing is to be written
-    // Pictures that go into the page: their page address is a mark (`markPrefix`, the number in
-    // `embedded`, "/", kMarkEnd) that WritePage replaces by the picture's data address while it
-    // writes, so that the page's text never holds the pictures' bytes. The hidden staging folder
-    // keeps the files until then.
+    // Pictures put in the page: the hidden staging folder that holds them until the page is
+    // written (pageAddress is then empty: the caller writes each picture's data address).
     std::shared_ptr<QTemporaryDir> staging;
-    QString markPrefix;
-    QStringList embedded; // file names in `staging`
 };
-
-inline constexpr char16_t kMarkStart = 0xFDD0; // Unicode non-characters: no text of the service's
-inline constexpr char16_t kMarkEnd = 0xFDD1;
 
 // Every picture the page of `rows` shows: full-size photos, thumbnails, the share icon and, with
 // the profile, the profile picture; each address once.
 QStringList Addresses(const QList<Pages::ExportPhoto> &photos, const QList<qsizetype> &rows,
                       const Pages::ExportOptions &options);
 
+// Called as each picture ends: its index in the addresses and the file it is in while the fetch
+// goes on (empty when it did not come).
+using PictureArrived = std::function<void(qsizetype index, const QString &file)>;
+
 // Fetches `addresses` beside `pagePath` with the queue's retries, progress in `windows` and its
-// Stop; up to `embedLimit` bytes in all they go into the page. A failure: nothing could be written
+// Stop; up to `embedLimit` bytes in all they go into the page (`staging` keeps them, `arrived`
+// heard of each), above it into a folder beside the page. A failure: nothing could be written
 // beside the page.
 Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, const DownloadLimits &limits,
-                      ExportRunWindows &windows, qint64 embedLimit = kEmbedLimitBytes);
-
-// Writes `page` to `path` as WriteUnicodeTextFile does (UTF-16 with its byte-order mark, replacing
-// the file in one step), each picture mark of `fetched` written as the picture's data address,
-// escaped as the text around the mark was. False with `error` naming the file and the reason.
-bool WritePage(const QString &path, const QString &page, const Fetched &fetched, QString *error);
+                      ExportRunWindows &windows, qint64 embedLimit = kEmbedLimitBytes,
+                      const PictureArrived &arrived = {});
 
 // The photo and the options with the fetched pictures' page addresses.
 Pages::ExportPhoto WithPageAddresses(Pages::ExportPhoto photo, const Fetched &fetched);
