@@ -8,6 +8,7 @@
 #include "client/archiveverify.h"
 #include "store/connection.h"
 
+#include <QFutureWatcher>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -46,11 +47,14 @@ void VerifyAlbumFiles(const GalleryActionParts &parts, const QString &albumId, G
     if (parts.busy)
         parts.busy->showBusy(QStringLiteral("Checking the saved photos..."));
     // Reading and hashing every file takes a while for a big album: a worker does it, and the
-    // windows keep painting meanwhile. The answer comes only while the gallery is still there.
-    QtConcurrent::run(CheckSavedPhotos, *rows)
-        .then(gallery.galleryWidget(), [parts, &gallery, fetchAgain](const ArchiveCheck &check) {
-            if (parts.busy)
-                parts.busy->closeBusy();
-            tellCheck(parts, check, gallery, fetchAgain);
-        });
+    // windows keep painting meanwhile. The answer comes through the gallery's event loop, after
+    // this returns, and only while the gallery is still there.
+    auto *watcher = new QFutureWatcher<ArchiveCheck>(gallery.galleryWidget());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, parts, &gallery, fetchAgain] {
+        watcher->deleteLater();
+        if (parts.busy)
+            parts.busy->closeBusy();
+        tellCheck(parts, watcher->result(), gallery, fetchAgain);
+    });
+    watcher->setFuture(QtConcurrent::run(CheckSavedPhotos, *rows));
 }
