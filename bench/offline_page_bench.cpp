@@ -27,19 +27,36 @@
 
 namespace {
 
-// The export's windows, answering the share dialog once and showing nothing.
+// The export's windows, answering the share dialog once and showing nothing. They note when each
+// progress display opens and closes, which splits the export into its phases ("Creating HTML...",
+// "Fetching the photos...", the time between them and after the last until "Done!").
 struct QuietWindows final : ExportRunWindows
 {
     std::optional<ShareChoice> answer;
     bool done = false;
+    QElapsedTimer clock;
+    std::vector<double> marks; // ms: each progress display's opening and closing, then "Done!"
+    QStringList titles;        // the progress displays' titles, in turn
     void showNoInternetPrompt() override {}
-    std::optional<ShareChoice> askShare(Pages::ExportHeaderFooter &) override { return std::exchange(answer, {}); }
+    std::optional<ShareChoice> askShare(Pages::ExportHeaderFooter &) override
+    {
+        clock.start();
+        return std::exchange(answer, {});
+    }
     void setControlsEnabled(bool) override {}
-    void showProgress(const QString &, int) override {}
+    void showProgress(const QString &title, int) override
+    {
+        titles << title;
+        marks.push_back(clock.nsecsElapsed() / 1e6);
+    }
     void setProgress(int, const QString &) override {}
     bool takeStopRequest() override { return false; }
-    void hideProgress() override {}
-    void showDone() override { done = true; }
+    void hideProgress() override { marks.push_back(clock.nsecsElapsed() / 1e6); }
+    void showDone() override
+    {
+        marks.push_back(clock.nsecsElapsed() / 1e6);
+        done = true;
+    }
     void showWriteFailure(const QString &message) override
     {
         std::fprintf(stderr, "export: %s\n", qPrintable(message));
@@ -118,6 +135,8 @@ int main(int argc, char *argv[])
     PublishingState publishing;
     std::vector<double> downloads;
     std::vector<double> pages;
+    // Each progress display's time by its title, the time between them and after the last.
+    QList<std::pair<QString, std::vector<double>>> phases;
     qint64 pageBytes = 0;
     for (int run = 0; run < runs; ++run) {
         const QString folder = work.filePath(QStringLiteral("download%1").arg(run));
@@ -143,9 +162,17 @@ int main(int argc, char *argv[])
         clock.start();
         const int written = exportRun.run(album, Pages::ExportSet::All, true, align);
         pages.push_back(clock.nsecsElapsed() / 1e6);
-        if (written != 1 || !windows.done) {
+        if (written != 1 || !windows.done || windows.marks.size() != 5 || windows.titles.size() != 2) {
             std::fprintf(stderr, "the page was not written whole\n");
             return 1;
+        }
+        const std::vector<double> &m = windows.marks;
+        const QStringList names = {windows.titles.value(0), QStringLiteral("between"), windows.titles.value(1),
+                                   QStringLiteral("after, to \"Done!\"")};
+        for (int i = 0; i < 4; ++i) {
+            if (phases.size() <= i)
+                phases.append({names.at(i), {}});
+            phases[i].second.push_back(m[i + 1] - m[i]);
         }
         pageBytes = QFileInfo(page).size();
         QFile::remove(page);
@@ -156,6 +183,8 @@ int main(int argc, char *argv[])
     std::printf("download of the photos (download queue):      %9.1f ms\n", d);
     std::printf("page with the photos in it, fetched and written: %9.1f ms (%.1f MiB page)\n", p,
                 pageBytes / 1048576.0);
+    for (const auto &[name, times] : phases)
+        std::printf("  %-28s %9.1f ms\n", qPrintable(name), bench::median(times));
     std::printf("ratio page / download: %.2f (goal: at most 1.50)\n", p / d);
     std::printf("peak RSS: %ld KiB\n", bench::peakRssKb());
     std::fflush(stdout);

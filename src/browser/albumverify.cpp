@@ -8,23 +8,17 @@
 #include "client/archiveverify.h"
 #include "store/connection.h"
 
-void VerifyAlbumFiles(const GalleryActionParts &parts, const QString &albumId, GalleryHost &gallery,
-                      const std::function<void(const QString &folder)> &fetchAgain)
+#include <QFutureWatcher>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+void tellCheck(const GalleryActionParts &parts, const ArchiveCheck &check, GalleryHost &gallery,
+               const std::function<void(const QString &folder)> &fetchAgain)
 {
-    if (parts.busy)
-        parts.busy->showBusy(QStringLiteral("Checking the saved photos..."));
-    const Result<ArchiveCheck> check = VerifyAlbumArchive(albumId, AppDatabase());
-    if (parts.busy)
-        parts.busy->closeBusy();
-    if (!check) {
-        parts.messageBox->showMessage(
-            QStringLiteral("The saved photos of this album could not be checked.\n\n%1").arg(check.error()),
-            MsgStyle::Exclamation, parts.state->AppTitle);
-        gallery.EnableDisableControls(true);
-        return;
-    }
-    const QString text = DescribeArchiveCheck(*check);
-    if (check->allIntact()) {
+    const QString text = DescribeArchiveCheck(check);
+    if (check.allIntact()) {
         parts.messageBox->showMessage(text, MsgStyle::Information, parts.state->AppTitle);
         gallery.EnableDisableControls(true);
         return;
@@ -34,5 +28,33 @@ void VerifyAlbumFiles(const GalleryActionParts &parts, const QString &albumId, G
         gallery.EnableDisableControls(true);
         return;
     }
-    fetchAgain(check->foldersToFetch().constFirst());
+    fetchAgain(check.foldersToFetch().constFirst());
+}
+
+} // namespace
+
+void VerifyAlbumFiles(const GalleryActionParts &parts, const QString &albumId, GalleryHost &gallery,
+                      const std::function<void(const QString &folder)> &fetchAgain)
+{
+    const Result<QList<SavedPhoto>> rows = SavedPhotosTable(AppDatabase()).ofAlbum(albumId);
+    if (!rows) {
+        parts.messageBox->showMessage(
+            QStringLiteral("The saved photos of this album could not be checked.\n\n%1").arg(rows.error()),
+            MsgStyle::Exclamation, parts.state->AppTitle);
+        gallery.EnableDisableControls(true);
+        return;
+    }
+    if (parts.busy)
+        parts.busy->showBusy(QStringLiteral("Checking the saved photos..."));
+    // Reading and hashing every file takes a while for a big album: a worker does it, and the
+    // windows keep painting meanwhile. The answer comes through the gallery's event loop, after
+    // this returns, and only while the gallery is still there.
+    auto *watcher = new QFutureWatcher<ArchiveCheck>(gallery.galleryWidget());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, parts, &gallery, fetchAgain] {
+        watcher->deleteLater();
+        if (parts.busy)
+            parts.busy->closeBusy();
+        tellCheck(parts, watcher->result(), gallery, fetchAgain);
+    });
+    watcher->setFuture(QtConcurrent::run(CheckSavedPhotos, *rows));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <utility>
@@ -123,7 +124,8 @@ AlbumDownloadRun::AlbumDownloadRun(const QString &folder, const DownloadLimits &
             counts.present = present;
             counts.changed = m_changedSaved;
         }
-        emit finished(counts);
+        m_ended = counts;
+        finishWhenRecorded();
     });
 }
 
@@ -181,19 +183,31 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
         if (!recorded)
             qWarning("The saved photos of album %s could not be read; every photo is fetched: %s",
                      qUtf8Printable(m_albumId), qUtf8Printable(recorded.error()));
-        const ArchivePlan plan = PlanArchive(key, photos, recorded.valueOr({}));
-        m_states = plan.states;
-        QList<DownloadItem> wanted;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (m_states.at(i) == ArchiveState::Present)
-                continue;
-            m_fetched.append(int(i));
-            wanted.append(items.at(i));
-        }
-        items = wanted;
+        // Reading and hashing the files already there takes a while for a big album: a worker
+        // does it, and the queue starts with what is left to fetch.
+        m_planning = true;
+        QtConcurrent::run(PlanArchive, key, photos, recorded.valueOr({}))
+            .then(this, [this, items](const ArchivePlan &plan) { startPlanned(plan, items); });
+        return true;
     }
     m_queue->start(items);
     return true;
+}
+
+void AlbumDownloadRun::startPlanned(const ArchivePlan &plan, const QList<DownloadItem> &items)
+{
+    m_planning = false;
+    m_states = plan.states;
+    QList<DownloadItem> wanted;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (m_states.at(i) == ArchiveState::Present)
+            continue;
+        m_fetched.append(int(i));
+        wanted.append(items.at(i));
+    }
+    m_queue->start(wanted);
+    if (m_cancelWhenPlanned)
+        m_queue->cancel();
 }
 
 void AlbumDownloadRun::setBeforeName(std::function<void(int index, const QString &path)> hook)
@@ -219,25 +233,47 @@ void AlbumDownloadRun::record(int index, const QString &savedName)
     if (photo.objectId.isEmpty())
         return;
     const QString path = QDir(m_key).filePath(savedName);
-    const Result<FileDigest> digest = DigestOfFile(path);
-    Result<void> recorded =
-        digest ? SavedPhotosTable(m_db).record({m_key, m_albumId, photo.objectId, savedName, photo.srcBig, digest->size,
-                                                digest->sha256, photo.created, QDateTime::currentSecsSinceEpoch()})
-               : Result<void>(digest.failure());
-    // The photo is saved all the same; only the next download will fetch it again.
-    if (!recorded)
-        qWarning("The saved photo %s could not be recorded: %s", qUtf8Printable(QDir::toNativeSeparators(path)),
-                 qUtf8Printable(recorded.error()));
+    QFuture<Result<FileDigest>> digest = QtConcurrent::run(DigestOfFile, path);
+    m_hashing.push_back({photoIndex, m_key, path, savedName, digest});
+    digest.then(this, [this](const Result<FileDigest> &) { recordHashed(); });
+}
+
+void AlbumDownloadRun::recordHashed()
+{
+    while (!m_hashing.empty() && m_hashing.front().digest.isFinished()) {
+        const Hashing done = m_hashing.front();
+        m_hashing.pop_front();
+        const PhotoSource &photo = m_photos.at(done.photoIndex);
+        const Result<FileDigest> digest = done.digest.result();
+        Result<void> recorded = digest ? SavedPhotosTable(m_db).record(
+                                    {done.folderKey, m_albumId, photo.objectId, done.savedName, photo.srcBig,
+                                     digest->size, digest->sha256, photo.created, QDateTime::currentSecsSinceEpoch()})
+                                       : Result<void>(digest.failure());
+        // The photo is saved all the same; only the next download will fetch it again.
+        if (!recorded)
+            qWarning("The saved photo %s could not be recorded: %s",
+                     qUtf8Printable(QDir::toNativeSeparators(done.path)), qUtf8Printable(recorded.error()));
+    }
+    finishWhenRecorded();
+}
+
+void AlbumDownloadRun::finishWhenRecorded()
+{
+    if (m_ended && m_hashing.empty())
+        emit finished(*std::exchange(m_ended, std::nullopt));
 }
 
 void AlbumDownloadRun::cancel()
 {
-    m_queue->cancel();
+    if (m_planning)
+        m_cancelWhenPlanned = true;
+    else
+        m_queue->cancel();
 }
 
 bool AlbumDownloadRun::isRunning() const
 {
-    return m_queue && m_queue->isRunning();
+    return m_planning || (m_queue && m_queue->isRunning()) || m_ended.has_value();
 }
 
 void AlbumDownloadRun::releaseLock()

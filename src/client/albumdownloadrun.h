@@ -1,18 +1,22 @@
 #pragma once
 
+#include "client/archiveplan.h"
 #include "client/downloadlimits.h"
 #include "client/downloadqueue.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+#include <optional>
+
 namespace Fql {
 class Record;
 }
-enum class ArchiveState;
 
 // The photos of an album photo-list answer as the download queue takes them.
 QList<PhotoSource> PhotoSourcesOf(const QList<Fql::Record> &photos);
@@ -56,7 +60,9 @@ public:
 
     // Keeps the ledger of saved photos in `db` for album `albumId`: photos saved in the folder before
     // and still there as written are not fetched again, each photo saved is recorded with its hash,
-    // and the counts say how many were new, already present and changed. Before start().
+    // and the counts say how many were new, already present and changed. Before start(). The files are
+    // hashed on worker threads, so that the windows keep painting; rows are recorded in the order the
+    // photos were saved, and `finished` follows the last of them.
     void keepLedger(const QString &albumId, const QSqlDatabase &db);
 
     // False (with the reason) when the lock file cannot be made: nothing was fetched and
@@ -75,7 +81,10 @@ signals:
 
 private:
     void releaseLock();
+    void startPlanned(const ArchivePlan &plan, const QList<DownloadItem> &items);
     void record(int index, const QString &savedName);
+    void recordHashed();
+    void finishWhenRecorded();
 
     QString m_folder;
     QString m_key; // the folder's absolute path while the run holds it
@@ -90,4 +99,19 @@ private:
     QList<int> m_fetched;
     QList<ArchiveState> m_states;
     int m_changedSaved = 0;
+    // The folder's files are being compared with the ledger; cancel() meanwhile stops the queue as
+    // soon as it starts.
+    bool m_planning = false;
+    bool m_cancelWhenPlanned = false;
+    // Saved photos being hashed, in the order they were saved; the queue's counts once it ended.
+    struct Hashing
+    {
+        int photoIndex = 0;
+        QString folderKey;
+        QString path;
+        QString savedName;
+        QFuture<Result<FileDigest>> digest;
+    };
+    std::deque<Hashing> m_hashing;
+    std::optional<DownloadCounts> m_ended;
 };

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 Result<FileDigest> DigestOfFile(const QString &path)
 {
@@ -42,7 +47,10 @@ ArchivePlan PlanArchive(const QString &folder, const QList<PhotoSource> &photos,
         byObject.insert(row.objectId, &row);
     ArchivePlan plan;
     plan.states.reserve(photos.size());
-    for (const PhotoSource &photo : photos) {
+    QList<SavedPhoto> toCheck; // the saved copies of photos the service still lists as they were
+    QList<qsizetype> checkedPhoto;
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        const PhotoSource &photo = photos.at(i);
         const SavedPhoto *row = photo.objectId.isEmpty() ? nullptr : byObject.value(photo.objectId);
         ArchiveState state = ArchiveState::New;
         if (row && row->source != photo.srcBig) {
@@ -50,12 +58,22 @@ ArchivePlan PlanArchive(const QString &folder, const QList<PhotoSource> &photos,
         } else if (row) {
             SavedPhoto here = *row;
             here.folder = folder;
-            if (CheckSavedFile(here) == SavedFileState::Intact)
-                state = ArchiveState::Present;
+            toCheck.append(here);
+            checkedPhoto.append(i);
         }
-        if (state == ArchiveState::Present)
-            ++plan.present;
         plan.states.append(state);
+    }
+    // Reading and hashing the files is most of the work: every core but one takes a share; the
+    // one left keeps the windows painting.
+    static QThreadPool hashing;
+    hashing.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    const QList<SavedFileState> checked =
+        QtConcurrent::blockingMapped<QList<SavedFileState>>(&hashing, toCheck, CheckSavedFile);
+    for (qsizetype k = 0; k < checked.size(); ++k) {
+        if (checked.at(k) == SavedFileState::Intact) {
+            plan.states[checkedPhoto.at(k)] = ArchiveState::Present;
+            ++plan.present;
+        }
     }
     return plan;
 }

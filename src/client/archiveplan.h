@@ -29,7 +29,8 @@ struct ArchivePlan
 };
 
 // Compares the service's photo list with the ledger's rows of this album and folder and with the
-// files on disk. Photos without an object id are always fetched.
+// files on disk. Photos without an object id are always fetched. The files are hashed on threads
+// of their own, every core but one.
 ArchivePlan PlanArchive(const QString &folder, const QList<PhotoSource> &photos, const QList<SavedPhoto> &recorded);
 
 // A ledger row's file as it is on disk now.

@@ -20,8 +20,13 @@ Result<ArchiveCheck> VerifyAlbumArchive(const QString &albumId, const QSqlDataba
     const Result<QList<SavedPhoto>> rows = SavedPhotosTable(db).ofAlbum(albumId);
     if (!rows)
         return rows.failure();
+    return CheckSavedPhotos(*rows);
+}
+
+ArchiveCheck CheckSavedPhotos(const QList<SavedPhoto> &rows)
+{
     ArchiveCheck check;
-    for (const SavedPhoto &row : *rows) {
+    for (const SavedPhoto &row : rows) {
         switch (CheckSavedFile(row)) {
         case SavedFileState::Intact:
             ++check.intact;

@@ -19,6 +19,8 @@ struct ArchiveCheck
     QStringList foldersToFetch() const;
 };
 Result<ArchiveCheck> VerifyAlbumArchive(const QString &albumId, const QSqlDatabase &db);
+// The files of ledger rows read again and hashed; no database, so a worker thread can do it.
+ArchiveCheck CheckSavedPhotos(const QList<SavedPhoto> &rows);
 
 // What the check found, for a message: the counts and the first few file names; for a check with
 // something to fetch again it ends with the question "Fetch them again?".

@@ -17,19 +17,6 @@ namespace ExportMedia {
 
 namespace {
 
-QString mimeOf(const QByteArray &head)
-{
-    if (head.startsWith("\x89PNG"))
-        return QStringLiteral("image/png");
-    if (head.startsWith("GIF8"))
-        return QStringLiteral("image/gif");
-    if (head.startsWith("RIFF"))
-        return QStringLiteral("image/webp");
-    if (head.startsWith("BM"))
-        return QStringLiteral("image/bmp");
-    return QStringLiteral("image/jpeg");
-}
-
 // The first name of "<name>", "<name> (2)", ... not taken in `folder`.
 QString freeName(const QDir &folder, const QString &name)
 {
@@ -76,11 +63,12 @@ QStringList Addresses(const QList<Pages::ExportPhoto> &photos, const QList<qsize
 }
 
 Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, const DownloadLimits &limits,
-                      ExportRunWindows &windows, qint64 embedLimit)
+                      ExportRunWindows &windows, qint64 embedLimit, const PictureArrived &arrived)
 {
     const QDir pageFolder = QFileInfo(pagePath).absoluteDir();
     // Hidden while it fills; it becomes the files folder, or goes once its pictures are in the page.
-    QTemporaryDir staging(pageFolder.absoluteFilePath(QStringLiteral(".kivra-page-XXXXXX")));
+    auto staged = std::make_shared<QTemporaryDir>(pageFolder.absoluteFilePath(QStringLiteral(".kivra-page-XXXXXX")));
+    QTemporaryDir &staging = *staged;
     if (!staging.isValid())
         return Failure{QStringLiteral("No folder can be made beside %1: %2")
                            .arg(QDir::toNativeSeparators(pagePath), staging.errorString())};
@@ -104,6 +92,8 @@ Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, con
                              savedAs.insert(index, name);
                          else
                              fetched.failed.append(QStringLiteral("%1: %2").arg(addresses.at(index), reason));
+                         if (arrived)
+                             arrived(index, ok ? staging.filePath(name) : QString());
                      });
     QObject::connect(&queue, &DownloadQueue::finished, &queue, [&](const DownloadCounts &) { done = true; });
     windows.showProgress(QStringLiteral("Fetching the photos..."), int(items.size()));
@@ -126,18 +116,10 @@ Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, con
     for (auto it = savedAs.cbegin(); it != savedAs.cend(); ++it)
         total += QFileInfo(staging.filePath(it.value())).size();
     if (total <= embedLimit) {
-        for (auto it = savedAs.cbegin(); it != savedAs.cend(); ++it) {
-            QFile file(staging.filePath(it.value()));
-            if (!file.open(QIODevice::ReadOnly)) {
-                fetched.failed.append(QStringLiteral("%1: %2").arg(addresses.at(it.key()), file.errorString()));
-                continue;
-            }
-            const QByteArray bytes = file.readAll();
-            fetched.pageAddress.insert(addresses.at(it.key()), QStringLiteral("data:") + mimeOf(bytes.left(16))
-                                                                   + QStringLiteral(";base64,")
-                                                                   + QString::fromLatin1(bytes.toBase64()));
-        }
-        return fetched; // the staging folder goes with `staging`
+        // The pictures stay in the staging folder until the page that carries them is written;
+        // the folder goes with the last copy of `fetched`.
+        fetched.staging = staged;
+        return fetched;
     }
     const QString folderName = freeName(pageFolder, FilesFolderName(pagePath));
     const QString folder = pageFolder.absoluteFilePath(folderName);

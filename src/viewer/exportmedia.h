@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class ExportRunWindows;
+class QTemporaryDir;
 
 // The pictures of an exported page fetched through the download queue, so that the page still
 // works when the service is gone: put into the page as data addresses, or, when they come to more
@@ -29,6 +33,9 @@ struct Fetched
     QStringList failed;                  // addresses that did not arrive, with why
     QString folder;                      // the folder beside the page, when the pictures went there
     bool stopped = false;                // Stop was pressed: nothing is to be written
+    // Pictures put in the page: the hidden staging folder that holds them until the page is
+    // written (pageAddress is then empty: the caller writes each picture's data address).
+    std::shared_ptr<QTemporaryDir> staging;
 };
 
 // Every picture the page of `rows` shows: full-size photos, thumbnails, the share icon and, with
@@ -36,11 +43,17 @@ struct Fetched
 QStringList Addresses(const QList<Pages::ExportPhoto> &photos, const QList<qsizetype> &rows,
                       const Pages::ExportOptions &options);
 
+// Called as each picture ends: its index in the addresses and the file it is in while the fetch
+// goes on (empty when it did not come).
+using PictureArrived = std::function<void(qsizetype index, const QString &file)>;
+
 // Fetches `addresses` beside `pagePath` with the queue's retries, progress in `windows` and its
-// Stop; up to `embedLimit` bytes in all they go into the page. A failure: nothing could be written
+// Stop; up to `embedLimit` bytes in all they go into the page (`staging` keeps them, `arrived`
+// heard of each), above it into a folder beside the page. A failure: nothing could be written
 // beside the page.
 Result<Fetched> Fetch(const QString &pagePath, const QStringList &addresses, const DownloadLimits &limits,
-                      ExportRunWindows &windows, qint64 embedLimit = kEmbedLimitBytes);
+                      ExportRunWindows &windows, qint64 embedLimit = kEmbedLimitBytes,
+                      const PictureArrived &arrived = {});
 
 // The photo and the options with the fetched pictures' page addresses.
 Pages::ExportPhoto WithPageAddresses(Pages::ExportPhoto photo, const Fetched &fetched);

@@ -5,11 +5,14 @@
 #include "base/errorreport.h"
 #include "base/filehelpers.h"
 #include "base/unicodetextfile.h"
+#include "viewer/embeddedpagefile.h"
 #include "viewer/headerfooterrules.h"
 #include "viewer/publishingstate.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFuture>
+#include <QScopeGuard>
 
 namespace {
 // The style sheet is copied into every page; a larger file is not a style sheet of ours.
@@ -54,14 +57,68 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     options.shareIcon = Pages::ExportShareIcon(m_state.endpoints.staticContent);
     options.css = readStyleSheet();
     options.headerFooter = m_settings;
-    std::optional<ExportMedia::Fetched> media;
-    if (choice.EmbedPhotos) {
-        media = fetchMedia(album, rows, choice, options);
-        if (!media)
-            return false;
-    }
-    Pages::ExportPageBuilder builder(options);
+    if (choice.EmbedPhotos)
+        return writeWithPictures(album, rows, tableSize, choice, options);
 
+    QString error;
+    if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, nullptr), &error))
+        return writeFailed(error);
+    return written(choice, {});
+}
+
+bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
+                                  const ShareChoice &choice, Pages::ExportOptions options)
+{
+    // The page is made first with a mark where each picture goes; the file is then written while
+    // the pictures arrive, each mark as the picture's data address.
+    const QStringList addresses = ExportMedia::Addresses(album.photos, rows, options);
+    const QString markPrefix = NewPictureMarkPrefix();
+    ExportMedia::Fetched marks;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        marks.pageAddress.insert(addresses.at(i), PictureMark(markPrefix, i));
+    Pages::ExportOptions marked = options;
+    ExportMedia::UsePageAddresses(marked, marks);
+    EmbeddedPageFile file(choice.SaveLocation, buildPage(album, rows, tableSize, marked, &marks), markPrefix,
+                          addresses);
+    if (!file.open())
+        return writeFailed(file.error());
+
+    // A worker writes, one picture after the other, so that the window thread keeps the fetch
+    // going; nothing here goes before the writing has settled.
+    QFuture<void> writing = QtFuture::makeReadyFuture();
+    const auto settled = qScopeGuard([&writing] { writing.waitForFinished(); });
+    std::optional<ExportMedia::Fetched> fetched =
+        fetchMedia(addresses, choice, [&file, &writing](qsizetype index, const QString &path) {
+            writing = writing.then(QtFuture::Launch::Async, [&file, index, path] {
+                file.setPicture(index, path);
+                file.writeOn(); // a failure stays with the file and is told at its commit
+            });
+        });
+    writing.waitForFinished();
+    if (!fetched) {
+        file.cancel();
+        return false;
+    }
+    if (!fetched->folder.isEmpty()) {
+        // More than a page should carry: the pictures went into a folder beside the page instead.
+        file.cancel();
+        ExportMedia::UsePageAddresses(options, *fetched);
+        QString error;
+        if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, &*fetched), &error))
+            return writeFailed(error);
+        return written(choice, fetched->failed);
+    }
+    const bool committed = file.commit();
+    fetched->staging.reset(); // the pictures are in the page now
+    if (!committed)
+        return writeFailed(file.error());
+    return written(choice, fetched->failed);
+}
+
+QString ExportRun::buildPage(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
+                             const Pages::ExportOptions &options, const ExportMedia::Fetched *media)
+{
+    Pages::ExportPageBuilder builder(options);
     m_windows.setControlsEnabled(false);
     m_windows.showProgress(QStringLiteral("Creating HTML..."), int(std::max<qsizetype>(tableSize - 1, 0)));
     // The window paints and Cancel answers about once a frame, not once a photo.
@@ -79,23 +136,27 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
         budget.step();
     }
     m_windows.hideProgress();
+    return builder.page();
+}
 
-    QString error;
-    const bool ok = WriteUnicodeTextFile(choice.SaveLocation, builder.page(), &error);
-    if (!ok) {
-        // Saying "Done!" and opening an old or missing file would report a failure as success.
-        logProblem(QStringLiteral("WriteUnicodeTextFile"), error);
-        m_windows.setControlsEnabled(true);
-        m_windows.showWriteFailure(QStringLiteral("The HTML page could not be written.\n\n%1").arg(error));
-        return false;
-    }
-    if (media && !media->failed.isEmpty()) {
+bool ExportRun::writeFailed(const QString &error)
+{
+    // Saying "Done!" and opening an old or missing file would report a failure as success.
+    logProblem(QStringLiteral("WriteUnicodeTextFile"), error);
+    m_windows.setControlsEnabled(true);
+    m_windows.showWriteFailure(QStringLiteral("The HTML page could not be written.\n\n%1").arg(error));
+    return false;
+}
+
+bool ExportRun::written(const ShareChoice &choice, const QStringList &notFetched)
+{
+    if (!notFetched.isEmpty()) {
         // The page works, but not every picture is in it: say so rather than "Done!".
         m_windows.setControlsEnabled(true);
         m_windows.showWriteFailure(
             QStringLiteral("The HTML page was written, but %1 pictures could not be fetched; the page shows them "
                            "from the service. The error log names them.")
-                .arg(media->failed.size()));
+                .arg(notFetched.size()));
     } else {
         m_windows.showDone();
     }
@@ -105,13 +166,13 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     return true;
 }
 
-std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const ExportAlbum &album, const QList<qsizetype> &rows,
-                                                          const ShareChoice &choice, Pages::ExportOptions &options)
+std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const QStringList &addresses, const ShareChoice &choice,
+                                                          const ExportMedia::PictureArrived &arrived)
 {
     m_windows.setControlsEnabled(false);
     const Result<ExportMedia::Fetched> fetched =
-        ExportMedia::Fetch(choice.SaveLocation, ExportMedia::Addresses(album.photos, rows, options),
-                           DownloadLimits::from(m_state), m_windows);
+        ExportMedia::Fetch(choice.SaveLocation, addresses, DownloadLimits::from(m_state), m_windows,
+                           ExportMedia::kEmbedLimitBytes, arrived);
     if (!fetched || fetched->stopped) {
         const QString why = fetched ? QStringLiteral("The HTML page was not written: fetching its photos was stopped.")
                                     : QStringLiteral("The HTML page was not written.\n\n%1").arg(fetched.error());
@@ -122,7 +183,6 @@ std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const ExportAlbum &alb
     }
     for (const QString &failed : fetched->failed)
         logProblem(QStringLiteral("FetchPhotos"), QStringLiteral("Not put in the page: ") + failed);
-    ExportMedia::UsePageAddresses(options, *fetched);
     return *fetched;
 }
 

@@ -80,9 +80,18 @@ public:
 private:
     bool writeOne(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
                   const ShareChoice &choice);
+    // A page that carries its pictures, written while they are fetched.
+    bool writeWithPictures(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
+                           const ShareChoice &choice, Pages::ExportOptions options);
+    // The page's text, photo by photo with progress and Stop (a stop gives the photos so far).
+    QString buildPage(const ExportAlbum &album, const QList<qsizetype> &rows, qsizetype tableSize,
+                      const Pages::ExportOptions &options, const ExportMedia::Fetched *media);
+    bool writeFailed(const QString &error);
+    // The page is written: "Done!" (or which pictures it lacks), then it is opened.
+    bool written(const ShareChoice &choice, const QStringList &notFetched);
     // The pictures fetched for a page that carries them; nullopt when nothing is to be written.
-    std::optional<ExportMedia::Fetched> fetchMedia(const ExportAlbum &album, const QList<qsizetype> &rows,
-                                                   const ShareChoice &choice, Pages::ExportOptions &options);
+    std::optional<ExportMedia::Fetched> fetchMedia(const QStringList &addresses, const ShareChoice &choice,
+                                                   const ExportMedia::PictureArrived &arrived);
     QString readStyleSheet() const;
     void logProblem(const QString &procedure, const QString &text) const;
 

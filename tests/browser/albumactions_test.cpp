@@ -7,6 +7,7 @@
 
 #include "base/errorreport.h"
 #include "browser/albumdownload.h"
+#include "browser/albumverify.h"
 #include "browser/galleryactions.h"
 #include "browser/quickpage.h"
 #include "browser/updateprogresspanel.h"
@@ -86,7 +87,6 @@ protected:
             };
         });
         f->sync.state.requestTransferTimeoutMs = 10000;
-        GalleryActionParts parts;
         parts.state = &f->sync.state;
         parts.access = &f->sync.access;
         parts.browsing = &f->sync.browsing;
@@ -162,6 +162,7 @@ protected:
 
     static inline testenv::Service *s_service = nullptr;
     std::unique_ptr<MainWindowFixture> f;
+    GalleryActionParts parts;
     std::unique_ptr<GalleryAlbumDownload> download;
     std::unique_ptr<GalleryQuickPage> quick;
     QStringList notices;
@@ -211,6 +212,41 @@ TEST_F(AlbumActionsTest, WholeAlbumIntoTheFolderWithTheLockHeldMeanwhile)
             .arg(photos.size())
             .arg(folder));
     EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(controlsBack());
+}
+
+// "Verify Saved Photos" reads the files on a worker: it returns before anything was read, the
+// window goes on, and the message that follows names what is missing.
+TEST_F(AlbumActionsTest, VerifyReadsTheFilesAwayFromTheWindowThenTellsWhatIsMissing)
+{
+    QList<Fql::Record> photos;
+    const QString aid = albumWith(3, &photos);
+    ASSERT_GE(photos.size(), 3);
+    const QString folder = testenv::makeDir(QStringLiteral("verified"));
+    setDownloadOptions(folder, false);
+    runAction(aid, kDownload);
+    MessageBox::setNextAnswer(MsgResult::OK);
+    const auto downloaded = [&] { return !download->isRunning() && controlsBack(); };
+    ASSERT_TRUE(QTest::qWaitFor(downloaded, 60000));
+    const QStringList saved = entries(folder);
+    ASSERT_EQ(saved.size(), photos.size());
+    ASSERT_TRUE(QFile::remove(folder + u'/' + saved.first()));
+
+    const QString before = MessageBox::lastShown().text;
+    QStringList fetchAgain;
+    MessageBox::setNextAnswer(MsgResult::No);
+    f->albums()->EnableDisableControls(false);
+    VerifyAlbumFiles(parts, aid, *f->albums(), [&](const QString &where) { fetchAgain << where; });
+    EXPECT_EQ(MessageBox::lastShown().text, before);
+    const auto told = [&] { return MessageBox::lastShown().text != before; };
+    ASSERT_TRUE(QTest::qWaitFor(told, 20000));
+    EXPECT_TRUE(MessageBox::lastShown().text.startsWith(
+        QStringLiteral("Of %1 saved photos of this album, %2 are in place, 1 missing and 0 changed")
+            .arg(photos.size())
+            .arg(photos.size() - 1)))
+        << MessageBox::lastShown().text.toStdString();
+    EXPECT_TRUE(MessageBox::lastShown().text.contains(saved.first()));
+    EXPECT_TRUE(fetchAgain.isEmpty()); // answered No
     EXPECT_TRUE(controlsBack());
 }
 

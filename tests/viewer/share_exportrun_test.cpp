@@ -2,13 +2,16 @@
 
 #include "base/appstate.h"
 #include "base/errorreport.h"
+#include "base/unicodetextfile.h"
 #include "pages/exportpage.h"
+#include "viewer/embeddedpagefile.h"
 #include "viewer/exportrun.h"
 #include "viewer/publishingstate.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -359,6 +362,93 @@ TEST_F(ExportRunTest, SettingsComeFromTheRememberedRecordOrTheDefaults)
     EXPECT_EQ(seen.headerFont1, QStringLiteral("14px"));
     EXPECT_EQ(seen.headerLine1, QStringLiteral("Kept <i>line</i>"));
     EXPECT_EQ(seen.headerBackColor, 0xFF0000);
+}
+
+// A page whose pictures are written in while they arrive (from marks in its text) is byte for byte
+// the page built with the pictures' data addresses in its text, in the attributes and in the
+// script; a picture that did not come is named by its service address, escaped where it stands;
+// a caption that imitates a mark stays text. A picture gone before the write fails it and keeps
+// the file that was there.
+TEST_F(ExportRunTest, PicturesWrittenIntoThePageGiveThePageOfTheirDataAddresses)
+{
+    QTemporaryDir staging(folder + QStringLiteral("/.stage-XXXXXX"));
+    ASSERT_TRUE(staging.isValid());
+    QByteArray jpeg("\xFF\xD8\xFF\xE0");
+    for (int i = 0; i < 3000; ++i)
+        jpeg.append(char((i * 37 + 11) & 0xFF)); // every base64 character, "/" among them
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(100, '\xFF');
+    const QStringList names = {QStringLiteral("a.jpg"), QStringLiteral("b.png"), QString()};
+    const QStringList addresses = {QStringLiteral("http://127.0.0.1:9/a.jpg"),
+                                   QStringLiteral("http://127.0.0.1:9/b.png"),
+                                   QStringLiteral("http://127.0.0.1:9/c/gone.jpg?x=1&y='2'")};
+    const QString prefix = NewPictureMarkPrefix();
+    QStringList marks, pageAddresses;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        marks << PictureMark(prefix, i);
+        const QByteArray bytes = i == 0 ? jpeg : png;
+        if (names.at(i).isEmpty()) {
+            pageAddresses << addresses.at(i); // not fetched: the page names the service's
+            continue;
+        }
+        QFile file(staging.filePath(names.at(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        pageAddresses
+            << QStringLiteral("data:image/%1;base64,").arg(i == 0 ? QStringLiteral("jpeg") : QStringLiteral("png"))
+                   + QString::fromLatin1(bytes.toBase64());
+    }
+    const QString imitation = prefix.left(3) + QStringLiteral("0/") + QChar(kPictureMarkEnd);
+    const auto page = [&](const QStringList &shown) {
+        Pages::ExportOptions options;
+        options.webSite = QStringLiteral("http://127.0.0.1:9");
+        options.includeProfile = true;
+        options.pictureUrl = shown.at(1);
+        options.shareIcon = shown.at(2);
+        QList<Pages::ExportPhoto> photos;
+        for (int n = 0; n < 4; ++n) {
+            Pages::ExportPhoto p = photo(n, n == 3 ? QStringLiteral("a mark? ") + imitation : QString());
+            p.pageBig = shown.at(n % 3);
+            p.pageSmall = shown.at((n + 1) % 3);
+            photos << p;
+        }
+        return Pages::ExportPage(options, photos, {0, 1, 2, 3}, nullptr);
+    };
+    const QString expected = path("expected.html");
+    const QString written = path("written.html");
+    QString error;
+    ASSERT_TRUE(WriteUnicodeTextFile(expected, page(pageAddresses), &error)) << error.toStdString();
+    const auto write = [&] {
+        EmbeddedPageFile file(written, page(marks), prefix, addresses);
+        if (!file.open())
+            return file.error();
+        // The pictures arrive out of order; what comes before the first missing one is written at once.
+        for (const qsizetype i : {1, 2, 0}) {
+            file.setPicture(i, names.at(i).isEmpty() ? QString() : staging.filePath(names.at(i)));
+            if (!file.writeOn())
+                return file.error();
+        }
+        return file.commit() ? QString() : file.error();
+    };
+    error = write();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QString text;
+    ASSERT_TRUE(readPage(expected, &text));
+    EXPECT_TRUE(text.contains(QStringLiteral("data:image\\/jpeg;base64,"))); // the script's form is there too
+    EXPECT_TRUE(text.contains(QStringLiteral("gone.jpg?x=1&amp;y=&#39;2&#39;")));
+    EXPECT_TRUE(text.contains(imitation));
+    QFile a(expected), b(written);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray want = a.readAll();
+    EXPECT_TRUE(b.readAll() == want);
+    b.close();
+
+    ASSERT_TRUE(QFile::remove(staging.filePath(QStringLiteral("b.png"))));
+    error = write();
+    EXPECT_TRUE(error.contains(written)) << error.toStdString();
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(b.readAll() == want);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // no temporary file left
 }
 
 } // namespace
