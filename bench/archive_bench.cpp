@@ -6,6 +6,7 @@
 // (one after the other, on one thread), and the longest gap between the ticks of a 10 ms timer
 // during the repeat, which says whether the window kept painting.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/archive_bench [photos=500] [runs=3] [KiB a photo=100]
+#include "benchcatalogue.h"
 #include "benchsupport.h"
 
 #include "app/programwiring.h"
@@ -42,33 +43,6 @@
 namespace {
 
 const QString kDownloadItem = QStringLiteral(" Download Album to Computer");
-
-// The catalogue, stored by the client's own update in a process of its own, as the program finds
-// it at a later start.
-int fillCatalogue(const AppState &state)
-{
-    StoreError error;
-    if (!OpenDatabase(state.DatabasePath, kAppDatabase, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error.description));
-        return 1;
-    }
-    Connectivity connectivity;
-    BrowsingState browsing;
-    const ServiceAccess access{state, connectivity};
-    clsFacebook client(access, ClientWindows{}, browsing);
-    bench::QuietCaller caller;
-    client.objCallerForm(&caller);
-    QEventLoop loop;
-    bool completed = false;
-    QObject::connect(&client, &clsFacebook::AlbumUpdateCompleted, &loop, [&] {
-        completed = true;
-        loop.quit();
-    });
-    QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
-    client.GetAlbums();
-    loop.exec();
-    return completed ? 0 : 1;
-}
 
 // Photos go to `folder` without a folder dialog, with their details written (the default).
 bool downloadInto(const QString &folder)
@@ -132,7 +106,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--fill") == 0)
-        return fillCatalogue(bench::benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
+        return bench::fillCatalogue(
+            bench::benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
     const int photos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int photoKib = argc > 3 ? std::max(1, atoi(argv[3])) : 100;

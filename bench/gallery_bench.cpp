@@ -7,6 +7,7 @@
 // - the proportional set size of this process and all its helper processes with the window showing.
 // The catalogue is stored first by the client's own update in a process of its own.
 //   xvfb-run -a build/bench/gallery_bench [runs]
+#include "benchcatalogue.h"
 #include "benchsupport.h"
 
 #include "app/programwiring.h"
@@ -44,41 +45,14 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-// The catalogue, stored by the client's own update, in a process of its own: the measured run
-// starts, as the program does, with the catalogue already stored.
-int fillCatalogue(const AppState &state)
-{
-    if (const Result<void> opened = OpenDatabase(state.DatabasePath, kAppDatabase); !opened) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(opened.error()));
-        return 1;
-    }
-    Connectivity connectivity;
-    BrowsingState browsing;
-    const ServiceAccess access{state, connectivity};
-    clsFacebook client(access, ClientWindows{}, browsing);
-    bench::QuietCaller caller;
-    client.objCallerForm(&caller);
-    QEventLoop loop;
-    bool completed = false;
-    QObject::connect(&client, &clsFacebook::AlbumUpdateCompleted, &loop, [&] {
-        completed = true;
-        loop.quit();
-    });
-    QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
-    client.GetAlbums();
-    loop.exec();
-    return completed ? 0 : 1;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--fill") == 0)
-        return fillCatalogue(bench::benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
+        return bench::fillCatalogue(
+            bench::benchState(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     QTemporaryDir folder;
