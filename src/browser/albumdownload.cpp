@@ -110,7 +110,7 @@ void GalleryAlbumDownload::OfferUnfinished(GalleryHost &gallery)
                        "continue it now? Only the photos that are still missing will be fetched.\n\n(No: the "
                        "download is forgotten; the photos already saved stay.)")
             .arg(photos, QDir::toNativeSeparators(run.folder));
-    const int answer =
+    const MsgAnswer answer =
         m_parts.messageBox->showMessage(question, MsgStyle::YesNo + MsgStyle::Question, m_parts.state->AppTitle);
     // Asked once: a continued run is recorded anew as it starts.
     const Result<void> forgotten = runs.finishAll();

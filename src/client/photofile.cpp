@@ -149,6 +149,12 @@ bool PhotoFile::openResumable(const QString &fileName, QByteArray *etag, QString
     return true;
 }
 
+QByteArray PhotoFile::firstBytes(qsizetype count) const
+{
+    QFile file(m_file.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
 void PhotoFile::rememberETag(const QByteArray &etag)
 {
     if (m_etagPath.isEmpty())

@@ -23,6 +23,8 @@ public:
     // ETag, it is opened to go on with and `etag` gets the ETag; otherwise a new one is made and
     // `etag` is emptied.
     bool openResumable(const QString &fileName, QByteArray *etag, QString *error);
+    // The first `count` bytes written (fewer when there are fewer), read back from the file.
+    QByteArray firstBytes(qsizetype count) const;
     // Keeps the photo's strong ETag beside a resumable file (none: the bytes cannot be resumed).
     void rememberETag(const QByteArray &etag);
     bool write(const char *data, qint64 size, QString *error);

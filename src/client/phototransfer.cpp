@@ -173,6 +173,8 @@ void PhotoTransfer::attempt()
             finish(false, error);
             return;
         }
+        if (!m_etag.isEmpty())
+            m_head = m_file.firstBytes(kHeadBytes); // for the picture test
     }
     // What earlier attempts wrote stays only while the photo has a strong validator to go on with.
     m_offset = m_file.isOpen() && !m_etag.isEmpty() ? m_file.size() : 0;

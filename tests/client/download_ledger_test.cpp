@@ -270,7 +270,7 @@ TEST_F(DownloadLedgerTest, ARefusedTokenMidRunWaitsForANewSignInAndFetchesOnlyWh
     bool recordedUnfinished = false;
     const AlbumRun run = download(folder, photos, [&](QString *) {
         ++asked;
-        onDiskAtSignIn = QDir(folder).entryList(QDir::Files);
+        onDiskAtSignIn = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
         answersAtSignIn = stat(QStringLiteral("photo_answers")).toInt();
         const Result<std::optional<DownloadRunRow>> unfinished = DownloadRunsTable(db()).lastUnfinished();
         recordedUnfinished = unfinished && unfinished->has_value() && (*unfinished)->folder == LedgerFolderKey(folder);

@@ -150,13 +150,13 @@ TEST(DownloadResumeBinary, AKilledRunIsContinuedOnTheNextStartWithoutFetchingAga
     const int partialBefore = partialAnswers();
 
     // The photo host refuses every photo saved before the kill: fetching one again would fail it.
-    for (const QString &name : savedBeforeKill)
-        for (const Fql::Record &photo : photos)
-            if (SafePhotoFileName(photo.text(u"src_big"), photo.text(u"object_id")) == name)
-                ASSERT_TRUE(service.setFault(
-                    QStringLiteral("kind=status&status=410&path=")
-                    + QString::fromUtf8(QUrl::toPercentEncoding(QUrl(photo.text(u"src_big")).path(), "/"))))
-                    << service.errorText().toStdString();
+    for (const Fql::Record &photo : photos) {
+        if (!savedBeforeKill.contains(SafePhotoFileName(photo.text(u"src_big"), photo.text(u"object_id"))))
+            continue;
+        const QString path = QString::fromUtf8(QUrl::toPercentEncoding(QUrl(photo.text(u"src_big")).path(), "/"));
+        ASSERT_TRUE(service.setFault(QStringLiteral("kind=status&status=410&path=") + path))
+            << service.errorText().toStdString();
+    }
 
     // Second start: Yes again; every photo ends up on disk once.
     Running second;
