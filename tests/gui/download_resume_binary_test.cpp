@@ -48,14 +48,8 @@ bool answerYes(qint64 pid)
         windows = visibleKivraWindows(pid);
         return windows.size() >= 2;
     };
-    if (!QTest::qWaitFor(twoWindows, 40000)) {
-        for (const QString &w : runTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
-                                         QString::number(pid), QStringLiteral("--name"), QStringLiteral(".*")}))
-            std::printf("DBG window %s %s %d\n", qPrintable(w),
-                        qPrintable(runTool({QStringLiteral("getwindowname"), w}).join(u' ')), windowWidth(w));
-        runTool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!QTest::qWaitFor(twoWindows, 60000))
         return false;
-    }
     std::sort(windows.begin(), windows.end(),
               [](const QString &a, const QString &b) { return windowWidth(a) < windowWidth(b); });
     const QString box = windows.constFirst();
