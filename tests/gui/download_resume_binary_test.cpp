@@ -105,8 +105,10 @@ void seed(const AppState &state, const QString &albumId, const QString &folder, 
     QSqlDatabase::removeDatabase(QStringLiteral("seed-run"));
 }
 
-// Not passing yet: under Xvfb the start-up question is shown but the Return sent with xdotool does
-// not reach it, so the continued run never starts. Run with --gtest_also_run_disabled_tests.
+// Not passing yet: under Xvfb the program's main window and one 500-pixel "Kivra" window (the
+// question, or the busy window) are up, but the answer never arrives: the recorded run stays
+// unfinished and no photo is fetched. Not diagnosed further. Run with
+// --gtest_also_run_disabled_tests.
 TEST(DownloadResumeBinary, DISABLED_AKilledRunIsContinuedOnTheNextStartWithoutFetchingAgainWhatItSaved)
 {
     if (!haveXdotool())
