@@ -49,6 +49,20 @@ clsFacebook &ProgramWiring::makeClient(AlbumViewerHost *viewer)
     return *m_client;
 }
 
+SignInAgainCall ProgramWiring::signInAgainCall()
+{
+    return [this](QString *failure) {
+        if (!m_client) {
+            *failure = QStringLiteral("There is no signed-in user.");
+            return SignInAgain::Failed;
+        }
+        messageBox.showMessage(QStringLiteral("Facebook no longer accepts your sign-in.\n\nSign in again to go on "
+                                              "with the download. The photos already saved stay saved."),
+                               MsgStyle::Information, state.AppTitle);
+        return m_client->SignInAgainMidRun(failure);
+    };
+}
+
 ViewerParts ProgramWiring::viewerParts()
 {
     ViewerParts parts;
@@ -73,6 +87,7 @@ ViewerParts ProgramWiring::viewerParts()
     downloads.reporter = &reporter;
     downloads.messageBox = &messageBox;
     downloads.folderPicker = &folderPicker;
+    downloads.signInAgain = signInAgainCall();
     parts.downloadPhotos = MakeViewerDownloads(downloads);
     ViewerCollageParts collage;
     collage.state = &state;
@@ -133,9 +148,11 @@ GalleryHost *ProgramWiring::makeGallery(QWidget *mainWindow, BrowserSession *ses
     actions.busy = &busy;
     actions.folderPicker = &folderPicker;
     actions.client = [this] { return m_client.get(); };
+    actions.signInAgain = signInAgainCall();
     const AlbumArchiveEntries archive = MakeAlbumArchiveEntries(actions);
     gallery.downloadAlbum = archive.download;
     gallery.verifyAlbum = archive.verify;
+    gallery.offerUnfinishedDownload = archive.offerUnfinished;
     gallery.exportHtmlAlbum = MakeQuickPageEntry(actions);
     return new ctlFriendAlbum(gallery, mainWindow);
 }

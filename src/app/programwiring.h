@@ -84,6 +84,7 @@ public:
 
 private:
     ViewerParts viewerParts();
+    SignInAgainCall signInAgainCall();
     StartupParts startupParts();
 
     std::unique_ptr<clsFacebook> m_client;

@@ -13,30 +13,36 @@
 #include "client/albumdownloadextras.h"
 #include "client/albumdownloadrun.h"
 #include "client/fql.h"
+#include "client/photofile.h"
 #include "client/unfinisheddownloads.h"
 #include "pages/exportpage.h"
 #include "shell/folderpicker.h"
 #include "store/connection.h"
+#include "store/albumnames.h"
 #include "store/downloadlocation.h"
+#include "store/downloadrunstable.h"
 #include "store/options.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
 AlbumArchiveEntries MakeAlbumArchiveEntries(const GalleryActionParts &parts)
 {
     auto download = std::make_shared<GalleryAlbumDownload>(parts);
-    // What a download killed in an earlier session left behind goes now, not at the next download.
+    // What a download killed in an earlier session left behind goes now, not at the next download;
+    // the photos it was cut off in stay for it to be continued (OfferUnfinished).
     const QString ledger = UnfinishedDownloads::ledgerOf(*parts.state);
-    QTimer::singleShot(0, download.get(), [ledger] { AlbumDownloadRun::cleanUpLeftovers(ledger); });
+    QTimer::singleShot(0, download.get(), [ledger] { AlbumDownloadRun::cleanUpLeftovers(ledger, true); });
     AlbumArchiveEntries entries;
     entries.download = [download](const QString &albumId, GalleryHost &gallery) {
         download->DownloadAlbum(albumId, gallery);
     };
+    entries.offerUnfinished = [download](GalleryHost &gallery) { download->OfferUnfinished(gallery); };
     entries.verify = [download, parts](const QString &albumId, GalleryHost &gallery) {
         VerifyAlbumFiles(parts, albumId, gallery, [download, albumId, &gallery](const QString &folder) {
             download->DownloadAlbumInto(albumId, folder, gallery);
@@ -80,11 +86,62 @@ void GalleryAlbumDownload::DownloadAlbum(const QString &albumId, GalleryHost &ga
     DownloadAlbumInto(albumId, m_folder, gallery);
 }
 
-void GalleryAlbumDownload::DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery)
+void GalleryAlbumDownload::OfferUnfinished(GalleryHost &gallery)
 {
     if (m_gallery)
         return;
+    DownloadRunsTable runs(AppDatabase());
+    const Result<std::optional<DownloadRunRow>> found = runs.lastUnfinished();
+    if (!found) {
+        qWarning("The unfinished downloads could not be read: %s", qUtf8Printable(found.error()));
+        return;
+    }
+    if (!found->has_value())
+        return;
+    const DownloadRunRow run = **found;
+    const Result<AlbumNames> names = AlbumNamesOf(run.albumId);
+    const QString album = names && !names->album.isEmpty() ? QStringLiteral("\"%1\"").arg(names->album)
+                                                           : QStringLiteral("album %1").arg(run.albumId);
+    const QString photos = run.objectIds.isEmpty()
+                               ? QStringLiteral("the photos of %1").arg(album)
+                               : QStringLiteral("%1 photos of %2").arg(run.objectIds.size()).arg(album);
+    const QString question =
+        QStringLiteral("The last time Kivra ran, the download of %1 into\n%2\ndid not finish.\n\nDo you want to "
+                       "continue it now? Only the photos that are still missing will be fetched.\n\n(No: the "
+                       "download is forgotten; the photos already saved stay.)")
+            .arg(photos, QDir::toNativeSeparators(run.folder));
+    const MsgAnswer answer =
+        m_parts.messageBox->showMessage(question, MsgStyle::YesNo + MsgStyle::Question, m_parts.state->AppTitle);
+    // Asked once: a continued run is recorded anew as it starts.
+    const Result<void> forgotten = runs.finishAll();
+    if (!forgotten)
+        qWarning("The unfinished downloads could not be marked: %s", qUtf8Printable(forgotten.error()));
+    if (answer != MsgResult::Yes) {
+        // Forgotten: the photos it was cut off in are not gone on with.
+        PhotoFile::removeStale(run.folder);
+        if (names)
+            PhotoFile::removeStale(QDir(run.folder).filePath(AlbumFolderName(*names, run.albumId)));
+        return;
+    }
+    if (!QFileInfo(run.folder).isDir()) {
+        m_parts.messageBox->showMessage(
+            QStringLiteral("The download cannot be continued: the folder %1 is no longer there.")
+                .arg(QDir::toNativeSeparators(run.folder)),
+            MsgStyle::Exclamation, m_parts.state->AppTitle);
+        return;
+    }
+    gallery.EnableDisableControls(false);
+    DownloadAlbumInto(run.albumId, run.folder, gallery, run.objectIds);
+}
+
+void GalleryAlbumDownload::DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery,
+                                             const QStringList &onlyObjectIds)
+{
+    if (m_gallery)
+        return;
+    m_onlyObjectIds = onlyObjectIds;
     m_folder = folder;
+    m_chosenFolder = folder;
     m_gallery = &gallery;
     m_albumId = albumId;
     if (!GalleryActions::AskPhotoList(
@@ -97,7 +154,12 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
 {
     XMLLoadAlbumDownload.reset(nullptr);
     GalleryHost &gallery = *m_gallery;
-    const QList<Fql::Record> photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
+    QList<Fql::Record> photos = GalleryActions::PhotosOfAnswer(m_parts, body, gallery);
+    if (!m_onlyObjectIds.isEmpty()) {
+        // A continued run of chosen photos: those of them the album still lists.
+        const QSet<QString> wanted(m_onlyObjectIds.begin(), m_onlyObjectIds.end());
+        photos.removeIf([&wanted](const Fql::Record &photo) { return !wanted.contains(photo.text(u"object_id")); });
+    }
     if (photos.isEmpty()) {
         m_gallery = nullptr;
         return;
@@ -130,9 +192,15 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
     m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
                                  UnfinishedDownloads::ledgerOf(*m_parts.state), this);
     m_run->keepLedger(m_albumId, AppDatabase());
+    m_run->recordRun(m_chosenFolder, m_onlyObjectIds);
     connect(m_run, &AlbumDownloadRun::fileFinished, this, &GalleryAlbumDownload::fileFinished);
     connect(m_run, &AlbumDownloadRun::finished, this, &GalleryAlbumDownload::runFinished);
     m_run->setBeforeName(extras->beforeName);
+    m_run->setSignInAgain(m_parts.signInAgain);
+    connect(m_run, &AlbumDownloadRun::waitingForSignIn, this, [this] {
+        if (m_panel)
+            m_panel->setStatus(QStringLiteral("Waiting for you to sign in again"));
+    });
     QString error;
     if (!m_run->start(PhotoSourcesOf(photos), &error)) {
         // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.

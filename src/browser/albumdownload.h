@@ -26,8 +26,13 @@ public:
     ~GalleryAlbumDownload() override;
 
     void DownloadAlbum(const QString &albumId, GalleryHost &gallery);
-    // The same into `folder`, without asking for one (fetching again what a check found missing).
-    void DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery);
+    // The same into `folder`, without asking for one (fetching again what a check found missing);
+    // with `onlyObjectIds`, only those of the album's photos.
+    void DownloadAlbumInto(const QString &albumId, const QString &folder, GalleryHost &gallery,
+                           const QStringList &onlyObjectIds = {});
+    // At start-up: a run an earlier session did not finish is offered ("Continue the download?");
+    // Yes fetches what it still misses into its folder, No forgets it. One query when there is none.
+    void OfferUnfinished(GalleryHost &gallery);
     bool isRunning() const { return m_gallery != nullptr; }
     UpdateProgressPanel *panel() const { return m_panel; }
 
@@ -44,6 +49,8 @@ private:
     GalleryHost *m_gallery = nullptr; // while a download runs
     QString m_folder;                 // DownloadFolder
     QString m_albumId;
+    QString m_chosenFolder;      // before the album's own folder, as the run is recorded
+    QStringList m_onlyObjectIds; // a continued run of chosen photos: only these; empty for all
     FBCallbackSlot XMLLoadAlbumDownload;
     AlbumDownloadRun *m_run = nullptr;
     QPointer<UpdateProgressPanel> m_panel;

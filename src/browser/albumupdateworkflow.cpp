@@ -152,6 +152,7 @@ void AlbumUpdateWorkflow::completed()
     RunPendingEvents();
     m_parts.gallery->EnableDisableControls(true);
     m_panel->hide();
+    emit ended();
 }
 
 void AlbumUpdateWorkflow::cancelled()
@@ -166,6 +167,7 @@ void AlbumUpdateWorkflow::cancelled()
     // The user's own Cancel needs no word; anything else ended the update early.
     if (!m_userCancelled)
         m_parts.messageBox->showMessage(kNotCompleted, MsgStyle::Exclamation, m_parts.appTitle);
+    emit ended();
 }
 
 void AlbumUpdateWorkflow::showStored()

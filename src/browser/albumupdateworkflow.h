@@ -68,6 +68,10 @@ public:
     void setCallerEnabled(bool enabled) override;
     QString callerName() const override { return QStringLiteral("ctlFriendAlbum"); }
 
+Q_SIGNALS:
+    // An update ended, completed or cancelled.
+    void ended();
+
 private:
     enum class Prompt { Startup, Manual };
     // Shows the "Album Update" question; true when answered Yes.

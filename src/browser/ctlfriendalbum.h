@@ -46,6 +46,8 @@ struct GalleryParts
     GalleryAction exportHtmlAlbum;
     // "Verify Saved Photos", offered for albums with saved photos (MakeAlbumArchiveEntries).
     GalleryAction verifyAlbum;
+    // Offers to continue an unfinished download at start-up (MakeAlbumArchiveEntries).
+    std::function<void(GalleryHost &gallery)> offerUnfinishedDownload;
 };
 
 // The album gallery (ctlFriendAlbum): the caption bar with the count, Show Next, Show All, update,
@@ -71,6 +73,11 @@ public:
     void setGalleryEmpty(bool empty) override { m_galleryEmpty = empty; }
     void setUpdateAction(std::function<void()> action) override { m_updateAction = std::move(action); }
     void setRefillSuggestions(std::function<void(const QString &)> refill) override { m_refill = std::move(refill); }
+    void OfferUnfinishedDownload() override
+    {
+        if (m_parts.offerUnfinishedDownload)
+            m_parts.offerUnfinishedDownload(*this);
+    }
 
     // The caption bar's commands and the page's, for the controls and for tests.
     void showNext();

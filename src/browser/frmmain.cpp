@@ -295,9 +295,23 @@ void frmMain::activated()
     if (!m_activatedOnce && m_loadFinished) {
         m_activatedOnce = true;
         m_loadFinished = false;
-        // Out of the activation itself: the check may show modal questions.
-        QTimer::singleShot(0, m_updates, &AlbumUpdateWorkflow::StartupCheck);
+        // Out of the activation itself: the check may show modal questions. A download left
+        // unfinished is offered after it, once an update it started has ended.
+        QTimer::singleShot(0, m_updates, [this] {
+            m_updates->StartupCheck();
+            if (m_updates->running())
+                connect(m_updates, &AlbumUpdateWorkflow::ended, this, &frmMain::offerUnfinishedDownload,
+                        Qt::SingleShotConnection);
+            else
+                offerUnfinishedDownload();
+        });
     }
+}
+
+void frmMain::offerUnfinishedDownload()
+{
+    if (m_gallery)
+        m_gallery->OfferUnfinishedDownload();
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

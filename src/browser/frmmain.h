@@ -110,6 +110,7 @@ private:
     void buildGalleryAndUpdates();
     zqButton *makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent);
     void activated();
+    void offerUnfinishedDownload();
     void setFilterLook(bool filterOn);
     void openAddress(const QUrl &address);
     void focusMoved(QWidget *now);

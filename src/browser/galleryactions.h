@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/fql.h"
+#include "client/signinagain.h"
 
 #include <QList>
 #include <QString>
@@ -45,6 +46,9 @@ struct GalleryActionParts
     FolderPicker *folderPicker = nullptr;
     // The desktop folder the quick page goes to (the user's desktop when not set).
     std::function<QString()> desktopFolder;
+    // Asks the user to sign in again when the service refuses the token mid-download; without it
+    // such a download ends as stopped.
+    SignInAgainCall signInAgain;
 };
 
 // Entries for one gallery's parts: what runs lives as long as the entry, so a gallery that goes
@@ -56,6 +60,8 @@ struct AlbumArchiveEntries
 {
     GalleryAction download;
     GalleryAction verify;
+    // At start-up: offers to continue a download an earlier session did not finish.
+    std::function<void(GalleryHost &gallery)> offerUnfinished;
 };
 AlbumArchiveEntries MakeAlbumArchiveEntries(const GalleryActionParts &parts);
 GalleryAction MakeQuickPageEntry(const GalleryActionParts &parts);

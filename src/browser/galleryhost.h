@@ -45,4 +45,7 @@ public:
     virtual void setUpdateAction(std::function<void()> action) = 0;
     // Refills the search box's suggestion list with a name text (after a listing found nothing).
     virtual void setRefillSuggestions(std::function<void(const QString &)> refill) = 0;
+    // At start-up, after the update check: offers to continue a download an earlier session did
+    // not finish (nothing for a gallery without downloads).
+    virtual void OfferUnfinishedDownload() {}
 };

@@ -246,6 +246,31 @@ bool FacebookAccount::CreateFacebookAccount()
     return false;
 }
 
+SignInAgain FacebookAccount::SignInAgainMidRun(QString *failure)
+{
+    const QString userBefore = m_userId;
+    const QString tokenBefore = m_accessToken;
+    failure->clear();
+    if (m_signInWindow)
+        m_signInWindow->allowAnotherSignIn();
+    if (!signIn(failure))
+        return failure->isEmpty() ? SignInAgain::Cancelled : SignInAgain::Failed;
+    showBusy(true);
+    bool accepted = checkToken(failure);
+    if (accepted && !userBefore.isEmpty() && m_userId != userBefore) {
+        *failure =
+            QStringLiteral("The sign-in was for another user; the run goes on only for the user who started it.");
+        accepted = false;
+    }
+    accepted = accepted && storeSignedInProfile(failure);
+    showBusy(false);
+    if (accepted)
+        return SignInAgain::SignedIn;
+    m_userId = userBefore;
+    m_accessToken = tokenBefore;
+    return SignInAgain::Failed;
+}
+
 void FacebookAccount::reportSignInFailure(const QString &failure)
 {
     if (m_reporter) {

@@ -3,6 +3,7 @@
 #include "base/messagestyle.h"
 #include "base/roles/accountgate.h"
 #include "client/httpcall.h"
+#include "client/signinagain.h"
 
 #include <QObject>
 #include <QSqlRecord>
@@ -28,6 +29,10 @@ public:
 
     QSqlRecord GetAuthFBUserInfoFromDB();
     bool CreateFacebookAccount();
+    // The sign-in dialog again, for a run the service stopped by refusing the token. Unlike
+    // CreateFacebookAccount the program goes on whatever the outcome; the new token must be the
+    // same user's, and the old one stays in use when the sign-in does not succeed.
+    SignInAgain SignInAgainMidRun(QString *failure);
     bool InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                const QString &bigPictureUrl, const QString &squarePictureUrl,
                                const QString &accountType, bool isSignedInUser, bool isFriend);

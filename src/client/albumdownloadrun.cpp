@@ -3,12 +3,14 @@
 #include "client/archiveplan.h"
 #include "client/fql.h"
 #include "client/unfinisheddownloads.h"
+#include "store/downloadrunstable.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
@@ -60,6 +62,16 @@ DownloadEnding DescribeDownloadEnd(const DownloadCounts &counts, const QString &
         counts.saved == 1 && counts.total == 1
             ? QStringLiteral("The photo was saved in:\n%1").arg(where)
             : QStringLiteral("%1 of %2 photos were saved in:\n%3").arg(counts.saved).arg(counts.total).arg(where);
+    if (counts.signInCancelled) {
+        const QString why = counts.signInProblem.isEmpty() ? QString() : QStringLiteral("\n\n") + counts.signInProblem;
+        return {DownloadEnding::Kind::Stopped,
+                QStringLiteral("The download was stopped: the service asked to sign in again, and the sign-in was "
+                               "not completed.%1\n\n%2\n\nThe error log lists the %3 not saved:\n%4")
+                        .arg(why, saved)
+                        .arg(missing)
+                        .arg(log)
+                    + LedgerCountsText(counts)};
+    }
     if (counts.cancelled > 0)
         return {DownloadEnding::Kind::Stopped,
                 QStringLiteral("The download was stopped.\n\n%1\n\nThe error log lists the %2 not saved:\n%3")
@@ -113,8 +125,16 @@ AlbumDownloadRun::AlbumDownloadRun(const QString &folder, const DownloadLimits &
                     record(index, fileName);
                 emit fileFinished(fileName, ok, reason);
             });
+    connect(m_queue, &DownloadQueue::signInNeeded, this, &AlbumDownloadRun::signInNeeded);
     connect(m_queue, &DownloadQueue::finished, this, [this](DownloadCounts counts) {
         releaseLock();
+        counts.signInProblem = m_signInProblem;
+        if (m_runId > 0) {
+            const Result<void> marked = DownloadRunsTable(m_db).finish(std::exchange(m_runId, 0));
+            if (!marked)
+                qWarning("The download run could not be marked finished; the next start offers it again: %s",
+                         qUtf8Printable(marked.error()));
+        }
         if (m_keepLedger) {
             // The photos already present count as saved: the closing message speaks of the album.
             const int present = int(m_photos.size() - m_fetched.size());
@@ -137,9 +157,9 @@ AlbumDownloadRun::~AlbumDownloadRun()
     releaseLock();
 }
 
-QStringList AlbumDownloadRun::cleanUpLeftovers(const QString &ledger)
+QStringList AlbumDownloadRun::cleanUpLeftovers(const QString &ledger, bool keepResumable)
 {
-    return UnfinishedDownloads(ledger).cleanUp(liveFolders());
+    return UnfinishedDownloads(ledger).cleanUp(liveFolders(), keepResumable);
 }
 
 QString AlbumDownloadRun::lockPath() const
@@ -177,6 +197,14 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
     ++it->runs;
     m_key = key;
     QList<DownloadItem> items = PlanDownloads(photos);
+    if (m_recordRun) {
+        const Result<qint64> begun = DownloadRunsTable(m_db).begin(
+            {0, m_albumId, m_chosenFolder, m_runObjectIds, QDateTime::currentSecsSinceEpoch()});
+        if (begun)
+            m_runId = *begun;
+        else // the photos come all the same; only a killed run would not be offered again
+            qWarning("The download run could not be recorded: %s", qUtf8Printable(begun.error()));
+    }
     if (m_keepLedger) {
         m_photos = photos;
         const Result<QList<SavedPhoto>> recorded = SavedPhotosTable(m_db).inFolder(key, m_albumId);
@@ -222,6 +250,13 @@ void AlbumDownloadRun::keepLedger(const QString &albumId, const QSqlDatabase &db
     m_db = db;
 }
 
+void AlbumDownloadRun::recordRun(const QString &chosenFolder, const QStringList &objectIds)
+{
+    m_recordRun = m_keepLedger;
+    m_chosenFolder = QDir::cleanPath(QDir(chosenFolder).absolutePath());
+    m_runObjectIds = objectIds;
+}
+
 void AlbumDownloadRun::record(int index, const QString &savedName)
 {
     if (index < 0 || index >= m_fetched.size())
@@ -261,6 +296,25 @@ void AlbumDownloadRun::finishWhenRecorded()
 {
     if (m_ended && m_hashing.empty())
         emit finished(*std::exchange(m_ended, std::nullopt));
+}
+
+void AlbumDownloadRun::signInNeeded()
+{
+    emit waitingForSignIn();
+    QString failure;
+    // The sign-in is modal: whoever owns the run may end it meanwhile.
+    const QPointer<AlbumDownloadRun> alive(this);
+    const SignInAgain outcome = m_signInAgain ? m_signInAgain(&failure) : SignInAgain::Failed;
+    if (!alive || !m_queue || !m_queue->isWaitingForSignIn())
+        return; // stopped meanwhile
+    if (outcome == SignInAgain::SignedIn) {
+        m_queue->resume();
+        return;
+    }
+    m_signInProblem = outcome == SignInAgain::Failed && failure.isEmpty()
+                          ? QStringLiteral("The service refused the access token.")
+                          : failure;
+    m_queue->endWithoutSignIn();
 }
 
 void AlbumDownloadRun::cancel()

@@ -3,6 +3,7 @@
 #include "client/archiveplan.h"
 #include "client/downloadlimits.h"
 #include "client/downloadqueue.h"
+#include "client/signinagain.h"
 
 #include <QFuture>
 #include <QList>
@@ -56,7 +57,8 @@ public:
 
     // Cleans what killed runs left in the folders `ledger` lists, except where a run of this
     // process is going. The folders cleaned.
-    static QStringList cleanUpLeftovers(const QString &ledger);
+    // `keepResumable`: see UnfinishedDownloads::cleanUp.
+    static QStringList cleanUpLeftovers(const QString &ledger, bool keepResumable = false);
 
     // Keeps the ledger of saved photos in `db` for album `albumId`: photos saved in the folder before
     // and still there as written are not fetched again, each photo saved is recorded with its hash,
@@ -64,12 +66,22 @@ public:
     // hashed on worker threads, so that the windows keep painting; rows are recorded in the order the
     // photos were saved, and `finished` follows the last of them.
     void keepLedger(const QString &albumId, const QSqlDatabase &db);
+    // Records the run in the ledger's database (tblDownloadRuns) when it starts, and marks it finished
+    // when it ends, whichever way; a run the program did not live to finish stays unfinished and is
+    // offered on the next start. `chosenFolder` is the folder the user chose, `objectIds` the photos
+    // asked for (empty: the whole album). After keepLedger(), before start().
+    void recordRun(const QString &chosenFolder, const QStringList &objectIds);
 
     // False (with the reason) when the lock file cannot be made: nothing was fetched and
     // `finished` does not follow. Otherwise `finished` always follows, never from inside start().
     bool start(const QList<PhotoSource> &photos, QString *error);
     // See DownloadQueue::setBeforeName; the index is the photo's position in start()'s list.
     void setBeforeName(std::function<void(int index, const QString &path)> hook);
+    // When the service refuses the access token mid-run, the run waits for the photos in flight,
+    // then calls `signIn`: after a sign-in it goes on with the photos not yet saved, otherwise it
+    // ends as stopped (DownloadCounts::signInCancelled). Without it such a run ends the same way.
+    // Before start().
+    void setSignInAgain(SignInAgainCall signIn) { m_signInAgain = std::move(signIn); }
     // Asks no further photo; the ones in flight end without leaving a partial file.
     void cancel();
     bool isRunning() const;
@@ -78,8 +90,11 @@ public:
 signals:
     void fileFinished(const QString &fileName, bool ok, const QString &reason);
     void finished(const DownloadCounts &counts);
+    // The run waits for the user to sign in again (emitted before the sign-in is asked).
+    void waitingForSignIn();
 
 private:
+    void signInNeeded();
     void releaseLock();
     void startPlanned(const ArchivePlan &plan, const QList<DownloadItem> &items);
     void record(int index, const QString &savedName);
@@ -114,4 +129,10 @@ private:
     };
     std::deque<Hashing> m_hashing;
     std::optional<DownloadCounts> m_ended;
+    bool m_recordRun = false;
+    QString m_chosenFolder;
+    QStringList m_runObjectIds;
+    qint64 m_runId = 0;
+    SignInAgainCall m_signInAgain;
+    QString m_signInProblem;
 };

@@ -36,6 +36,11 @@ bool clsFacebook::CreateFacebookAccount()
     return m_account->CreateFacebookAccount();
 }
 
+SignInAgain clsFacebook::SignInAgainMidRun(QString *failure)
+{
+    return m_account->SignInAgainMidRun(failure);
+}
+
 bool clsFacebook::GetFBProfileByUIDSaveToDB(const QString &, bool, const QString &, const QString &, bool)
 {
     return false;

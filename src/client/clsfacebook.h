@@ -3,6 +3,7 @@
 #include "client/albumloader.h"
 #include "base/roles/accountgate.h"
 #include "client/callerslot.h"
+#include "client/signinagain.h"
 
 #include <QObject>
 #include <QSqlRecord>
@@ -51,6 +52,9 @@ public:
     // stored; otherwise the program ends (EndProgram) and, where the ending returns, false. A
     // failure after the dialog is shown and logged, and the program ends with status 1.
     bool CreateFacebookAccount();
+    // Signs in again through the dialog after the service refused the token mid-run; see
+    // FacebookAccount::SignInAgainMidRun.
+    SignInAgain SignInAgainMidRun(QString *failure);
     // Fetching a profile by id is not offered by the service: answers false, stores nothing.
     bool GetFBProfileByUIDSaveToDB(const QString &uid, bool flag1, const QString &text1, const QString &text2,
                                    bool flag2);

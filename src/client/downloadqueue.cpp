@@ -6,6 +6,7 @@
 #include "client/phototransfer.h"
 
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,8 +47,12 @@ void DownloadQueue::start(const QList<DownloadItem> &items)
     m_running = true;
     m_items = items;
     m_counts.total = int(items.size());
-    // What a killed run left half-written goes first.
-    PhotoFile::removeStale(m_folder);
+    // What a killed run left half-written goes first, but for the photos of this run it can go on
+    // with.
+    QSet<QString> resumable;
+    for (const DownloadItem &item : items)
+        resumable.insert(PhotoFile::resumableName(item.fileName));
+    PhotoFile::removeStale(m_folder, resumable);
     // Deferred, so that a receiver connected after start() still hears every signal.
     QTimer::singleShot(0, this, &DownloadQueue::pump);
 }
@@ -59,8 +64,9 @@ void DownloadQueue::pump()
     if (m_pumping)
         return;
     const QScopedValueRollback pumping(m_pumping, true);
-    while (m_running && int(m_active.size()) < qMax(1, m_limits.parallel) && m_next < m_items.size()) {
-        const int index = int(m_next++);
+    while (m_running && !m_paused && int(m_active.size()) < qMax(1, m_limits.parallel)
+           && (!m_retry.isEmpty() || m_next < m_items.size())) {
+        const int index = m_retry.isEmpty() ? int(m_next++) : m_retry.takeFirst();
         const DownloadItem &item = m_items.at(index);
         auto *transfer = new PhotoTransfer(m_folder, item.address, item.fileName, m_limits, this);
         m_active.emplace(index, transfer);
@@ -70,8 +76,33 @@ void DownloadQueue::pump()
                 [this, index](bool ok, const QString &reason) { onDone(index, ok, reason); });
         transfer->start();
     }
-    if (m_running && m_active.empty() && m_next >= m_items.size())
+    if (m_running && m_paused && m_active.empty() && !m_askedSignIn) {
+        m_askedSignIn = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_running && m_paused)
+                emit signInNeeded();
+        });
+        return;
+    }
+    if (m_running && !m_paused && m_active.empty() && m_retry.isEmpty() && m_next >= m_items.size())
         endRun();
+}
+
+void DownloadQueue::resume()
+{
+    if (!m_running || !m_paused)
+        return;
+    m_paused = false;
+    m_askedSignIn = false;
+    pump();
+}
+
+void DownloadQueue::endWithoutSignIn()
+{
+    if (!m_running || !m_paused)
+        return;
+    m_counts.signInCancelled = true;
+    cancel();
 }
 
 void DownloadQueue::onDone(int index, bool ok, const QString &reason)
@@ -80,8 +111,17 @@ void DownloadQueue::onDone(int index, bool ok, const QString &reason)
     if (it == m_active.end())
         return;
     const QString savedName = ok ? it->second->savedName() : QString();
+    const bool refused = !ok && it->second->tokenRefused();
     it->second->deleteLater(); // it is still on the stack
     m_active.erase(it);
+    if (refused) {
+        // Not a failure of the photo: it is asked again once the user signed in again.
+        m_retry.append(index);
+        std::sort(m_retry.begin(), m_retry.end());
+        m_paused = true;
+        pump();
+        return;
+    }
     ++(ok ? m_counts.saved : m_counts.failed);
     emit fileFinished(index, ok && !savedName.isEmpty() ? savedName : m_items.at(index).fileName, ok, reason);
     pump(); // does nothing when a receiver cancelled
@@ -97,6 +137,8 @@ void DownloadQueue::cancel()
         transfer->deleteLater();
         dropped.append(index);
     }
+    dropped.append(m_retry);
+    m_retry.clear();
     for (qsizetype i = m_next; i < m_items.size(); ++i)
         dropped.append(int(i));
     std::sort(dropped.begin(), dropped.end());
@@ -110,6 +152,9 @@ void DownloadQueue::cancel()
 
 void DownloadQueue::endRun()
 {
+    // Resumable files of photos this run did not ask for are of no further use.
+    PhotoFile::removeStale(m_folder);
     m_running = false;
+    m_paused = false;
     QTimer::singleShot(0, this, [this] { emit finished(m_counts); });
 }

@@ -42,6 +42,10 @@ struct DownloadCounts
     bool archived = false;
     int present = 0; // already in the folder as saved before: not fetched
     int changed = 0; // saved again because the service lists a new version
+    // The run was stopped because the service refused the access token and the user did not sign
+    // in again.
+    bool signInCancelled = false;
+    QString signInProblem; // why the sign-in failed; empty when the user cancelled it
 };
 
 // Fetches photos into one folder, a few at a time. Each photo is streamed to a temporary file and
@@ -64,7 +68,12 @@ public:
     void start(const QList<DownloadItem> &items);
     // No new requests; the ones in flight are dropped and their temporary files removed.
     void cancel();
+    // After `signInNeeded`: asks again, with the new token in place, the photos the refusal held back.
+    void resume();
+    // After `signInNeeded`, when the user did not sign in again: the run ends as cancelled.
+    void endWithoutSignIn();
     bool isRunning() const { return m_running; }
+    bool isWaitingForSignIn() const { return m_paused; }
     DownloadCounts counts() const { return m_counts; }
 
 signals:
@@ -73,6 +82,10 @@ signals:
     // item's, or a numbered one), or the item's for a failure; `reason` says why a photo failed.
     void fileFinished(int index, const QString &fileName, bool ok, const QString &reason);
     void finished(const DownloadCounts &counts);
+    // The service refused the access token: the run asks nothing more, and once the photos in
+    // flight have ended it waits for resume() or endWithoutSignIn(). The photos refused are not
+    // counted as failed; they are asked again on resume().
+    void signInNeeded();
 
 private:
     void pump();
@@ -83,6 +96,9 @@ private:
     DownloadLimits m_limits;
     QList<DownloadItem> m_items;
     qsizetype m_next = 0;
+    QList<int> m_retry; // refused for the token: asked again first after the sign-in
+    bool m_paused = false;
+    bool m_askedSignIn = false;
     std::map<int, PhotoTransfer *> m_active; // children of this queue
     DownloadCounts m_counts;
     bool m_running = false;

@@ -3,6 +3,7 @@
 #include "base/filehelpers.h"
 #include "base/safefilename.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,6 +21,10 @@ namespace {
 
 const QString kPrefix = QStringLiteral(".kivra-part-");
 const QString kSuffix = QStringLiteral(".part");
+// Resumable files: ".kivra-part-r<hash of the photo's name>.part", the ETag in "...-etag.part".
+const QString kResumablePrefix = QStringLiteral(".kivra-part-r");
+const QString kETagEnd = QStringLiteral("-etag.part");
+constexpr qint64 kMaxETag = 1024;
 
 // Temporary files being written now (single user-interface thread).
 QSet<QString> &liveFiles()
@@ -98,6 +103,81 @@ bool PhotoFile::open(QString *error)
     return false;
 }
 
+QString PhotoFile::resumableName(const QString &fileName)
+{
+    const QByteArray hash = QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return kResumablePrefix + QString::fromLatin1(hash) + kSuffix;
+}
+
+bool PhotoFile::openResumable(const QString &fileName, QByteArray *etag, QString *error)
+{
+    discard();
+    etag->clear();
+    const QString path = joined(m_folder, resumableName(fileName));
+    const QString etagPath = path.left(path.size() - kSuffix.size()) + kETagEnd;
+    if (liveFiles().contains(path))
+        return open(error); // another run of this process fetches the same photo into this folder
+    const QFileInfo existing(path);
+    const QFileInfo existingETag(etagPath);
+    QFile tag(etagPath);
+    if (existing.isFile() && !existing.isSymLink() && existing.size() > 0 && existingETag.isFile()
+        && !existingETag.isSymLink() && existingETag.size() <= kMaxETag && tag.open(QIODevice::ReadOnly)) {
+        const QByteArray value = tag.readAll().trimmed();
+        tag.close();
+        m_file.setFileName(path);
+        if (!value.isEmpty() && m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            liveFiles().insert(path);
+            liveFiles().insert(etagPath);
+            m_etagPath = etagPath;
+            *etag = value;
+            return true;
+        }
+        m_file.setFileName(QString());
+    }
+    // Nothing to go on with: whatever is there under these names goes.
+    QFile::remove(path);
+    QFile::remove(etagPath);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        *error = QStringLiteral("Could not create a file in the download folder: ") + m_file.errorString();
+        m_file.setFileName(QString());
+        return false;
+    }
+    liveFiles().insert(path);
+    liveFiles().insert(etagPath);
+    m_etagPath = etagPath;
+    return true;
+}
+
+QByteArray PhotoFile::firstBytes(qsizetype count) const
+{
+    QFile file(m_file.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+void PhotoFile::rememberETag(const QByteArray &etag)
+{
+    if (m_etagPath.isEmpty())
+        return;
+    if (etag.isEmpty() || etag.size() > kMaxETag) {
+        QFile::remove(m_etagPath);
+        return;
+    }
+    QFile file(m_etagPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(etag) != etag.size())
+        qWarning("The ETag of %s could not be kept: a killed run starts this photo over",
+                 qUtf8Printable(m_file.fileName()));
+}
+
+void PhotoFile::removeETag()
+{
+    if (m_etagPath.isEmpty())
+        return;
+    QFile::remove(m_etagPath);
+    liveFiles().remove(m_etagPath);
+    m_etagPath.clear();
+}
+
 bool PhotoFile::write(const char *data, qint64 size, QString *error)
 {
     if (WriteAll(m_file, data, size))
@@ -108,6 +188,8 @@ bool PhotoFile::write(const char *data, qint64 size, QString *error)
 
 bool PhotoFile::restart(QString *error)
 {
+    if (!m_etagPath.isEmpty())
+        QFile::remove(m_etagPath); // given again with the new answer's
     if (m_file.resize(0) && m_file.seek(0))
         return true;
     *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
@@ -148,6 +230,7 @@ bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error
         }
         liveFiles().remove(temporary);
         m_file.setFileName(QString());
+        removeETag();
         *savedAs = name;
         return true;
     }
@@ -159,6 +242,7 @@ bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error
 
 void PhotoFile::discard()
 {
+    removeETag();
     if (m_file.fileName().isEmpty())
         return;
     m_file.close();
@@ -172,14 +256,20 @@ bool PhotoFile::isTemporaryName(const QString &name)
     return name.startsWith(kPrefix) && name.endsWith(kSuffix);
 }
 
-void PhotoFile::removeStale(const QString &folder)
+void PhotoFile::removeStale(const QString &folder, const QSet<QString> &resumable, bool keepAllResumable)
 {
     const QDir dir(folder);
     const QStringList names = dir.entryList({kPrefix + u'*' + kSuffix}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QString path = joined(folder, name);
-        if (isTemporaryName(name) && !liveFiles().contains(path))
-            QFile::remove(path);
+        if (!isTemporaryName(name) || liveFiles().contains(path))
+            continue;
+        if (name.startsWith(kResumablePrefix)) {
+            const QString file = name.endsWith(kETagEnd) ? name.left(name.size() - kETagEnd.size()) + kSuffix : name;
+            if (keepAllResumable || resumable.contains(file))
+                continue;
+        }
+        QFile::remove(path);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,15 @@ public:
     Q_DISABLE_COPY_MOVE(PhotoFile)
 
     bool open(QString *error);
+    // Opens the photo `fileName`'s resumable file: named after the photo, so that what a killed
+    // run wrote can be found by the next run, with its ETag beside it. When one is there with an
+    // ETag, it is opened to go on with and `etag` gets the ETag; otherwise a new one is made and
+    // `etag` is emptied.
+    bool openResumable(const QString &fileName, QByteArray *etag, QString *error);
+    // The first `count` bytes written (fewer when there are fewer), read back from the file.
+    QByteArray firstBytes(qsizetype count) const;
+    // Keeps the photo's strong ETag beside a resumable file (none: the bytes cannot be resumed).
+    void rememberETag(const QByteArray &etag);
     bool write(const char *data, qint64 size, QString *error);
     // Closes the file and gives it the name `fileName` in the folder. A file already there is never
     // replaced: when it holds the same bytes (an earlier copy of this photo) it stays and the new
@@ -33,13 +43,19 @@ public:
     bool restart(QString *error);
 
     // Temporary files left in `folder` by a run that was killed; ones still being written by this
-    // process are kept.
-    static void removeStale(const QString &folder);
+    // process are kept, and so are the resumable files of the photos named in `resumable` (those
+    // of every photo when `keepAllResumable`: the run they belong to may be continued).
+    static void removeStale(const QString &folder, const QSet<QString> &resumable = {}, bool keepAllResumable = false);
+    // The resumable file's name for the photo `fileName`.
+    static QString resumableName(const QString &fileName);
     static bool isTemporaryName(const QString &name);
 
 private:
+    void removeETag();
+
     QString m_folder;
     QFile m_file;
+    QString m_etagPath; // beside a resumable file; empty for the others
 };
 
 // Whether the first bytes of a body are those of a JPEG, PNG, GIF, WebP or BMP picture.

@@ -1,6 +1,7 @@
 #include "client/phototransfer.h"
 
 #include "client/netaccess.h"
+#include "client/tokenrefusal.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -12,7 +13,8 @@
 namespace {
 
 constexpr qint64 kReadBuffer = 256 * 1024;
-constexpr qsizetype kHeadBytes = 16; // enough for every picture signature checked
+constexpr qsizetype kHeadBytes = 16;    // enough for every picture signature checked
+constexpr qsizetype kErrorBytes = 4096; // of an error answer: enough for the service's error texts
 
 int httpStatus(const QNetworkReply *reply)
 {
@@ -154,6 +156,7 @@ void PhotoTransfer::attempt()
     ++m_attempts;
     m_largest = qMax(m_largest, m_offset + m_received);
     m_received = 0;
+    m_errorBody.clear();
     m_cutReason.clear();
     m_cutRetry = Retry::No;
 
@@ -164,6 +167,15 @@ void PhotoTransfer::attempt()
         return;
     }
     QString error;
+    if (m_attempts == 1) {
+        // What a killed run wrote of this photo, with its ETag, is gone on with.
+        if (!m_file.openResumable(m_fileName, &m_etag, &error)) {
+            finish(false, error);
+            return;
+        }
+        if (!m_etag.isEmpty())
+            m_head = m_file.firstBytes(kHeadBytes); // for the picture test
+    }
     // What earlier attempts wrote stays only while the photo has a strong validator to go on with.
     m_offset = m_file.isOpen() && !m_etag.isEmpty() ? m_file.size() : 0;
     if (m_offset == 0 && !startOver(&error)) {
@@ -190,7 +202,10 @@ bool PhotoTransfer::startOver(QString *error)
 {
     m_offset = 0;
     m_head.clear();
-    return m_file.isOpen() ? m_file.restart(error) : m_file.open(error);
+    if (m_file.isOpen())
+        return m_file.restart(error);
+    QByteArray ignored;
+    return m_file.openResumable(m_fileName, &ignored, error) && (ignored.isEmpty() || m_file.restart(error));
 }
 
 void PhotoTransfer::onMetaData()
@@ -222,6 +237,7 @@ void PhotoTransfer::onMetaData()
             }
         }
         m_etag = strongETag(m_reply);
+        m_file.rememberETag(m_etag);
         m_total = announced;
     }
     const qint64 whole = status == 206 ? m_total : announced;
@@ -270,7 +286,11 @@ void PhotoTransfer::onReadyRead()
     onActivity();
     const int status = httpStatus(reply);
     if (status < 200 || status > 299) {
-        reply->skip(reply->bytesAvailable()); // an error page or a redirect's body: not wanted
+        // An error page or a redirect's body: only its first bytes, which may be the OAuth error.
+        const qint64 wanted = qMin<qint64>(reply->bytesAvailable(), kErrorBytes - m_errorBody.size());
+        if (wanted > 0)
+            m_errorBody += reply->read(wanted);
+        reply->skip(reply->bytesAvailable());
         return;
     }
     char buffer[64 * 1024];
@@ -320,6 +340,13 @@ void PhotoTransfer::onFinished()
         // The bytes held do not fit the photo as it is now: it comes again whole.
         m_etag.clear();
         attemptFailed(QStringLiteral("The service refused the rest of the photo (HTTP 416)"), Retry::Yes, -1);
+        return;
+    }
+    if ((status < 200 || status > 299) && m_errorBody.size() < kErrorBytes && reply->bytesAvailable() > 0)
+        m_errorBody += reply->read(kErrorBytes - m_errorBody.size());
+    if (IsTokenRefusal(status, reply->rawHeader("WWW-Authenticate"), m_errorBody)) {
+        m_tokenRefused = true;
+        finish(false, QStringLiteral("The service refused the access token (HTTP %1)").arg(status));
         return;
     }
     if (status < 200 || status > 299) {

@@ -39,6 +39,9 @@ public:
     // The name the photo was saved under, once `done` said it was: its own name, or a numbered one
     // when a different file of that name was in the folder.
     QString savedName() const { return m_savedName; }
+    // The photo failed because the service refused the access token (its OAuth error): it can be
+    // fetched again once the user signed in again.
+    bool tokenRefused() const { return m_tokenRefused; }
 
 signals:
     void done(bool ok, const QString &reason);
@@ -77,12 +80,14 @@ private:
     QTimer m_idle;
     QTimer m_backoff;
     int m_attempts = 0;
-    qint64 m_received = 0; // this attempt's body bytes
-    qint64 m_offset = 0;   // bytes in the file from earlier attempts, asked to go on from
-    qint64 m_total = -1;   // the whole photo's length, once an answer said it
-    QByteArray m_etag;     // the photo's strong validator; empty when it has none
-    qint64 m_largest = 0;  // announced or received bytes, for the deadline
-    QByteArray m_head;     // the first bytes, for the picture test
+    qint64 m_received = 0;  // this attempt's body bytes
+    qint64 m_offset = 0;    // bytes in the file from earlier attempts, asked to go on from
+    qint64 m_total = -1;    // the whole photo's length, once an answer said it
+    QByteArray m_etag;      // the photo's strong validator; empty when it has none
+    qint64 m_largest = 0;   // announced or received bytes, for the deadline
+    QByteArray m_head;      // the first bytes, for the picture test
+    QByteArray m_errorBody; // the first bytes of an error answer, to tell the OAuth error
+    bool m_tokenRefused = false;
     QString m_cutReason;
     Retry m_cutRetry = Retry::No;
     bool m_finished = false;

@@ -22,9 +22,9 @@ QString decoded(const QByteArray &line)
 }
 
 // What a killed run left in `folder`: its temporary files and its lock, which is always empty.
-bool removeLeftovers(const QString &folder)
+bool removeLeftovers(const QString &folder, bool keepResumable)
 {
-    PhotoFile::removeStale(folder);
+    PhotoFile::removeStale(folder, {}, keepResumable);
     const QFileInfo lock(QDir(folder).absoluteFilePath(UnfinishedDownloads::lockName()));
     if (lock.isFile() && !lock.isSymLink() && lock.size() == 0 && !QFile::remove(lock.absoluteFilePath())) {
         qWarning("The lock file %s of an earlier download could not be removed",
@@ -82,7 +82,7 @@ void UnfinishedDownloads::remove(const QString &folder)
         qWarning("%s", qUtf8Printable(error));
 }
 
-QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse)
+QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse, bool keepResumable)
 {
     const QStringList list = folders();
     QStringList kept;
@@ -90,7 +90,7 @@ QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse)
     for (const QString &folder : list) {
         if (inUse.contains(folder))
             kept.append(folder);
-        else if (QFileInfo(folder).isDir() && !removeLeftovers(folder))
+        else if (QFileInfo(folder).isDir() && !removeLeftovers(folder, keepResumable))
             kept.append(folder); // tried again next time
         else
             cleaned.append(folder); // cleaned, or gone with everything in it

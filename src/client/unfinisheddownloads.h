@@ -24,7 +24,10 @@ public:
     void remove(const QString &folder);
     // Removes the leftovers in every listed folder that is not in `inUse` and drops those folders
     // from the list (a folder that could not be cleaned stays listed). The folders cleaned.
-    QStringList cleanUp(const QSet<QString> &inUse);
+    // With `keepResumable` (at start-up, where the run may be continued) the files of the photos
+    // a run was cut off in stay, with their ETags; the next run into that folder goes on with them
+    // or removes them.
+    QStringList cleanUp(const QSet<QString> &inUse, bool keepResumable = false);
 
     // The lock file's name in a download folder.
     static QString lockName() { return QStringLiteral("000.sys"); }

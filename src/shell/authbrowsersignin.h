@@ -31,6 +31,11 @@ public:
 
     QString showModal(const QString &dialogAddress, const QString &successAddress,
                       const QString &failedAddress) override;
+    void allowAnotherSignIn() override
+    {
+        m_shown = false;
+        m_resultAddress.clear();
+    }
 
 private:
     const Connectivity &m_connectivity;

@@ -94,8 +94,21 @@ const char *const kStep4[] = {
     "CREATE INDEX idxSavedAlbum ON tblSavedPhotos (AlbumID)",
 };
 
+// 4 -> 5: download runs as they start and whether they finished, so that a run the program was
+// killed in is offered again on the next start. Start-up asks for the newest unfinished one.
+const char *const kStep5[] = {
+    ("CREATE TABLE tblDownloadRuns ("
+     " RunID INTEGER PRIMARY KEY,"
+     " AlbumID TEXT NOT NULL,"
+     " Folder TEXT NOT NULL,"
+     " ObjectIDs TEXT DEFAULT '',"
+     " StartedAt INTEGER DEFAULT 0,"
+     " Finished INTEGER DEFAULT 0)"),
+    "CREATE INDEX idxDownloadRunsFinished ON tblDownloadRuns (Finished, RunID)",
+};
+
 // kSteps[v] takes a file from version v to v + 1.
-const std::span<const char *const> kSteps[] = {kStep1, kStep2, kStep3, kStep4};
+const std::span<const char *const> kSteps[] = {kStep1, kStep2, kStep3, kStep4, kStep5};
 static_assert(std::size(kSteps) == Schema::kVersion, "one step per version");
 
 bool runAll(QSqlQuery &query, std::span<const char *const> statements)

@@ -32,22 +32,27 @@ class QSqlDatabase;
 //   Folder, AlbumID, ObjectID (unique together), FileName, Source                  TEXT
 //   Size, Uploaded, SavedAt (seconds since 1970)                                   INTEGER
 //   Sha256          TEXT, lower-case hex
+// tblDownloadRuns one row per download run (see store/downloadrunstable.h)
+//   RunID           INTEGER PRIMARY KEY
+//   AlbumID, Folder TEXT NOT NULL; ObjectIDs TEXT (space-separated, empty: the whole album)
+//   StartedAt (seconds since 1970), Finished (1/0)   INTEGER; index on (Finished, RunID)
 //
 // Text columns have no length limit. Booleans are written as 1 and 0.
 //
 // Versions: 0 is a file of an older install (the four tables, no unique indexes, duplicates
 // possible); 1 adds the unique and lookup indexes after removing duplicates; 2 orders the
 // catalogue newest first by (Albummodified DESC, AlbumID); 3 adds the two download options; 4 adds
-// tblSavedPhotos.
+// tblSavedPhotos; 5 adds tblDownloadRuns.
 namespace Schema {
 
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 
 inline const QString tblFacebook = QStringLiteral("tblFacebook");
 inline const QString tblAlbums = QStringLiteral("tblAlbums");
 inline const QString tblOption = QStringLiteral("tblOption");
 inline const QString tblResponse = QStringLiteral("tblResponse");
 inline const QString tblSavedPhotos = QStringLiteral("tblSavedPhotos");
+inline const QString tblDownloadRuns = QStringLiteral("tblDownloadRuns");
 
 // Creates the four tables, their indexes and the one options row in an empty database and sets
 // user_version to kVersion, all in one transaction.

@@ -34,8 +34,10 @@ class ViewerDownloadRun final : public QObject
     Q_OBJECT
 
 public:
-    ViewerDownloadRun(ViewerActionHost &viewer, const ViewerDownloadParts &parts, const QString &folder)
-        : QObject(&viewer.viewerWindow()), m_viewer(&viewer), m_parts(parts), m_folder(folder)
+    ViewerDownloadRun(ViewerActionHost &viewer, const ViewerDownloadParts &parts, const QString &folder,
+                      const QString &chosenFolder)
+        : QObject(&viewer.viewerWindow()), m_viewer(&viewer), m_parts(parts), m_folder(folder),
+          m_chosenFolder(chosenFolder)
     {}
     ~ViewerDownloadRun() override { delete m_run; }
 
@@ -59,9 +61,18 @@ public:
         m_run = new AlbumDownloadRun(m_folder, DownloadLimits::from(*m_parts.state),
                                      UnfinishedDownloads::ledgerOf(*m_parts.state), nullptr);
         m_run->keepLedger(m_viewer->AlbumID(), AppDatabase());
+        QStringList objectIds;
+        for (const PhotoSource &photo : photos)
+            objectIds.append(photo.objectId);
+        m_run->recordRun(m_chosenFolder, objectIds);
         connect(m_run, &AlbumDownloadRun::fileFinished, this, &ViewerDownloadRun::fileFinished);
         connect(m_run, &AlbumDownloadRun::finished, this, &ViewerDownloadRun::runFinished);
         m_run->setBeforeName(beforeName);
+        m_run->setSignInAgain(m_parts.signInAgain);
+        connect(m_run, &AlbumDownloadRun::waitingForSignIn, this, [this] {
+            if (m_progress)
+                m_progress->meter()->setFormat(QStringLiteral("Waiting for you to sign in again"));
+        });
         QString error;
         if (!m_run->start(photos, &error)) {
             // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
@@ -146,6 +157,7 @@ private:
     ViewerActionHost *m_viewer;
     ViewerDownloadParts m_parts;
     QString m_folder;
+    QString m_chosenFolder; // before the album's own folder, as the run is recorded
     QPointer<ViewerProgress> m_progress;
     QString m_oldFormat;
     AlbumDownloadRun *m_run = nullptr;
@@ -190,7 +202,7 @@ void DownloadFromViewer(const ViewerDownloadParts &parts, ViewerActionHost &view
                 MsgStyle::Exclamation, parts.state->AppTitle);
         return;
     }
-    (new ViewerDownloadRun(viewer, parts, extras->folder))->start(photos, extras->beforeName);
+    (new ViewerDownloadRun(viewer, parts, extras->folder, folder))->start(photos, extras->beforeName);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/signinagain.h"
+
 #include "viewer/viewerparts.h"
 
 #include <QString>
@@ -19,6 +21,9 @@ struct ViewerDownloadParts
     ErrorReporter *reporter = nullptr;
     UserMessageBox *messageBox = nullptr;
     FolderPicker *folderPicker = nullptr; // the folder dialog over the viewer when not set
+    // Asks the user to sign in again when the service refuses the token mid-run; without it such a
+    // run ends as stopped.
+    SignInAgainCall signInAgain;
 };
 
 // The viewer's "Download to Computer" menu: the download folder, then the chosen photos into it

@@ -9,6 +9,7 @@
 #include "client/catalogue.h"
 #include "client/downloadqueue.h"
 #include "store/connection.h"
+#include "store/downloadrunstable.h"
 #include "store/provision.h"
 #include "store/savedphotostable.h"
 
@@ -52,11 +53,13 @@ protected:
         QStringList failedNames;
         bool finished = false;
     };
-    AlbumRun download(const QString &folder, const QList<PhotoSource> &photos)
+    AlbumRun download(const QString &folder, const QList<PhotoSource> &photos, const SignInAgainCall &signIn = {})
     {
         AlbumRun result;
         AlbumDownloadRun run(folder, limits, QString(), nullptr);
         run.keepLedger(QStringLiteral("album-1"), db());
+        run.recordRun(folder, {});
+        run.setSignInAgain(signIn);
         QObject::connect(&run, &AlbumDownloadRun::fileFinished, &run,
                          [&](const QString &name, bool ok, const QString &) {
                              (ok ? result.savedNames : result.failedNames) << name;
@@ -252,6 +255,73 @@ TEST_F(DownloadLedgerTest, ACutPhotoResumesOrStartsOverWhenItChanged)
         }
         EXPECT_EQ(entries(folder), QStringList{item.fileName}); // no partial file left
     }
+}
+
+// The service ends the user's session after three photos: the run lets the photos in flight end,
+// asks once for a new sign-in, then fetches only the photos it had not saved, and counts the album
+// as one run. While it waits it is recorded as unfinished; when it ends it is not.
+TEST_F(DownloadLedgerTest, ARefusedTokenMidRunWaitsForANewSignInAndFetchesOnlyWhatIsMissing)
+{
+    const QList<PhotoSource> photos = albumPhotos(8).first(8);
+    const QString folder = testenv::makeDir(QStringLiteral("signin-again"));
+    ASSERT_TRUE(service.control(QStringLiteral("settings?revoke_after=3"))) << service.errorText().toStdString();
+    int asked = 0;
+    QStringList onDiskAtSignIn;
+    int answersAtSignIn = 0;
+    bool recordedUnfinished = false;
+    const AlbumRun run = download(folder, photos, [&](QString *) {
+        ++asked;
+        onDiskAtSignIn = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+        answersAtSignIn = stat(QStringLiteral("photo_answers")).toInt();
+        const Result<std::optional<DownloadRunRow>> unfinished = DownloadRunsTable(db()).lastUnfinished();
+        recordedUnfinished = unfinished && unfinished->has_value() && (*unfinished)->folder == LedgerFolderKey(folder);
+        QString token;
+        EXPECT_TRUE(service.control(QStringLiteral("token"), &token)); // the dialog issues a new token
+        return SignInAgain::SignedIn;
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(recordedUnfinished);
+    EXPECT_EQ(onDiskAtSignIn.size(), 3) << onDiskAtSignIn.join(u',').toStdString();
+    EXPECT_GE(stat(QStringLiteral("token_refusals")).toInt(), 1);
+    EXPECT_EQ(stat(QStringLiteral("photo_answers")).toInt() - answersAtSignIn, 5) << "only the missing photos";
+    EXPECT_TRUE(run.failedNames.isEmpty()) << run.failedNames.join(u',').toStdString();
+    EXPECT_EQ(LedgerCountsText(run.counts), QStringLiteral("\n\n8 new, 0 already present, 0 changed, 0 failed."));
+    EXPECT_EQ(SavedPhotosTable(db()).inFolder(LedgerFolderKey(folder), QStringLiteral("album-1")).value().size(), 8);
+    const QList<DownloadItem> items = PlanDownloads(photos);
+    for (const DownloadItem &item : items)
+        EXPECT_EQ(readFile(folder + u'/' + item.fileName), served(item.address)) << item.fileName.toStdString();
+    EXPECT_FALSE(DownloadRunsTable(db()).lastUnfinished().value().has_value());
+}
+
+// The user cancels the sign-in: the run ends as stopped and says why, the photos saved before stay
+// saved and counted, and the run is not offered again; a later download fetches only the rest.
+TEST_F(DownloadLedgerTest, ACancelledSignInStopsTheRunAndKeepsWhatWasSaved)
+{
+    const QList<PhotoSource> photos = albumPhotos(6).first(6);
+    const QString folder = testenv::makeDir(QStringLiteral("signin-cancelled"));
+    ASSERT_TRUE(service.control(QStringLiteral("settings?revoke_after=2"))) << service.errorText().toStdString();
+    const AlbumRun stopped = download(folder, photos, [](QString *) { return SignInAgain::Cancelled; });
+    ASSERT_TRUE(stopped.finished);
+    EXPECT_TRUE(stopped.counts.signInCancelled);
+    EXPECT_EQ(stopped.counts.saved, 2);
+    EXPECT_EQ(stopped.counts.failed, 0);
+    EXPECT_EQ(stopped.counts.cancelled, 4);
+    const DownloadEnding ending = DescribeDownloadEnd(stopped.counts, folder, true, QStringLiteral("/log/e.txt"));
+    EXPECT_EQ(ending.kind, DownloadEnding::Kind::Stopped);
+    EXPECT_EQ(ending.text,
+              QStringLiteral("The download was stopped: the service asked to sign in again, and the sign-in was not "
+                             "completed.\n\n2 of 6 photos were saved in:\n%1\n\nThe error log lists the 4 not "
+                             "saved:\n/log/e.txt\n\n2 new, 0 already present, 0 changed, 0 failed.")
+                  .arg(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(DownloadRunsTable(db()).lastUnfinished().value().has_value());
+
+    QString token;
+    ASSERT_TRUE(service.control(QStringLiteral("token"), &token));
+    const AlbumRun later = download(folder, photos);
+    ASSERT_TRUE(later.finished);
+    EXPECT_EQ(LedgerCountsText(later.counts), QStringLiteral("\n\n4 new, 2 already present, 0 changed, 0 failed."));
 }
 
 } // namespace

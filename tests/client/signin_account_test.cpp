@@ -296,3 +296,33 @@ TEST(SignInAccountKeyring, DISABLED_AllowKeepsTheTokenInTheKeyring)
     clsFacebook after(f.access, f.windows(), f.browsing);
     EXPECT_TRUE(after.AccessToken().isEmpty());
 }
+
+// A sign-in asked again in the middle of a run shows the dialog again (it shows once otherwise),
+// keeps and stores the new token, and never ends the program: a cancelled one keeps the old token.
+TEST(SignInAccount, SigningInAgainMidRunShowsTheDialogAgainAndNeverEndsTheProgram)
+{
+    SignInFixture f;
+    ASSERT_TRUE(f.service->isRunning()) << f.service->errorText().toStdString();
+    ScriptedSignIn window(ScriptedSignIn::Answer::Allow);
+    f.signInWindow = &window;
+    clsFacebook client(f.access, f.windows(), f.browsing);
+    ASSERT_TRUE(client.CreateFacebookAccount());
+    const QString first = client.AccessToken();
+    const QString user = client.userId();
+
+    QString failure;
+    EXPECT_EQ(client.SignInAgainMidRun(&failure), SignInAgain::SignedIn) << failure.toStdString();
+    EXPECT_EQ(window.shown, 2);
+    const QString second = client.AccessToken();
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(client.userId(), user);
+    EXPECT_EQ(fileToken(f.state), second);
+
+    window.setAnswer(ScriptedSignIn::Answer::Cancel);
+    EXPECT_EQ(client.SignInAgainMidRun(&failure), SignInAgain::Cancelled);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(window.shown, 3);
+    EXPECT_EQ(client.AccessToken(), second);
+    EXPECT_EQ(f.programEnds, 0);
+}

@@ -67,6 +67,8 @@ public:
     explicit ScriptedSignIn(Answer answer) : m_answer(answer) {}
     QString showModal(const QString &dialogAddress, const QString &successAddress,
                       const QString &failedAddress) override;
+    void allowAnotherSignIn() override { alreadyShown = false; }
+    void setAnswer(Answer answer) { m_answer = answer; }
 
     int shown = 0;
     bool alreadyShown = false;

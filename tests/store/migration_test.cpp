@@ -150,6 +150,42 @@ TEST(Migration, AVersion2FileGainsTheLedgerOfSavedPhotos)
                      QStringLiteral("Sha256"), QStringLiteral("Uploaded"), QStringLiteral("SavedAt")}));
 }
 
+// A version 4 file keeps its ledger of saved photos and gains the empty table of download runs,
+// which the start-up reads newest unfinished first.
+TEST(Migration, AVersion4FileGainsTheTableOfDownloadRuns)
+{
+    const QString path = oldfiles::write(
+        oldfiles::kVersion0 + oldfiles::kVersion1Indexes
+        + QStringList{QStringLiteral("CREATE INDEX idxAlbumNewest ON tblAlbums (Albummodified DESC, AlbumID)"),
+                      QStringLiteral("DROP INDEX idxAlbumModified"),
+                      QStringLiteral("ALTER TABLE tblOption ADD COLUMN blnWritePhotoDetails INTEGER DEFAULT 1"),
+                      QStringLiteral("ALTER TABLE tblOption ADD COLUMN blnAlbumFolder INTEGER DEFAULT 0"),
+                      QStringLiteral("CREATE TABLE tblSavedPhotos (Folder TEXT NOT NULL, AlbumID TEXT NOT NULL,"
+                                     " ObjectID TEXT NOT NULL, FileName TEXT NOT NULL, Source TEXT DEFAULT '',"
+                                     " Size INTEGER DEFAULT 0, Sha256 TEXT DEFAULT '', Uploaded INTEGER DEFAULT 0,"
+                                     " SavedAt INTEGER DEFAULT 0)"),
+                      QStringLiteral("CREATE UNIQUE INDEX idxSavedPhoto ON tblSavedPhotos (Folder, AlbumID, ObjectID)"),
+                      QStringLiteral("CREATE INDEX idxSavedAlbum ON tblSavedPhotos (AlbumID)"),
+                      QStringLiteral("INSERT INTO tblSavedPhotos (Folder, AlbumID, ObjectID, FileName)"
+                                     " VALUES ('/f', 'a1', '7', '7.jpg')"),
+                      QStringLiteral("PRAGMA user_version = 4")});
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const Result<void> opened = open(path);
+    ASSERT_TRUE(opened) << opened.error().toStdString();
+
+    EXPECT_EQ(version(path), QString::number(Schema::kVersion));
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT FileName FROM tblSavedPhotos")),
+              QStringList{QStringLiteral("7.jpg")});
+    EXPECT_EQ(indexes(path, QStringLiteral("tblDownloadRuns")),
+              QStringList{QStringLiteral("idxDownloadRunsFinished unique=0")});
+    EXPECT_EQ(
+        oldfiles::column(path, QStringLiteral("SELECT name FROM pragma_table_info('tblDownloadRuns') ORDER BY cid")),
+        (QStringList{QStringLiteral("RunID"), QStringLiteral("AlbumID"), QStringLiteral("Folder"),
+                     QStringLiteral("ObjectIDs"), QStringLiteral("StartedAt"), QStringLiteral("Finished")}));
+    EXPECT_EQ(oldfiles::column(path, QStringLiteral("SELECT count(*) FROM tblDownloadRuns")),
+              QStringList{QStringLiteral("0")});
+}
+
 // A step that fails is rolled back whole and the open fails with its reason; steps before it stay.
 TEST(Migration, AFailedStepLeavesTheFileAtTheVersionBeforeIt)
 {

@@ -3,6 +3,7 @@
 
 #include "store/albumstable.h"
 #include "store/connection.h"
+#include "store/downloadrunstable.h"
 #include "store/facebooktable.h"
 #include "store/provision.h"
 #include "store/responsetable.h"
@@ -342,6 +343,38 @@ TEST(SavedPhotosTable, OneRowPerPhotoAndFolder)
     ASSERT_TRUE(table.forget(QStringLiteral("/a"), QStringLiteral("album1"), QStringLiteral("p2")));
     EXPECT_EQ(table.inFolder(QStringLiteral("/a"), QStringLiteral("album1")).value().size(), 1);
     EXPECT_EQ(table.savedPhotoCount(QStringLiteral("album1")).value(), 1);
+}
+
+// The start-up finds the newest run that did not finish, with what it asked for; runs marked
+// finished (done, stopped, or declined at the start) are never offered.
+TEST(DownloadRunsTable, OffersTheNewestUnfinishedRunOnly)
+{
+    Tables tables;
+    DownloadRunsTable table;
+    EXPECT_FALSE(table.lastUnfinished().value().has_value());
+    const qint64 first = table.begin({0, QStringLiteral("a1"), QStringLiteral("/f/one"), {}, 100}).value();
+    const qint64 second = table
+                              .begin({0,
+                                      QStringLiteral("a2"),
+                                      QStringLiteral("/f/two words"),
+                                      {QStringLiteral("11"), QStringLiteral("12")},
+                                      200})
+                              .value();
+    const qint64 third = table.begin({0, QStringLiteral("a3"), QStringLiteral("/f/three"), {}, 300}).value();
+    ASSERT_TRUE(table.finish(third));
+
+    const std::optional<DownloadRunRow> offered = table.lastUnfinished().value();
+    ASSERT_TRUE(offered.has_value());
+    EXPECT_EQ(offered->id, second);
+    EXPECT_EQ(offered->albumId, QStringLiteral("a2"));
+    EXPECT_EQ(offered->folder, QStringLiteral("/f/two words"));
+    EXPECT_EQ(offered->objectIds, (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+    EXPECT_EQ(offered->startedAt, 200);
+
+    ASSERT_TRUE(table.finish(second));
+    EXPECT_EQ(table.lastUnfinished().value()->id, first);
+    ASSERT_TRUE(table.finishAll());
+    EXPECT_FALSE(table.lastUnfinished().value().has_value());
 }
 
 } // namespace

@@ -38,6 +38,8 @@ ServiceAnswer Service::control(const ServiceRequest &request)
             else if (key == QLatin1String("fql_error_status")
                      && (value == QLatin1String("200") || value == QLatin1String("400")))
                 m_settings.fqlErrorStatus = value.toInt();
+            else if (key == QLatin1String("revoke_after") && value.toInt() > 0)
+                m_settings.revokeAfterPhotos = value.toInt();
             else
                 return text(400, QStringLiteral("unknown setting %1=%2\n").arg(key, value));
         }
@@ -59,14 +61,15 @@ ServiceAnswer Service::control(const ServiceRequest &request)
     if (what == QLatin1String("stats")) {
         const GeneratedFacts &facts = m_database.facts();
         return text(200, QStringLiteral("users=%1\npages=%2\nalbums=%3\nphotos=%4\ncache_failures=%5\n"
-                                        "photo_answers=%6\nphoto_partial=%7\n")
+                                        "photo_answers=%6\nphoto_partial=%7\ntoken_refusals=%8\n")
                              .arg(facts.users)
                              .arg(facts.pages)
                              .arg(facts.albums)
                              .arg(facts.photos)
                              .arg(m_images ? m_images->cacheFailures() : 0)
                              .arg(m_photoAnswers)
-                             .arg(m_photoPartial));
+                             .arg(m_photoPartial)
+                             .arg(m_tokenRefusals));
     }
     return text(404, QStringLiteral("unknown control %1 %2\n").arg(QString::fromLatin1(request.method), request.path));
 }

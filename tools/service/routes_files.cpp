@@ -2,6 +2,7 @@
 
 #include "service.h"
 
+#include "graphjson.h"
 #include "photoversions.h"
 #include "staticpaths.h"
 
@@ -27,6 +28,15 @@ QString fileSegment(const QString &rest)
             return segment;
     }
     return {};
+}
+
+// What the photo host answers while the user's session is revoked: the Graph API's OAuth error.
+ServiceAnswer sessionRefused()
+{
+    ServiceAnswer answer = ServiceAnswer::bytes(400, "text/javascript; charset=UTF-8", graphjson::invalidTokenError());
+    answer.headers.append({"WWW-Authenticate", "OAuth \"Facebook Platform\" \"invalid_token\" \""
+                                                   + graphjson::invalidTokenMessage().toUtf8() + "\""});
+    return answer;
 }
 
 } // namespace
@@ -70,11 +80,20 @@ ServiceAnswer Service::files(const ServiceRequest &request, bool *handled)
     const qint64 id = match.captured(2).toLongLong();
     if (isPhoto && ImageMaker::isPhotoLetter(letter)) {
         if (const std::optional<PhotoFacts> facts = m_database.photoFacts(id)) {
+            if (m_photosNeedToken && !m_tokens.anyValid()) {
+                ++m_tokenRefusals;
+                return sessionRefused();
+            }
+            m_photosNeedToken = false;
             const int version = m_photoVersions.version(id);
             ServiceAnswer answer =
                 PhotoAnswer(request, PhotoVersions::apply(m_images->photo(id, letter, *facts), version), version);
             ++m_photoAnswers;
             m_photoPartial += answer.status == 206 ? 1 : 0;
+            if (m_settings.revokeAfterPhotos > 0 && --m_settings.revokeAfterPhotos == 0) {
+                m_tokens.revokeAll();
+                m_photosNeedToken = true;
+            }
             return answer;
         }
     } else if (!isPhoto && ImageMaker::isProfileLetter(letter)) {

@@ -21,6 +21,9 @@ struct ServiceSettings
     int fqlErrorStatus = 200;       // HTTP status of error_response answers
     QString cacheDir;               // picture cache; empty = none
     int photoKib = 0;               // > 0: full-size photos are served padded to this many KiB
+    // > 0: after this many more photo answers every token is revoked, and photo files answer the
+    // OAuth error until a new token is issued (the user signed in again)
+    int revokeAfterPhotos = 0;
 };
 
 // The emulated service: every host's paths answered from one data set. Knows nothing of sockets;
@@ -67,8 +70,10 @@ private:
     TokenBook m_tokens;
     FaultPlan m_faults;
     PhotoVersions m_photoVersions;
-    int m_photoAnswers = 0; // full-size and thumbnail photo files answered, parts included
-    int m_photoPartial = 0; // of them, 206 answers to a Range request
+    int m_photoAnswers = 0;         // full-size and thumbnail photo files answered, parts included
+    int m_photoPartial = 0;         // of them, 206 answers to a Range request
+    int m_tokenRefusals = 0;        // photo files refused with the OAuth error after a revocation
+    bool m_photosNeedToken = false; // tokens were revoked mid-run: photos wait for a new one
     std::unique_ptr<ImageMaker> m_images;
     QString m_base;
     QString m_sampleToken;

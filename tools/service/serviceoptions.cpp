@@ -20,6 +20,8 @@ const char kDescription[] =
     "--tied-modified n makes albums in runs of n that share one modification time.\n"
     "--photo-kib n serves every full-size photo as a JPEG of n KiB (comment segments pad it).\n"
     "Photos carry a strong ETag and Last-Modified and answer single byte ranges (Range, If-Range).\n"
+    "--revoke-after n revokes every access token after n photo answers (the session ended mid-run);\n"
+    "photo files then answer the OAuth error (HTTP 400, code 190) until the user signs in again.\n"
     "\n"
     "Faults (--fault or POST /_control/fault?kind=...&path=...): delay, stall, trickle, 500, empty,\n"
     "truncate, notxml, error, dropfield, pad, close, status, change (the photo file gets a new version: other\n"
@@ -35,7 +37,8 @@ const char kDescription[] =
     "(a second extra album whose name has N characters, 10000 by default).\n"
     "\n"
     "Control endpoint: POST /_control/fault (add a rule), DELETE /_control/fault (clear all),\n"
-    "GET /_control/fault (list), POST /_control/settings?cancel=failure|redirect&fql_error_status=200|400,\n"
+    "GET /_control/fault (list), POST /_control/settings?cancel=failure|redirect&fql_error_status=200|400\n"
+    "&revoke_after=<n> (as --revoke-after, counted from then on),\n"
     "POST /_control/token (a new valid token), POST /_control/hostile?kind=..., GET /_control/stats.";
 
 bool readNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int min, int max, int *out,
@@ -121,15 +124,20 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
                                       QStringLiteral("Pad every full-size photo (src_big) to a JPEG of n KiB; one "
                                                      "drawn larger stays as drawn (default: as drawn, about 36 KiB)."),
                                       QStringLiteral("n"));
+    const QCommandLineOption revokeAfter(
+        QStringLiteral("revoke-after"),
+        QStringLiteral("Revoke every access token after n photo answers; photos then answer the OAuth error until "
+                       "a new sign-in."),
+        QStringLiteral("n"));
     const QCommandLineOption noCache(QStringLiteral("no-cache"), QStringLiteral("Keep no picture cache on disk."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Log every request to stderr."));
     const QCommandLineOption exitWhenReady(
         QStringLiteral("exit-when-ready"),
         QStringLiteral("Exit once ready (after the two lines): times the start-up."));
-    parser.addOptions({help,        preset,    seed,      friends, pages,      albums,
-                       maxPhotos,   bigAlbums, bigPhotos, tied,    hostile,    fault,
-                       port,        endpoints, appId,     token,   authorized, cancelFailure,
-                       errorStatus, cacheDir,  photoKib,  noCache, verbose,    exitWhenReady});
+    parser.addOptions({help,      preset,    seed,          friends,       pages,       albums,   maxPhotos,
+                       bigAlbums, bigPhotos, tied,          hostile,       fault,       port,     endpoints,
+                       appId,     token,     authorized,    cancelFailure, errorStatus, cacheDir, photoKib,
+                       noCache,   verbose,   exitWhenReady, revokeAfter});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return ParseResult::Error;
@@ -160,7 +168,8 @@ ParseResult parseServiceOptions(const QStringList &arguments, ServiceOptions *op
                            && readNumber(parser, tied, 0, 1000000, &out.config.tiedModified, message)
                            && readNumber(parser, port, 0, 65535, &portValue, message)
                            && readNumber(parser, errorStatus, 200, 400, &statusValue, message)
-                           && readNumber(parser, photoKib, 1, 65536, &out.settings.photoKib, message);
+                           && readNumber(parser, photoKib, 1, 65536, &out.settings.photoKib, message)
+                           && readNumber(parser, revokeAfter, 1, 100000000, &out.settings.revokeAfterPhotos, message);
     if (!numbersOk)
         return ParseResult::Error;
     if (statusValue != 200 && statusValue != 400) {

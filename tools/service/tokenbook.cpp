@@ -42,3 +42,17 @@ bool TokenBook::revoke(const QString &token)
     it->revoked = true;
     return true;
 }
+
+void TokenBook::revokeAll()
+{
+    for (Entry &entry : m_tokens)
+        entry.revoked = true;
+}
+
+bool TokenBook::anyValid() const
+{
+    for (const Entry &entry : m_tokens)
+        if (!entry.revoked)
+            return true;
+    return false;
+}

@@ -21,6 +21,9 @@ public:
     qint64 userOf(const QString &token) const;
     // False when the token was not valid.
     bool revoke(const QString &token);
+    // Revokes every token issued so far: the user's session ended on the service's side.
+    void revokeAll();
+    bool anyValid() const;
 
 private:
     struct Entry

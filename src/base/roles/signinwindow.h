@@ -13,4 +13,7 @@ public:
     // most once per run: a later call shows nothing and returns the first call's address.
     virtual QString showModal(const QString &dialogAddress, const QString &successAddress,
                               const QString &failedAddress) = 0;
+    // Lets the next showModal() show the window again: the service refused the token in the
+    // middle of a run and the user is asked to sign in anew.
+    virtual void allowAnotherSignIn() {}
 };
