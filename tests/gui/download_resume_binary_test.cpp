@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
@@ -39,30 +40,46 @@ int windowWidth(const QString &window)
     return 0;
 }
 
-// Waits for the program's question over its main window (the narrower of its two windows) and
-// presses its first button, Yes, with Return.
-bool answerYes(qint64 pid)
+// The id of the newest unfinished run (0: none, -1: the catalogue could not be read).
+qint64 unfinishedRun(const AppState &state)
 {
-    QStringList windows;
-    const auto twoWindows = [&] {
-        windows = visibleKivraWindows(pid);
-        return windows.size() >= 2;
-    };
-    if (!QTest::qWaitFor(twoWindows, 60000))
+    const QString name = QStringLiteral("peek-runs");
+    qint64 id = -1;
+    if (OpenDatabase(state.DatabasePath, name)) {
+        const Result<std::optional<DownloadRunRow>> run =
+            DownloadRunsTable(QSqlDatabase::database(name)).lastUnfinished();
+        if (run)
+            id = run->has_value() ? (*run)->id : 0;
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    return id;
+}
+
+// Presses Return, which answers Yes, on the program's narrower window until its question about the
+// unfinished run has been answered: the program then marks that run finished (a continued run is
+// recorded anew). Other windows come and go before it (the busy window), and a
+// key that comes before the box is mapped is lost, so it is pressed again until the answer is seen.
+bool answerYes(qint64 pid, const AppState &state)
+{
+    const qint64 asked = unfinishedRun(state);
+    if (asked <= 0)
         return false;
-    std::sort(windows.begin(), windows.end(),
-              [](const QString &a, const QString &b) { return windowWidth(a) < windowWidth(b); });
-    const QString box = windows.constFirst();
-    // The box takes the keyboard once the pointer is over it; a key that came before it was
-    // mapped is lost, so Return is pressed again until the box is gone.
-    for (int tries = 0; tries < 10; ++tries) {
-        runTool({QStringLiteral("windowfocus"), box});
-        pressReturnOn(box);
-        const auto gone = [&] {
-            const QStringList now = visibleKivraWindows(pid);
-            return !now.isEmpty() && !now.contains(box);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        QStringList windows = visibleKivraWindows(pid);
+        if (windows.size() >= 2) {
+            std::sort(windows.begin(), windows.end(),
+                      [](const QString &a, const QString &b) { return windowWidth(a) < windowWidth(b); });
+            runTool({QStringLiteral("windowfocus"), windows.constFirst()});
+            pressReturnOn(windows.constFirst());
+        }
+        const auto answered = [&] {
+            const qint64 now = unfinishedRun(state);
+            return now >= 0 && now != asked;
         };
-        if (QTest::qWaitFor(gone, 2000))
+        if (QTest::qWaitFor(answered, 1000))
             return true;
     }
     return false;
@@ -90,8 +107,9 @@ void seed(const AppState &state, const QString &albumId, const QString &folder, 
         // No start-up question about updating, the photos saved as served, and one album listed.
         ASSERT_TRUE(query.exec(QStringLiteral("UPDATE tblOption SET StartupBool = 0, blnWritePhotoDetails = 0,"
                                               " blnAlbumFolder = 0")));
-        query.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, Albummodified)"
-                                     " VALUES (?, ?, 'Killed mid-run', 1)"));
+        // With photos, so that the gallery is not empty and no catalogue update runs first.
+        query.prepare(QStringLiteral("INSERT INTO tblAlbums (AlbumID, AlbumOwner, AlbumName, Albummodified,"
+                                     " AlbumPhoto_Count) VALUES (?, ?, 'Killed mid-run', 1, 20)"));
         query.addBindValue(albumId);
         query.addBindValue(kSampleUid);
         ASSERT_TRUE(query.exec());
@@ -104,11 +122,7 @@ void seed(const AppState &state, const QString &albumId, const QString &folder, 
     QSqlDatabase::removeDatabase(QStringLiteral("seed-run"));
 }
 
-// Not passing yet: under Xvfb the program's main window and one 500-pixel "Kivra" window (the
-// question, or the busy window) are up, but the answer never arrives: the recorded run stays
-// unfinished and no photo is fetched. Not diagnosed further. Run with
-// --gtest_also_run_disabled_tests.
-TEST(DownloadResumeBinary, DISABLED_AKilledRunIsContinuedOnTheNextStartWithoutFetchingAgainWhatItSaved)
+TEST(DownloadResumeBinary, AKilledRunIsContinuedOnTheNextStartWithoutFetchingAgainWhatItSaved)
 {
     if (!haveXdotool())
         GTEST_SKIP() << "xdotool is not installed";
@@ -152,7 +166,7 @@ TEST(DownloadResumeBinary, DISABLED_AKilledRunIsContinuedOnTheNextStartWithoutFe
         first.process.setProcessChannelMode(QProcess::ForwardedChannels);
         first.process.start(QStringLiteral(KIVRA_EXE));
         ASSERT_TRUE(first.process.waitForStarted());
-        ASSERT_TRUE(answerYes(first.process.processId()));
+        ASSERT_TRUE(answerYes(first.process.processId(), state));
         const auto someSaved = [&] { return photosIn(folder).size() >= 4 && QFileInfo(cutOff).size() >= 500; };
         ASSERT_TRUE(QTest::qWaitFor(someSaved, 60000));
         ::kill(pid_t(first.process.processId()), SIGKILL);
@@ -183,7 +197,7 @@ TEST(DownloadResumeBinary, DISABLED_AKilledRunIsContinuedOnTheNextStartWithoutFe
     second.process.setProcessChannelMode(QProcess::ForwardedChannels);
     second.process.start(QStringLiteral(KIVRA_EXE));
     ASSERT_TRUE(second.process.waitForStarted());
-    ASSERT_TRUE(answerYes(second.process.processId()));
+    ASSERT_TRUE(answerYes(second.process.processId(), state));
     const auto allSaved = [&] { return photosIn(folder).size() >= photos.size(); };
     ASSERT_TRUE(QTest::qWaitFor(allSaved, 120000)) << photosIn(folder).size() << " of " << photos.size();
     // The closing message names the counts: the ones saved before count as already present.
