@@ -123,6 +123,52 @@ QString GalleryListing::cellOf(const AlbumRow &row, QHash<QString, QString> *nam
     return Pages::GalleryCell(album, m_state.ResourcesFolder, m_state.endpoints.graph);
 }
 
+Pages::GalleryRowsHtml GalleryListing::batchHtml(const QList<AlbumRow> &rows, bool older,
+                                                 QHash<QString, QString> *names, EventBudget *events) const
+{
+    QStringList cells;
+    cells.reserve(rows.size());
+    for (const AlbumRow &row : rows) {
+        cells << cellOf(row, names);
+        // Thousands of cells take longer than a frame to build: the window paints meanwhile.
+        if (events)
+            events->step();
+    }
+    return Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
+}
+
+bool GalleryListing::putBatch(ProgramPage &target, const Pages::GalleryRowsHtml &html, bool pipelined, bool *clearTable,
+                              std::shared_ptr<PendingAnswer> *inFlight)
+{
+    const auto append = [&] {
+        return callPage([&](auto done) {
+            target.appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
+                                   html.newRows, *clearTable, done);
+        });
+    };
+    if (pipelined && !*clearTable) {
+        // The batch before must be in before this one goes on from its last row; this one is
+        // parsed while the next is built.
+        if (*inFlight && !waitForAnswer(**inFlight))
+            return false;
+        *inFlight = std::make_shared<PendingAnswer>();
+        target.appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells, html.newRows,
+                               false, [answer = *inFlight](const QVariant &value) {
+                                   answer->ok = value.toBool();
+                                   if (auto then = std::exchange(answer->then, nullptr))
+                                       then(value);
+                               });
+        return true;
+    }
+    if (append())
+        return true;
+    // The view no longer shows the skeleton (say, after a reload that failed): load it anew.
+    if (!*clearTable)
+        return false;
+    *clearTable = m_skeletonShowing = false;
+    return prepareSkeleton(clearTable) && append();
+}
+
 GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
 {
     const bool showAll = bool(progress);
@@ -183,50 +229,18 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             break;
         }
 
-        QStringList cells;
-        cells.reserve(rows.size());
-        for (const AlbumRow &row : std::as_const(rows)) {
-            cells << cellOf(row, &names);
-            // Thousands of cells take longer than a frame to build: the window paints meanwhile.
-            if (showAll)
-                events.step();
-        }
-        const Pages::GalleryRowsHtml html = Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
+        const Pages::GalleryRowsHtml html = batchHtml(rows, older, &names, showAll ? &events : nullptr);
         if (showAll)
             events.step();
-        const auto append = [&] {
-            return callPage([&](auto done) {
-                target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
-                                        html.newRows, clearTable, done);
-            });
-        };
-        if (showAll && !clearTable) {
-            // The batch before must be in before this one goes on from its last row; this one is
-            // parsed while the next is built.
-            if (inFlight && !waitForAnswer(*inFlight))
-                return Outcome::Failed;
-            inFlight = std::make_shared<PendingAnswer>();
-            target->appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
-                                    html.newRows, false, [answer = inFlight](const QVariant &value) {
-                                        answer->ok = value.toBool();
-                                        if (auto then = std::exchange(answer->then, nullptr))
-                                            then(value);
-                                    });
-        } else if (!append()) {
-            // The view no longer shows the skeleton (say, after a reload that failed): load it anew.
-            if (!clearTable)
-                return Outcome::Failed;
-            clearTable = m_skeletonShowing = false;
-            if (!prepareSkeleton(&clearTable) || !append())
-                return Outcome::Failed;
-        }
+        if (!putBatch(*target, html, showAll, &clearTable, &inFlight))
+            return Outcome::Failed;
         clearTable = false;
         m_continued = true;
         m_afterModified = rows.constLast().Albummodified;
         m_afterAlbumId = rows.constLast().AlbumID;
-        m_shown += int(cells.size());
+        m_shown += int(rows.size());
         m_olderRemain = older;
-        put += int(cells.size());
+        put += int(rows.size());
         // A stop leaves the older albums for Show Next.
         if (!showAll || !progress(put, qMax(total, put)) || !older)
             break;

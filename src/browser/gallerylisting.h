@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QString>
 
-#include "store/storeerror.h"
+#include "base/result.h"
+#include "pages/gallerypage.h"
 
 #include <functional>
+#include <memory>
 
+class EventBudget;
 class ProgramPage;
 struct PendingAnswer;
 struct AlbumRow;
@@ -60,6 +63,15 @@ private:
     bool prepareSkeleton(bool *clearTable);
     ProgramPage *page() const;
     QString cellOf(const AlbumRow &row, QHash<QString, QString> *names) const;
+    // A batch's cells as rows going on from the cells shown; with `events`, the window paints
+    // between the cells of a long batch.
+    Pages::GalleryRowsHtml batchHtml(const QList<AlbumRow> &rows, bool older, QHash<QString, QString> *names,
+                                     EventBudget *events) const;
+    // Puts a batch's rows in the page. `pipelined` (Show All): the call's answer is waited for only
+    // before the next batch goes in (`inFlight`). A failed call on a new listing loads the skeleton
+    // anew and tries once more.
+    bool putBatch(ProgramPage &target, const Pages::GalleryRowsHtml &html, bool pipelined, bool *clearTable,
+                  std::shared_ptr<PendingAnswer> *inFlight);
 
     QPointer<QWebEngineView> m_view;
     const AppState &m_state;

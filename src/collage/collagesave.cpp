@@ -53,6 +53,100 @@ private:
     QHash<int, QImage> m_decoded;
 };
 
+// The whole collage as one JPEG picture.
+bool writeJpeg(const CollageLayout &layout, Pictures &pictures, QSaveFile &file, QString *error)
+{
+    const auto picture = [&pictures](int index) { return pictures.at(index); };
+    QImage whole(layout.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&whole);
+        layout.paint(painter, whole.rect(), picture);
+    }
+    QImageWriter writer(&file, "JPG");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(whole)) {
+        *error = QStringLiteral("%1 could not be written: %2").arg(file.fileName(), writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The collage as a PNG picture written band by band.
+bool writePng(const CollageLayout &layout, Pictures &pictures, QSaveFile &file,
+              const std::function<bool(int percent)> &progress, QString *error)
+{
+    const QSize size = layout.size();
+    const auto picture = [&pictures](int index) { return pictures.at(index); };
+    PngStream png(&file, size.width(), size.height());
+    // One row of tiles a band: each tile is decoded once, and a band of the widest collage is
+    // some tens of MB. The bands are drawn on a thread of their own while the last one is
+    // compressed, a couple ahead at most.
+    const int bandHeight = CollageLayout::kTile + CollageLayout::kGap;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<QImage> drawn;
+    bool allDrawn = false;
+    bool stop = false;
+    std::thread drawing([&] {
+        for (int top = 0; top < size.height(); top += bandHeight) {
+            const int rows = qMin(bandHeight, size.height() - top);
+            QImage band(size.width(), rows, QImage::Format_RGB32);
+            {
+                QPainter painter(&band);
+                painter.translate(0, -top);
+                layout.paint(painter, QRect(0, top, size.width(), rows), picture);
+            }
+            pictures.forgetAbove(top + rows);
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return drawn.size() < 2 || stop; });
+            if (stop)
+                return;
+            drawn.push_back(std::move(band));
+            changed.notify_all();
+        }
+        const std::lock_guard<std::mutex> held(lock);
+        allDrawn = true;
+        changed.notify_all();
+    });
+    const auto halt = [&] {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            stop = true;
+            changed.notify_all();
+        }
+        drawing.join();
+    };
+    for (int written = 0;;) {
+        QImage band;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return !drawn.empty() || allDrawn; });
+            if (drawn.empty())
+                break;
+            band = std::move(drawn.front());
+            drawn.pop_front();
+            changed.notify_all();
+        }
+        if (!png.write(band)) {
+            halt();
+            *error = QStringLiteral("%1 could not be written: %2").arg(file.fileName(), png.errorString());
+            return false;
+        }
+        written += band.height();
+        if (progress && !progress(int(qint64(written) * 100 / size.height()))) {
+            halt();
+            *error = QStringLiteral("The save was stopped.");
+            return false;
+        }
+    }
+    drawing.join();
+    if (!png.finish()) {
+        *error = QStringLiteral("%1 could not be written: %2").arg(file.fileName(), png.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool SaveCollage(const CollageLayout &layout, const QList<QByteArray> &stored, const QString &path,
@@ -73,88 +167,8 @@ bool SaveCollage(const CollageLayout &layout, const QList<QByteArray> &stored, c
         return false;
     }
     Pictures pictures(layout, stored);
-    const auto picture = [&pictures](int index) { return pictures.at(index); };
-    if (jpeg) {
-        QImage whole(size, QImage::Format_RGB32);
-        {
-            QPainter painter(&whole);
-            layout.paint(painter, whole.rect(), picture);
-        }
-        QImageWriter writer(&file, "JPG");
-        writer.setQuality(kJpegQuality);
-        if (!writer.write(whole)) {
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, writer.errorString());
-            return false;
-        }
-    } else {
-        PngStream png(&file, size.width(), size.height());
-        // One row of tiles a band: each tile is decoded once, and a band of the widest collage is
-        // some tens of MB. The bands are drawn on a thread of their own while the last one is
-        // compressed, a couple ahead at most.
-        const int bandHeight = CollageLayout::kTile + CollageLayout::kGap;
-        std::mutex lock;
-        std::condition_variable changed;
-        std::deque<QImage> drawn;
-        bool allDrawn = false;
-        bool stop = false;
-        std::thread drawing([&] {
-            for (int top = 0; top < size.height(); top += bandHeight) {
-                const int rows = qMin(bandHeight, size.height() - top);
-                QImage band(size.width(), rows, QImage::Format_RGB32);
-                {
-                    QPainter painter(&band);
-                    painter.translate(0, -top);
-                    layout.paint(painter, QRect(0, top, size.width(), rows), picture);
-                }
-                pictures.forgetAbove(top + rows);
-                std::unique_lock<std::mutex> held(lock);
-                changed.wait(held, [&] { return drawn.size() < 2 || stop; });
-                if (stop)
-                    return;
-                drawn.push_back(std::move(band));
-                changed.notify_all();
-            }
-            const std::lock_guard<std::mutex> held(lock);
-            allDrawn = true;
-            changed.notify_all();
-        });
-        const auto halt = [&] {
-            {
-                const std::lock_guard<std::mutex> held(lock);
-                stop = true;
-                changed.notify_all();
-            }
-            drawing.join();
-        };
-        for (int written = 0;;) {
-            QImage band;
-            {
-                std::unique_lock<std::mutex> held(lock);
-                changed.wait(held, [&] { return !drawn.empty() || allDrawn; });
-                if (drawn.empty())
-                    break;
-                band = std::move(drawn.front());
-                drawn.pop_front();
-                changed.notify_all();
-            }
-            if (!png.write(band)) {
-                halt();
-                *error = QStringLiteral("%1 could not be written: %2").arg(path, png.errorString());
-                return false;
-            }
-            written += band.height();
-            if (progress && !progress(int(qint64(written) * 100 / size.height()))) {
-                halt();
-                *error = QStringLiteral("The save was stopped.");
-                return false;
-            }
-        }
-        drawing.join();
-        if (!png.finish()) {
-            *error = QStringLiteral("%1 could not be written: %2").arg(path, png.errorString());
-            return false;
-        }
-    }
+    if (!(jpeg ? writeJpeg(layout, pictures, file, error) : writePng(layout, pictures, file, progress, error)))
+        return false;
     if (!file.commit()) {
         *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
         return false;

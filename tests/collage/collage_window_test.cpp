@@ -157,6 +157,16 @@ TEST(CollageBandsTest, BandsMadeAsTilesComeAreTheSavedPicture)
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a.size(), layout.size());
     EXPECT_TRUE(a == b) << "the band-made picture differs from the drawn one";
+    // Saved as JPEG, the same picture, but for the JPEG's losses.
+    const QString asJpeg = folder.filePath(QStringLiteral("drawn.jpg"));
+    ASSERT_TRUE(SaveCollage(layout, stored, asJpeg, {}, &error)) << error.toStdString();
+    const QImage c(asJpeg);
+    ASSERT_EQ(c.size(), layout.size());
+    for (const QPoint at : {QPoint(b.width() / 3, b.height() / 3), QPoint(b.width() / 2, b.height() * 2 / 3)}) {
+        const QColor want = b.pixelColor(at), got = c.pixelColor(at);
+        EXPECT_LE(qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue()), 48)
+            << at.x() << "," << at.y();
+    }
 
     // Its parts join into one sound zlib stream: the rows inflate whole and their check matches.
     QFile file(made);
