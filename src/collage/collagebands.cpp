@@ -86,6 +86,32 @@ QImage CollageBands::pictureOf(int index)
     return stored.isEmpty() ? QImage() : QImage::fromData(stored, "JPG");
 }
 
+bool CollageBands::waitForTilesAbove(int bottom)
+{
+    std::unique_lock<std::mutex> held(m_lock);
+    const int needed = m_layout.tilesAbove(bottom);
+    m_changed.wait(held, [&] { return m_stop || m_inOrder >= needed; });
+    return !m_stop;
+}
+
+void CollageBands::drawBand(QImage &band, int top)
+{
+    const int bottom = top + band.height();
+    {
+        QPainter painter(&band);
+        painter.translate(0, -top);
+        m_layout.paint(painter, QRect(0, top, band.width(), band.height()),
+                       [this](int index) { return pictureOf(index); });
+    }
+    // The tiles that reach no lower than this band are done with.
+    const std::lock_guard<std::mutex> held(m_lock);
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_layout.reach(it.key()).bottom() < bottom;) {
+        if (!it->picture.isNull())
+            --m_pictures;
+        it = m_waiting.erase(it);
+    }
+}
+
 void CollageBands::run()
 {
     const QSize size = m_layout.size();
@@ -121,29 +147,11 @@ void CollageBands::run()
     for (int top = 0; top < size.height(); top += kBandHeight) {
         const int rows = qMin(kBandHeight, size.height() - top);
         const int bottom = top + rows;
-        {
-            std::unique_lock<std::mutex> held(m_lock);
-            const int needed = m_layout.tilesAbove(bottom);
-            m_changed.wait(held, [&] { return m_stop || m_inOrder >= needed; });
-            if (m_stop)
-                break;
-        }
+        if (!waitForTilesAbove(bottom))
+            break;
         if (rows < band.height())
             band = QImage(size.width(), rows, QImage::Format_RGB32);
-        {
-            QPainter painter(&band);
-            painter.translate(0, -top);
-            m_layout.paint(painter, QRect(0, top, size.width(), rows), [this](int index) { return pictureOf(index); });
-        }
-        {
-            // The tiles that reach no lower than this band are done with.
-            const std::lock_guard<std::mutex> held(m_lock);
-            for (auto it = m_waiting.begin(); it != m_waiting.end() && m_layout.reach(it.key()).bottom() < bottom;) {
-                if (!it->picture.isNull())
-                    --m_pictures;
-                it = m_waiting.erase(it);
-            }
-        }
+        drawBand(band, top);
         Part part;
         part.filtered = PngStream::filter(band);
         part.bottom = bottom;

@@ -42,6 +42,10 @@ private:
         QByteArray stored;
     };
     void run();
+    // Waits until every tile that reaches above `bottom` has come; false when the object goes.
+    bool waitForTilesAbove(int bottom);
+    // Draws the band whose first row is `top` and lets go of the tiles that reach no lower.
+    void drawBand(QImage &band, int top);
     QImage pictureOf(int index);
 
     const CollageLayout &m_layout;

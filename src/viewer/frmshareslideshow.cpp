@@ -127,7 +127,8 @@ frmShareSlideshow::frmShareSlideshow(const AppState &state, std::function<void()
 
     connect(browse, &zqButton::Click, this, &frmShareSlideshow::browse);
     connect(m_titleBar, &TitleBar::closeClicked, this, &QDialog::reject);
-    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { createItemChosen(action->text()); });
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction *action) { createItemChosen(CreateItem(action->data().toInt())); });
 
     setPath(HeaderFooterRules::DefaultSharePath(GetSpecialFolder(kDesktopFolder), Clock::now()));
     adjustSize();
@@ -199,26 +200,23 @@ void frmShareSlideshow::create()
     }
     m_menu->clear();
     StyleDropMenu(m_menu);
-    m_menu->addAction(releaseItem())->setData(1);
-    m_menu->addAction(holdItem())->setData(2);
+    m_menu->addAction(releaseItem())->setData(int(CreateItem::Release));
+    m_menu->addAction(holdItem())->setData(int(CreateItem::Hold));
     // At the button's left edge, above it.
     const QPoint corner = m_send->mapToGlobal(QPoint(0, 0));
     m_menu->popup(QPoint(corner.x(), corner.y() - m_menu->sizeHint().height()));
 }
 
-void frmShareSlideshow::createItemChosen(const QString &caption)
+void frmShareSlideshow::createItemChosen(CreateItem item)
 {
-    const QString item = caption.trimmed();
-    const bool release = item == releaseItem().trimmed();
-    const bool hold = item == holdItem().trimmed();
-    if (!release && !hold)
+    if (item != CreateItem::Release && item != CreateItem::Hold)
         return;
     ShareChoice choice;
     choice.SaveLocation = m_path->text();
     choice.IncludeCaption = m_caption->isChecked();
     choice.IncludeComment = m_comment->isChecked();
     choice.IncludeUserProfile = m_profile->isChecked();
-    choice.blnHoldForm = hold;
+    choice.blnHoldForm = item == CreateItem::Hold;
     choice.EmbedPhotos = m_embed->isChecked();
     m_choice = choice;
     accept();

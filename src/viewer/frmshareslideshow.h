@@ -39,7 +39,9 @@ private:
     QWidget *makeButtonRow();
     void browse();
     void create();
-    void createItemChosen(const QString &caption);
+    // The Create menu's items, carried by their actions: the captions are only shown.
+    enum class CreateItem { Release = 1, Hold = 2 };
+    void createItemChosen(CreateItem item);
     void setPath(const QString &path);
 
     const AppState &m_state;
