@@ -189,21 +189,13 @@ bool ExportPageBuilder::addPhoto(const ExportPhoto &photo, qsizetype row, QStrin
     return true;
 }
 
-QString ExportPageBuilder::page() const
+namespace {
+
+// The header's frame: its strip, and the user's picture when the page shows it.
+QString upperFrame(const ExportOptions &o)
 {
-    const ExportOptions &o = m_options;
     const ExportHeaderFooter &hf = o.headerFooter;
-    ExportScript::Values values;
-    values.quick = o.layout == ExportLayout::Quick;
-    values.last = m_count - 1;
-    values.webSiteJs = jsString(o.webSite);
-    const QString script = ExportScript::body(values);
-
     const QString headerBack = ColorToHtml(hf.headerBackColor);
-    const QString headerFore = ColorToHtml(hf.headerForeColor);
-    const QString footerBack = ColorToHtml(hf.footerBackColor);
-    const QString footerFore = ColorToHtml(hf.footerForeColor);
-
     QString upper =
         QLatin1String(
             "</script></head><body onload=\"resize()\" style=\"height: 100%; overflow:hidden;\" "
@@ -223,7 +215,13 @@ QString ExportPageBuilder::page() const
     } else {
         upper += QLatin1String("</div>");
     }
+    return upper;
+}
 
+// The header's two lines and the start of the photo columns.
+QString headerLines(const ExportHeaderFooter &hf, bool quick)
+{
+    const QString headerFore = ColorToHtml(hf.headerForeColor);
     const QString header =
         QLatin1String("<div style=\"height:5px; display:block\"></div><span style=\"padding-left:5px; color: ")
         + headerFore + QLatin1String("; font-size: ") + hf.headerFont1 + QLatin1String("; font-weight: normal; \">")
@@ -231,7 +229,7 @@ QString ExportPageBuilder::page() const
         + QLatin1String("</span> <br /><span style=\"width: 100%; display:inline-block; padding-left:5px; color: ")
         + headerFore + QLatin1String("; font-size: ") + hf.headerFont2 + QLatin1String("\">")
         + headerLine(hf.headerLine2) + QLatin1String(" - Best viewed with I.E. 7 and above</span>")
-        + (values.quick
+        + (quick
                ? QLatin1String("<div class=\"clear\" style=\"height: 5px; border-bottom:#bdc7d8 2px "
                                "solid;\"></div></div>    <div id=\"frame1\" style=\"vertical-align: top;\">")
                : QLatin1String(
@@ -240,6 +238,34 @@ QString ExportPageBuilder::page() const
                    "</div></div>    <div id=\"frame1\" style=\"vertical-align: top; background-color: #ffffff;\">"))
         + QLatin1String("<input id=\"Hidden1\" type=\"hidden\" />        <div id=\"leftcolumn\" "
                         "style=\"vertical-align: top; overflow: auto; padding-left:10px; padding-right:10px;\">");
+    return header;
+}
+
+QString footerFrame(const ExportHeaderFooter &hf, bool quick)
+{
+    const QString footerBack = ColorToHtml(hf.footerBackColor);
+    const QString footerFore = ColorToHtml(hf.footerForeColor);
+    const QString footer =
+        QLatin1String("</div></div><table style=\"background-color:") + footerBack
+        + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
+        + hf.footerAlign + (quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
+        + (quick ? QLatin1String(";background-color:") : QLatin1String("; background-color:")) + footerBack
+        + QLatin1String(";font-size:14px;\">") + hf.footerText
+        + QLatin1String("</td></tr></table></form></body></html>");
+    return footer;
+}
+
+} // namespace
+
+QString ExportPageBuilder::page() const
+{
+    const ExportOptions &o = m_options;
+    const ExportHeaderFooter &hf = o.headerFooter;
+    ExportScript::Values values;
+    values.quick = o.layout == ExportLayout::Quick;
+    values.last = m_count - 1;
+    values.webSiteJs = jsString(o.webSite);
+    const QString script = ExportScript::body(values);
 
     // A page of one photo (or none) has no navigation bar to begin with.
     QString right = QLatin1String("         <div id=\"rightcolumn\" style=\"text-align:left; overflow: auto;\">");
@@ -249,14 +275,6 @@ QString ExportPageBuilder::page() const
                      "30px; font-size: 14px;\">Previous . <a onclick=\"javascript:loadPhoto(1)\">Next</a> . <a href=\"")
                  + m_firstLink + QLatin1String("\" target='_blank'>Show on Facebook</a></div>");
 
-    const QString footer =
-        QLatin1String("</div></div><table style=\"background-color:") + footerBack
-        + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
-        + hf.footerAlign + (values.quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
-        + (values.quick ? QLatin1String(";background-color:") : QLatin1String("; background-color:")) + footerBack
-        + QLatin1String(";font-size:14px;\">") + hf.footerText
-        + QLatin1String("</td></tr></table></form></body></html>");
-
     const QStringList parts = {
         BuildPageHead(o.css, o.layout) + script,
         m_scriptEntries,
@@ -264,14 +282,14 @@ QString ExportPageBuilder::page() const
         QLatin1String("var ArrMain = [];"),
         m_arrMainLines,
         QString(),
-        upper,
-        header,
+        upperFrame(o),
+        headerLines(hf, values.quick),
         m_leftColumn + QLatin1String(" </div> "),
         right,
         m_firstRight,
         QLatin1String("</div>"),
         QLatin1String("<div class=\"clear\" style=\"border-top:#bdc7d8 2px solid;\">"),
-        footer,
+        footerFrame(hf, values.quick),
     };
     qsizetype size = 0;
     for (const QString &part : parts)
