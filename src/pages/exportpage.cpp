@@ -222,7 +222,7 @@ QString upperFrame(const ExportOptions &o)
 QString headerLines(const ExportHeaderFooter &hf, bool quick)
 {
     const QString headerFore = ColorToHtml(hf.headerForeColor);
-    const QString header =
+    QString header =
         QLatin1String("<div style=\"height:5px; display:block\"></div><span style=\"padding-left:5px; color: ")
         + headerFore + QLatin1String("; font-size: ") + hf.headerFont1 + QLatin1String("; font-weight: normal; \">")
         + headerLine(hf.headerLine1)
@@ -245,7 +245,7 @@ QString footerFrame(const ExportHeaderFooter &hf, bool quick)
 {
     const QString footerBack = ColorToHtml(hf.footerBackColor);
     const QString footerFore = ColorToHtml(hf.footerForeColor);
-    const QString footer =
+    QString footer =
         QLatin1String("</div></div><table style=\"background-color:") + footerBack
         + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
         + hf.footerAlign + (quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
