@@ -245,13 +245,12 @@ QString footerFrame(const ExportHeaderFooter &hf, bool quick)
 {
     const QString footerBack = ColorToHtml(hf.footerBackColor);
     const QString footerFore = ColorToHtml(hf.footerForeColor);
-    QString footer =
-        QLatin1String("</div></div><table style=\"background-color:") + footerBack
-        + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
-        + hf.footerAlign + (quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
-        + (quick ? QLatin1String(";background-color:") : QLatin1String("; background-color:")) + footerBack
-        + QLatin1String(";font-size:14px;\">") + hf.footerText
-        + QLatin1String("</td></tr></table></form></body></html>");
+    QString footer = QLatin1String("</div></div><table style=\"background-color:") + footerBack
+                     + QLatin1String(";\" id=\"bottomframe\" width=\"100%\"><tr><td width=\"100%\" style=\"text-align:")
+                     + hf.footerAlign + (quick ? QLatin1String(";color:") : QLatin1String("; color:")) + footerFore
+                     + (quick ? QLatin1String(";background-color:") : QLatin1String("; background-color:")) + footerBack
+                     + QLatin1String(";font-size:14px;\">") + hf.footerText
+                     + QLatin1String("</td></tr></table></form></body></html>");
     return footer;
 }
 
