@@ -74,18 +74,10 @@ Download downloadAlbum(ctlFriendAlbum &gallery, const QString &aid, const QStrin
         menu->hide();
     const QString before = MessageBox::lastShown().text;
     MessageBox::setNextAnswer(MsgResult::OK);
-    qint64 longestGapNs = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.start();
-    });
+    bench::GapWatch gaps;
     QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    ticker.start(10);
+    gaps.start();
     gallery.runAction(kDownloadItem);
     const auto ended = [&] {
         const QString text = MessageBox::lastShown().text;
@@ -94,8 +86,7 @@ Download downloadAlbum(ctlFriendAlbum &gallery, const QString &aid, const QStrin
     while (!ended() && clock.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     result.ms = clock.nsecsElapsed() / 1e6;
-    ticker.stop();
-    result.longestGapMs = std::max(longestGapNs, sinceTick.nsecsElapsed()) / 1e6;
+    result.longestGapMs = gaps.stop();
     result.message = MessageBox::lastShown().text;
     return result;
 }

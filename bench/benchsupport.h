@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QVariant>
 
@@ -210,6 +211,41 @@ inline qint64 pssTreeKb(qint64 pid)
     }
     return total;
 }
+
+// The largest gap between the ticks of a 10 ms timer in the event loop: how long the windows went
+// without answering while the watched work ran.
+class GapWatch final
+{
+public:
+    GapWatch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, &m_ticker, [this] { note(); });
+    }
+    void start()
+    {
+        m_largestNs = 0;
+        m_sinceTick.start();
+        m_ticker.start(10);
+    }
+    // The largest gap in ms, the time since the last tick included.
+    double stop()
+    {
+        note();
+        m_ticker.stop();
+        return m_largestNs / 1e6;
+    }
+
+private:
+    void note()
+    {
+        m_largestNs = std::max(m_largestNs, m_sinceTick.nsecsElapsed());
+        m_sinceTick.start();
+    }
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_largestNs = 0;
+};
 
 // A caller window that draws nothing: a benchmark measures the client, not a widget.
 class QuietCaller final : public QObject, public CallerWindow

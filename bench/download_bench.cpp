@@ -11,6 +11,7 @@
 #include "client/fql.h"
 #include "client/netaccess.h"
 
+#include "benchdownload.h"
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -70,17 +71,7 @@ double queueRun(const QList<DownloadItem> &items, const QString &folder, Downloa
 {
     DownloadLimits limits;
     limits.parallel = inFlight;
-    DownloadQueue queue(folder, limits, nullptr);
-    QEventLoop loop;
-    QObject::connect(&queue, &DownloadQueue::finished, &loop, [&](const DownloadCounts &c) {
-        *counts = c;
-        loop.quit();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    queue.start(items);
-    loop.exec();
-    return clock.nsecsElapsed() / 1e6;
+    return bench::timedQueueRun(items, folder, limits, counts);
 }
 
 // The child's own peak (VmHWM), polled while it runs: getrusage's figure for children also counts

@@ -130,22 +130,13 @@ int main(int argc, char **argv)
         (bench::pssTreeKb(QCoreApplication::applicationPid()) - bench::pssTreeKb(service.processId())) / 1024.0;
 
     // Show All, with a 10 ms timer ticking.
-    qint64 largestGapNs = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.start();
-    });
+    bench::GapWatch gaps;
     MessageBox::setNextAnswer(MsgResult::Yes);
-    sinceTick.start();
-    ticker.start(10);
+    gaps.start();
     clock.start();
     gallery->showAll();
     const double showAllMs = clock.nsecsElapsed() / 1e6;
-    largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
-    ticker.stop();
+    const double largestGapMs = gaps.stop();
     const int shown = gallery->listing()->shownCount();
     const int inPage =
         bench::answerOf([&](auto done) {
@@ -191,7 +182,7 @@ int main(int argc, char **argv)
     std::printf("Show All: %d albums (%d cells in the page) in %.0f ms (target < 1000)\n", shown, inPage, showAllMs);
     std::printf("floor (every cell built and set in one script call): %.0f ms; ratio %.2f\n", showAllFloorMs,
                 showAllMs / showAllFloorMs);
-    std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapNs / 1e6);
+    std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapMs);
     std::printf("proportional set size of this process and its helpers (not the service) with the first page "
                 "showing: %.1f MiB (target <= 330)\n",
                 pssMiB);

@@ -13,6 +13,7 @@
 #include "viewer/exportrun.h"
 #include "viewer/publishingstate.h"
 
+#include "benchdownload.h"
 #include "benchsupport.h"
 
 #include <QCoreApplication>
@@ -65,17 +66,10 @@ struct QuietWindows final : ExportRunWindows
 
 double download(const QList<DownloadItem> &items, const QString &folder, int *saved)
 {
-    DownloadQueue queue(folder, DownloadLimits(), nullptr);
-    QEventLoop loop;
-    QObject::connect(&queue, &DownloadQueue::finished, &loop, [&](const DownloadCounts &c) {
-        *saved = c.saved;
-        loop.quit();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    queue.start(items);
-    loop.exec();
-    return clock.nsecsElapsed() / 1e6;
+    DownloadCounts counts;
+    const double ms = bench::timedQueueRun(items, folder, DownloadLimits(), &counts);
+    *saved = counts.saved;
+    return ms;
 }
 
 } // namespace
