@@ -290,8 +290,11 @@ TEST_F(GalleryTest, FewAlbumsKeepTheColumnWidthAndAnUnknownOwnerHasNoBy)
 
     f->albums()->CallCboAlbumOwnerChange(QStringLiteral("991"));
     ASSERT_EQ(cellIds(view()), QStringList{QStringLiteral("991_1")});
-    EXPECT_EQ(evaluate(view(), QStringLiteral("document.querySelector('td.AlbumPhoto a').innerText.trim()")).toString(),
-              QStringLiteral("Dad's 60th"));
+    // The text as the page holds it: a cell's rendered text (innerText) is empty until the cell has
+    // been near the screen once, since only those cells are laid out.
+    EXPECT_EQ(
+        evaluate(view(), QStringLiteral("document.querySelector('td.AlbumPhoto a').textContent.trim()")).toString(),
+        QStringLiteral("Dad's 60th"));
     shelltest::screenshot(f->window.get(), QStringLiteral("gallery_unknown_owner"));
 }
 
@@ -419,7 +422,7 @@ TEST_F(HostileGalleryTest, MarkupInServiceTextShowsAsTextAndNothingRunsOrNavigat
     showWithCatalogue();
     const QUrl shown = view()->url();
     const QString cells =
-        evaluate(view(), QStringLiteral("document.getElementById('MainTableCont').innerText")).toString();
+        evaluate(view(), QStringLiteral("document.getElementById('MainTableCont').textContent")).toString();
     EXPECT_TRUE(cells.contains(
         QStringLiteral("Party <b>pics</b><script>alert(\"album\")</script> & <img src=x onerror=alert(1)>")))
         << cells.left(400).toStdString();
