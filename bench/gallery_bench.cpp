@@ -2,8 +2,8 @@
 // (10,000 albums), the catalogue stored first by the client's own update:
 // - the first page of 50 albums, from the start of a listing to its cells being in the page, side
 //   by side with its floor: the same 50 cells' HTML set in one script call on the loaded skeleton;
-// - Show All over every album: time to the last cell and the largest gap between the ticks of a
-//   10 ms timer meanwhile;
+// - Show All over every album: time to the last cell's answer and to the page laid out with it, and
+//   the largest gap between the ticks of a 10 ms timer meanwhile;
 // - the proportional set size of this process and all its helper processes with the window showing.
 // The catalogue is stored first by the client's own update in a process of its own.
 //   xvfb-run -a build/bench/gallery_bench [runs]
@@ -136,6 +136,12 @@ int main(int argc, char **argv)
     clock.start();
     gallery->showAll();
     const double showAllMs = clock.nsecsElapsed() / 1e6;
+    // The page's own style and layout of the new cells run after its last answer: the user waits
+    // for them too.
+    bench::answerOf([&](auto done) {
+        page->runJavaScript(QStringLiteral("document.body.offsetHeight"), QWebEngineScript::ApplicationWorld, done);
+    });
+    const double showAllLaidOutMs = clock.nsecsElapsed() / 1e6;
     const double largestGapMs = gaps.stop();
     const int shown = gallery->listing()->shownCount();
     const int inPage =
@@ -179,7 +185,9 @@ int main(int argc, char **argv)
                 *std::max_element(listingMs.begin(), listingMs.end()));
     std::printf("floor (the same 50 cells set in one script call on the loaded skeleton): %.1f ms median\n", floor);
     std::printf("ratio listing / floor: %.2f (target <= 2)\n", listing / floor);
-    std::printf("Show All: %d albums (%d cells in the page) in %.0f ms (target < 1000)\n", shown, inPage, showAllMs);
+    std::printf(
+        "Show All: %d albums (%d cells in the page) in %.0f ms, laid out in the page at %.0f ms (target < 1000)\n",
+        shown, inPage, showAllMs, showAllLaidOutMs);
     std::printf("floor (every cell built and set in one script call): %.0f ms; ratio %.2f\n", showAllFloorMs,
                 showAllMs / showAllFloorMs);
     std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapMs);

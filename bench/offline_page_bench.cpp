@@ -119,15 +119,20 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the album has %lld photos, not %d\n", qlonglong(items.size()), photos);
         return 1;
     }
-    // Once through, so that every picture is drawn and cached before anything is timed.
+    // Every picture the page carries: each photo and its thumbnail, which the service keeps as a
+    // picture of its own. Once through, so that each is drawn and cached before anything is timed.
+    QList<DownloadItem> pictures;
     for (const Pages::ExportPhoto &photo : album.photos) {
         bench::fetch(networkManager(), *photo.srcBig);
         bench::fetch(networkManager(), *photo.src);
+        pictures.append({*photo.srcBig, QStringLiteral("%1.jpg").arg(pictures.size())});
+        pictures.append({*photo.src, QStringLiteral("%1.jpg").arg(pictures.size())});
     }
 
     ErrorReporter reporter(state, nullptr, nullptr);
     PublishingState publishing;
     std::vector<double> downloads;
+    std::vector<double> pictureDownloads;
     std::vector<double> pages;
     // Each progress display's time by its title, the time between them and after the last.
     QList<std::pair<QString, std::vector<double>>> phases;
@@ -140,6 +145,13 @@ int main(int argc, char *argv[])
         QDir(folder).removeRecursively();
         if (saved != photos) {
             std::fprintf(stderr, "the download saved %d of %d photos\n", saved, photos);
+            return 1;
+        }
+        QDir().mkpath(folder);
+        pictureDownloads.push_back(download(pictures, folder, &saved));
+        QDir(folder).removeRecursively();
+        if (saved != pictures.size()) {
+            std::fprintf(stderr, "the download saved %d of %lld pictures\n", saved, qlonglong(pictures.size()));
             return 1;
         }
 
@@ -172,14 +184,18 @@ int main(int argc, char *argv[])
         QFile::remove(page);
     }
     const double d = bench::median(downloads);
+    const double both = bench::median(pictureDownloads);
     const double p = bench::median(pages);
     std::printf("album: %d photos of %d KiB; %d runs, medians\n", photos, photoKib, runs);
     std::printf("download of the photos (download queue):      %9.1f ms\n", d);
+    std::printf("download of the photos and their thumbnails:  %9.1f ms (%lld pictures)\n", both,
+                qlonglong(pictures.size()));
     std::printf("page with the photos in it, fetched and written: %9.1f ms (%.1f MiB page)\n", p,
                 pageBytes / 1048576.0);
     for (const auto &[name, times] : phases)
         std::printf("  %-28s %9.1f ms\n", qPrintable(name), bench::median(times));
-    std::printf("ratio page / download: %.2f (goal: at most 1.50)\n", p / d);
+    std::printf("ratio page / download of the photos: %.2f (goal: at most 1.50)\n", p / d);
+    std::printf("ratio page / download of the same pictures: %.2f\n", p / both);
     std::printf("peak RSS: %ld KiB\n", bench::peakRssKb());
     std::fflush(stdout);
     service.terminate();

@@ -3,6 +3,7 @@
 #include "base/appstate.h"
 #include "base/eventbudget.h"
 #include "base/errorreport.h"
+#include "base/eventwait.h"
 #include "base/filehelpers.h"
 #include "base/unicodetextfile.h"
 #include "viewer/embeddedpagefile.h"
@@ -17,6 +18,15 @@
 namespace {
 // The style sheet is copied into every page; a larger file is not a style sheet of ours.
 constexpr qint64 kMaxStyleSheetBytes = 4 * 1024 * 1024;
+
+// Waits for the page's writer with the window painting: with a busy disk the last pieces and the
+// file's sync can take seconds.
+void settle(QFuture<void> writing)
+{
+    WaitForFinish(
+        [&writing](QObject *context, const WaitFinish &finish) { writing.then(context, [finish] { finish(); }); }, -1,
+        QEventLoop::ExcludeUserInputEvents);
+}
 } // namespace
 
 int ExportRun::run(const ExportAlbum &album, Pages::ExportSet set, bool online, QString &headerAlign)
@@ -94,7 +104,7 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
                 file.writeOn(); // a failure stays with the file and is told at its commit
             });
         });
-    writing.waitForFinished();
+    settle(writing);
     if (!fetched) {
         file.cancel();
         return false;
@@ -108,7 +118,10 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
             return writeFailed(error);
         return written(choice, fetched->failed);
     }
-    const bool committed = file.commit();
+    bool committed = false;
+    writing = writing.then(QtFuture::Launch::Async, [&file, &committed] { committed = file.commit(); });
+    settle(writing);
+    writing.waitForFinished();
     fetched->staging.reset(); // the pictures are in the page now
     if (!committed)
         return writeFailed(file.error());
