@@ -3,12 +3,16 @@
 #include "base/appstate.h"
 #include "base/connectivity.h"
 #include "base/eventbudget.h"
+#include "base/eventwait.h"
 #include "base/roles/callerwindow.h"
 #include "client/account.h"
 #include "client/callerslot.h"
 #include "client/catalogue.h"
 #include "client/serviceaccess.h"
 #include "store/transaction.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <climits>
@@ -22,15 +26,25 @@ const QString kFormContentType = QStringLiteral("application/x-www-form-urlencod
 // well-formed markup included) reads as unusable.
 Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
 {
-    // A long answer takes a while to read; the caller window's Cancel and painting go on meanwhile.
-    EventBudget events;
-    Fql::Answer answer = Fql::ReadAnswer(body, table, [&events] { events.step(); });
-    if (answer.kind == Fql::Answer::Kind::Records && !Catalogue::IsFqlAnswer(body)) {
-        answer.records.clear();
-        answer.kind = Fql::Answer::Kind::NotXml;
-        answer.problem = QStringLiteral("not an FQL answer");
-    }
-    return answer;
+    // Read by a worker: a long answer takes a while to read (100,000 albums: tenths of a second),
+    // and the caller window paints and its Cancel answers meanwhile.
+    QFuture<Fql::Answer> reading = QtConcurrent::run([body, table = table.toString()] {
+        Fql::Answer answer = Fql::ReadAnswer(body, table);
+        if (answer.kind == Fql::Answer::Kind::Records && !Catalogue::IsFqlAnswer(body)) {
+            answer.records.clear();
+            answer.kind = Fql::Answer::Kind::NotXml;
+            answer.problem = QStringLiteral("not an FQL answer");
+        }
+        return answer;
+    });
+    WaitForFinish(
+        [&reading](QObject *context, const WaitFinish &finish) {
+            auto *watcher = new QFutureWatcher<Fql::Answer>(context);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, context, finish);
+            watcher->setFuture(reading);
+        },
+        -1, QEventLoop::AllEvents);
+    return reading.takeResult();
 }
 
 } // namespace

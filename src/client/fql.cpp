@@ -52,10 +52,8 @@ private:
     QList<QString> m_names;
 };
 
-Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize,
-            const std::function<void()> *progress = nullptr)
+Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
 {
-    unsigned tokens = 0;
     NameBook names;
     Answer answer;
     std::vector<Frame> stack;
@@ -67,8 +65,6 @@ Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize,
     qsizetype copyBudget = 4 * inputSize + 1024 * 1024;
 
     while (!xml.atEnd()) {
-        if (progress && (++tokens & 255) == 0)
-            (*progress)();
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
             Frame frame;
@@ -153,14 +149,6 @@ Answer ReadAnswer(QStringView text, QStringView table)
         return tooLarge(text.size());
     QXmlStreamReader xml(text.toString());
     return read(xml, table, text.size());
-}
-
-Answer ReadAnswer(QStringView text, QStringView table, const std::function<void()> &progress)
-{
-    if (text.size() > MaxAnswerLength)
-        return tooLarge(text.size());
-    QXmlStreamReader xml(text.toString());
-    return read(xml, table, text.size(), progress ? &progress : nullptr);
 }
 
 Answer ReadAnswer(const QByteArray &utf8, QStringView table)

@@ -56,9 +56,6 @@ inline constexpr int InvalidTokenError = 190;
 // reads as zero records; `kind` tells why.
 Answer ReadAnswer(QStringView text, QStringView table);
 Answer ReadAnswer(const QByteArray &utf8, QStringView table);
-// The same, calling `progress` every few hundred XML tokens, so that a caller on the user-interface
-// thread can let events run while a long answer is read.
-Answer ReadAnswer(QStringView text, QStringView table, const std::function<void()> &progress);
 
 // Whether the text holds the service's error marker "<error_response".
 bool ContainsErrorResponse(QStringView text);
