@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -81,43 +82,64 @@ QByteArray PngStream::filter(const QImage &band)
 {
     const QImage rgb = band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
     const int width = rgb.width();
-    QByteArray rows(qsizetype(rgb.height()) * (1 + 3 * width), Qt::Uninitialized);
+    const qsizetype rowBytes = 1 + 3 * qsizetype(width);
+    // One byte to spare: each pixel is stored as four bytes, the last of which the next pixel (or
+    // the next row's filter byte) then overwrites.
+    QByteArray rows(qsizetype(rgb.height()) * rowBytes + 1, Qt::Uninitialized);
     uchar *out = reinterpret_cast<uchar *>(rows.data());
     for (int y = 0; y < rgb.height(); ++y) {
         // Filter "Sub": each byte less its left neighbour, which photos deflate much better as.
-        const QRgb *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        const quint32 *pixels = reinterpret_cast<const quint32 *>(rgb.constScanLine(y));
         *out++ = 1;
-        uchar lr = 0, lg = 0, lb = 0;
+        quint32 left = 0;
         for (int x = 0; x < width; ++x) {
-            const uchar r = uchar(qRed(pixels[x])), g = uchar(qGreen(pixels[x])), b = uchar(qBlue(pixels[x]));
-            *out++ = uchar(r - lr);
-            *out++ = uchar(g - lg);
-            *out++ = uchar(b - lb);
-            lr = r;
-            lg = g;
-            lb = b;
+            const quint32 pixel = pixels[x];
+            // The four bytes less their left neighbours' at once, each wrapping on its own.
+            const quint32 sub = ((pixel | 0x80808080U) - (left & 0x7f7f7f7fU)) ^ ((pixel ^ ~left) & 0x80808080U);
+            // 0xAARRGGBB to the bytes R, G, B (and a fourth, overwritten).
+            const quint32 bytes =
+                qToLittleEndian(quint32(((sub >> 16) & 0xffU) | (sub & 0xff00U) | ((sub & 0xffU) << 16)));
+            memcpy(out, &bytes, 4);
+            out += 3;
+            left = pixel;
         }
     }
+    rows.chop(1);
     return rows;
 }
 
 QByteArray PngStream::compress(const QByteArray &filtered)
 {
-    // Raw deflate ended on a byte boundary without a last block, so that the parts joined are one
-    // stream; each part starts afresh, which costs photos next to nothing.
-    z_stream zip = {};
-    if (deflateInit2(&zip, kLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&zip, uLong(filtered.size()))) + 16, Qt::Uninitialized);
-    zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(filtered.constData()));
-    zip.avail_in = uInt(filtered.size());
-    zip.next_out = reinterpret_cast<Bytef *>(out.data());
-    zip.avail_out = uInt(out.size());
-    const int result = deflate(&zip, Z_SYNC_FLUSH);
-    const bool whole = result == Z_OK && zip.avail_in == 0 && zip.avail_out > 0;
-    out.truncate(qsizetype(out.size() - zip.avail_out));
-    deflateEnd(&zip);
-    return whole ? out : QByteArray();
+    // Raw deflate ended on a byte boundary without a last block (a sync flush), so that the parts
+    // joined are one stream; each part starts afresh, which costs photos next to nothing. ISA-L's
+    // fastest level keeps nearly zlib's size at a fifth of its time.
+    isal_zstream zip{};
+    isal_deflate_init(&zip);
+    QByteArray levelBuffer(ISAL_DEF_LVL1_DEFAULT, Qt::Uninitialized);
+    zip.level = 1;
+    zip.level_buf = reinterpret_cast<uint8_t *>(levelBuffer.data());
+    zip.level_buf_size = uint32_t(levelBuffer.size());
+    zip.end_of_stream = 0;
+    zip.flush = SYNC_FLUSH;
+    zip.gzip_flag = IGZIP_DEFLATE;
+    zip.next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(filtered.constData()));
+    zip.avail_in = uint32_t(filtered.size());
+    // Stored blocks at worst, with room for the headers; grown should it still not do.
+    QByteArray out(filtered.size() + filtered.size() / 64 + 1024, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        zip.next_out = reinterpret_cast<uint8_t *>(out.data() + used);
+        zip.avail_out = uint32_t(out.size() - used);
+        if (isal_deflate(&zip) != COMP_OK)
+            return {};
+        used = out.size() - zip.avail_out;
+        // Everything is in and flushed once the output did not fill up.
+        if (zip.avail_in == 0 && zip.avail_out > 0)
+            break;
+        out.resize(out.size() * 2);
+    }
+    out.truncate(used);
+    return out;
 }
 
 bool PngStream::put(const char *data, qsizetype size)
@@ -152,7 +174,8 @@ bool PngStream::writePart(const QByteArray &filtered, const QByteArray &compress
             return false;
     }
     m_adler = quint32(adler32_combine(
-        m_adler, adler32(1, reinterpret_cast<const Bytef *>(filtered.constData()), uInt(filtered.size())),
+        m_adler,
+        isal_adler32(1, reinterpret_cast<const unsigned char *>(filtered.constData()), uint64_t(filtered.size())),
         z_off_t(filtered.size())));
     m_rowsWritten += int(filtered.size() / (1 + 3 * qsizetype(m_width)));
     return put(compressed.constData(), compressed.size());
