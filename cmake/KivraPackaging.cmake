@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KIVRA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program and the button library link (Exiv2's among them) come from dpkg-shlibdeps; what Qt loads at
+# The libraries the program, the collage program and the button library link (Exiv2's, ISA-L's and
+# libjpeg-turbo's among them) come from dpkg-shlibdeps; what Qt loads at
 # run time without a link is named here: the SQLite driver, the SVG icon engine, the browser
 # engine's helper process and its resources.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
