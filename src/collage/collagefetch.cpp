@@ -75,10 +75,8 @@ QByteArray CollageFetch::shrink(const QByteArray &photo, int side, QImage *pictu
         image = flat;
     }
     image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray stored;
-    QBuffer out(&stored);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "JPG", kStoredQuality)) {
+    const QByteArray stored = EncodeTileJpeg(image, kStoredQuality);
+    if (stored.isEmpty()) {
         *picture = QImage();
         return {};
     }

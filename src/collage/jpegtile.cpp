@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -97,7 +98,70 @@ private:
     bool m_created = false;
 };
 
+// The encoder, the same way round: destroyed whatever step failed, its output freed.
+class Encoder
+{
+public:
+    Encoder()
+    {
+        m_info.err = jpeg_std_error(&m_failure.manager);
+        m_failure.manager.error_exit = jumpBack;
+        m_failure.manager.output_message = quiet;
+    }
+    ~Encoder()
+    {
+        if (m_created)
+            jpeg_destroy_compress(&m_info);
+        std::free(m_out);
+    }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Compresses `height` rows of `width` RGB32 pixels at `bits`, `stride` bytes apart.
+    bool encode(const uchar *bits, qsizetype stride, int width, int height, int quality)
+    {
+        if (setjmp(m_failure.back))
+            return false;
+        jpeg_create_compress(&m_info);
+        m_created = true;
+        jpeg_mem_dest(&m_info, &m_out, &m_size);
+        m_info.image_width = JDIMENSION(width);
+        m_info.image_height = JDIMENSION(height);
+        m_info.input_components = 4;
+        m_info.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        jpeg_set_defaults(&m_info);
+        jpeg_set_quality(&m_info, quality, TRUE);
+        jpeg_start_compress(&m_info, TRUE);
+        while (m_info.next_scanline < m_info.image_height) {
+            // libjpeg only reads the rows it is given.
+            auto *row = const_cast<JSAMPROW>(bits + stride * qsizetype(m_info.next_scanline));
+            jpeg_write_scanlines(&m_info, &row, 1);
+        }
+        jpeg_finish_compress(&m_info);
+        return true;
+    }
+
+    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(m_out), qsizetype(m_size)); }
+
+private:
+    jpeg_compress_struct m_info{};
+    Failure m_failure;
+    unsigned char *m_out = nullptr;
+    unsigned long m_size = 0;
+    bool m_created = false;
+};
+
 } // namespace
+
+QByteArray EncodeTileJpeg(const QImage &tile, int quality)
+{
+    if (tile.isNull() || tile.format() != QImage::Format_RGB32)
+        return {};
+    Encoder encoder;
+    if (!encoder.encode(tile.constBits(), tile.bytesPerLine(), tile.width(), tile.height(), quality))
+        return {};
+    return encoder.bytes();
+}
 
 QImage DecodeJpegForTile(const QByteArray &photo, int side)
 {
