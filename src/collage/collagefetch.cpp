@@ -75,7 +75,7 @@ QByteArray CollageFetch::shrink(const QByteArray &photo, int side, QImage *pictu
         image = flat;
     }
     image = image.convertToFormat(QImage::Format_RGB32);
-    const QByteArray stored = EncodeTileJpeg(image, kStoredQuality);
+    QByteArray stored = EncodeTileJpeg(image, kStoredQuality);
     if (stored.isEmpty()) {
         *picture = QImage();
         return {};
