@@ -144,7 +144,7 @@ TEST(CollageTile, WhatTheJpegDecoderDoesNotReadIsReadTheGeneralWayOrFails)
         {"CMYK JPEG", cmykJpeg(QSize(600, 400)), false, true},
         {"PNG with transparency", encoded(scene(QSize(600, 400), QImage::Format_ARGB32), "PNG"), false, true},
         {"JPEG cut in half", jpeg.left(jpeg.size() / 2), true, true},
-        {"JPEG start then noise", QByteArray("\xff\xd8\xff\xe0 not a picture at all", 27), false, false},
+        {"JPEG start then noise", QByteArray("\xff\xd8\xff\xe0 not a picture at all"), false, false},
         {"nothing", QByteArray(), false, false},
     };
     for (const auto &c : cases) {
