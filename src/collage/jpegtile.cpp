@@ -10,6 +10,10 @@
 
 namespace {
 
+constexpr long kMostDecoderBytes = 256L * 1024 * 1024;
+// Even an eighth of a photo larger than this is no photo (64 MB as RGB32).
+constexpr qint64 kMostDecodedPixels = 16LL * 1024 * 1024;
+
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
 // the setjmp of the step that failed.
 struct Failure
@@ -60,6 +64,9 @@ public:
             return false;
         if (m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK)
             return false;
+        // A few bytes may claim a picture of gigapixels: libjpeg then fails rather than take more
+        // memory than this (a progressive photo's coefficients are held whole).
+        m_info.mem->max_memory_to_use = kMostDecoderBytes;
         const unsigned longest = qMax(m_info.image_width, m_info.image_height);
         unsigned eighths = 1;
         while (eighths < 8 && longest * eighths < unsigned(side) * 8)
@@ -166,7 +173,8 @@ QByteArray EncodeTileJpeg(const QImage &tile, int quality)
 QImage DecodeJpegForTile(const QByteArray &photo, int side)
 {
     Decoder decoder;
-    if (side <= 0 || !decoder.start(photo, side) || decoder.width() <= 0 || decoder.height() <= 0)
+    if (side <= 0 || !decoder.start(photo, side) || decoder.width() <= 0 || decoder.height() <= 0
+        || qint64(decoder.width()) * decoder.height() > kMostDecodedPixels)
         return {};
     QImage decoded(decoder.width(), decoder.height(), QImage::Format_RGB32);
     if (decoded.isNull() || !decoder.readRows(decoded.bits(), decoded.bytesPerLine()))

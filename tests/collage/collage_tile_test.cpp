@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,14 @@ TEST(CollageTile, WhatTheJpegDecoderDoesNotReadIsReadTheGeneralWayOrFails)
         {"JPEG start then noise", QByteArray("\xff\xd8\xff\xe0 not a picture at all"), false, false},
         {"nothing", QByteArray(), false, false},
     };
+    // A small JPEG that claims 60,000 pixels a side: even its eighth is refused, at once.
+    QByteArray giant = encoded(scene(QSize(16, 16)), "JPG");
+    const qsizetype frame = giant.indexOf("\xff\xc0");
+    ASSERT_GE(frame, 0);
+    qToBigEndian(quint16(60000), giant.data() + frame + 5);
+    qToBigEndian(quint16(60000), giant.data() + frame + 7);
+    EXPECT_TRUE(DecodeJpegForTile(giant, kSide).isNull());
+
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(!DecodeJpegForTile(c.bytes, kSide).isNull(), c.fastDecodes);
