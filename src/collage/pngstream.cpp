@@ -82,29 +82,23 @@ QByteArray PngStream::filter(const QImage &band)
 {
     const QImage rgb = band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
     const int width = rgb.width();
-    const qsizetype rowBytes = 1 + 3 * qsizetype(width);
-    // One byte to spare: each pixel is stored as four bytes, the last of which the next pixel (or
-    // the next row's filter byte) then overwrites.
-    QByteArray rows(qsizetype(rgb.height()) * rowBytes + 1, Qt::Uninitialized);
+    QByteArray rows(qsizetype(rgb.height()) * (1 + 3 * width), Qt::Uninitialized);
     uchar *out = reinterpret_cast<uchar *>(rows.data());
     for (int y = 0; y < rgb.height(); ++y) {
         // Filter "Sub": each byte less its left neighbour, which photos deflate much better as.
-        const quint32 *pixels = reinterpret_cast<const quint32 *>(rgb.constScanLine(y));
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         *out++ = 1;
-        quint32 left = 0;
+        uchar lr = 0, lg = 0, lb = 0;
         for (int x = 0; x < width; ++x) {
-            const quint32 pixel = pixels[x];
-            // The four bytes less their left neighbours' at once, each wrapping on its own.
-            const quint32 sub = ((pixel | 0x80808080U) - (left & 0x7f7f7f7fU)) ^ ((pixel ^ ~left) & 0x80808080U);
-            // 0xAARRGGBB to the bytes R, G, B (and a fourth, overwritten).
-            const quint32 bytes =
-                qToLittleEndian(quint32(((sub >> 16) & 0xffU) | (sub & 0xff00U) | ((sub & 0xffU) << 16)));
-            memcpy(out, &bytes, 4);
-            out += 3;
-            left = pixel;
+            const uchar r = uchar(qRed(pixels[x])), g = uchar(qGreen(pixels[x])), b = uchar(qBlue(pixels[x]));
+            *out++ = uchar(r - lr);
+            *out++ = uchar(g - lg);
+            *out++ = uchar(b - lb);
+            lr = r;
+            lg = g;
+            lb = b;
         }
     }
-    rows.chop(1);
     return rows;
 }
 
