@@ -209,6 +209,9 @@ int main(int argc, char **argv)
         std::printf("window: CPU here %.0f ms until every photo was in, %.0f ms until saved (%.2fx the floor's); "
                     "the service's %.0f ms\n",
                     fetchedCpuMs, totalCpuMs, totalCpuMs / floorCpuMs, totalServiceCpuMs);
+        // Per photo, the figure that load disturbs least: what each photo costs this process.
+        std::printf("window: CPU per photo until saved %.2f ms here (the floor's %.2f ms), %.2f ms the service's\n",
+                    totalCpuMs / count, floorCpuMs / count, totalServiceCpuMs / count);
         std::printf("window: CPU of both, fetch + save %.0f ms = %.2fx the floor's %.0f ms\n",
                     totalCpuMs + totalServiceCpuMs, (totalCpuMs + totalServiceCpuMs) / (floorCpuMs + floorServiceCpuMs),
                     floorCpuMs + floorServiceCpuMs);

@@ -19,9 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KIVRA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program and the button library link (Exiv2's among them) come from dpkg-shlibdeps; what Qt loads at
-# run time without a link is named here: the SQLite driver, the SVG icon engine, the browser
-# engine's helper process and its resources.
+# The libraries the program, the collage program and the button library link (Exiv2's, ISA-L's and
+# libjpeg-turbo's among them) come from dpkg-shlibdeps; what Qt loads at run time without a link is
+# named here: the SQLite driver, the SVG icon engine, the browser engine's helper process and its
+# resources.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6svg6, libqt6webenginecore6-bin, libqt6webengine6-data, libqt6pdf6")

@@ -6,7 +6,7 @@ SUDO=
 PACKAGES="cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6svg6
   qt6-webengine-dev qt6-webengine-dev-tools qt6-multimedia-dev qt6-pdf-dev
-  qt6-httpserver-dev qt6-websockets-dev zlib1g-dev
+  qt6-httpserver-dev qt6-websockets-dev zlib1g-dev libisal-dev libjpeg62-turbo-dev
   qtkeychain-qt6-dev libsecret-1-0 libexiv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool dbus gnome-keyring libsecret-tools libimage-exiftool-perl

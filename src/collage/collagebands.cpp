@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
 
 #include <deque>
 #include <future>
@@ -32,18 +33,27 @@ CollageBands::CollageBands(const CollageLayout &layout)
         m_error = m_file->errorString();
         return;
     }
-    m_worker = std::thread([this] { run(); });
+    // The bands are drawn on a thread of Qt's global pool: Qt then fills the turned photos on that
+    // thread alone, where from any other thread it would split each fill across the pool, which
+    // on cores already busy decoding photos costs twice the drawing in handing the parts over.
+    // A reserved thread, so that the worker starts however busy the pool is.
+    m_workerDone = false;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->reserveThread();
+    pool->startOnReservedThread([this] {
+        run();
+        const std::lock_guard<std::mutex> held(m_lock);
+        m_workerDone = true;
+        m_changed.notify_all();
+    });
 }
 
 CollageBands::~CollageBands()
 {
-    {
-        const std::lock_guard<std::mutex> held(m_lock);
-        m_stop = true;
-        m_changed.notify_all();
-    }
-    if (m_worker.joinable())
-        m_worker.join();
+    std::unique_lock<std::mutex> held(m_lock);
+    m_stop = true;
+    m_changed.notify_all();
+    m_changed.wait(held, [this] { return m_workerDone; });
 }
 
 void CollageBands::add(int index, const QImage &picture, const QByteArray &stored)

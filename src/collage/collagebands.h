@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class CollageLayout;
 class QTemporaryFile;
@@ -60,6 +59,6 @@ private:
     bool m_finished = false;   // every band is made
     bool m_failed = false;
     bool m_stop = false;
+    bool m_workerDone = true;
     QString m_error;
-    std::thread m_worker;
 };

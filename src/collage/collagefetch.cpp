@@ -1,6 +1,7 @@
 #include "collagefetch.h"
 
 #include "collagelayout.h"
+#include "jpegtile.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -14,7 +15,26 @@ constexpr int kRequestMs = 60000;
 // Photos on the wire or being shrunk at once: enough to keep the connections busy, few enough that
 // full-size photos never pile up while the shrinking lags behind.
 constexpr int kInFlight = 12;
-constexpr int kStoredQuality = 90;
+// The tiles are bilinear-scaled, a little crisper than an averaging scale: at 92 a tile the window
+// redraws from its bytes still matches the saved collage as closely as 90 did before.
+constexpr int kStoredQuality = 92;
+
+// Any picture Qt reads, fitted into a square of `side` pixels.
+QImage readAnyPicture(const QByteArray &photo, int side)
+{
+    QBuffer buffer;
+    buffer.setData(photo);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    // Asking the reader for the small size lets a JPEG be decoded at that size, much faster.
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && (image.width() > side || image.height() > side || !size.isValid()))
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
 } // namespace
 
 CollageFetch::CollageFetch(const QList<QUrl> &addresses, QObject *parent)
@@ -41,21 +61,13 @@ void CollageFetch::start()
 
 QByteArray CollageFetch::shrink(const QByteArray &photo, int side, QImage *picture)
 {
-    QBuffer buffer;
-    buffer.setData(photo);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    // Asking the reader for the small size lets a JPEG be decoded at that size, much faster.
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = photo.startsWith("\xff\xd8") ? DecodeJpegForTile(photo, side) : QImage();
+    if (image.isNull())
+        image = readAnyPicture(photo, side);
     if (image.isNull()) {
         *picture = QImage();
         return {};
     }
-    if (image.width() > side || image.height() > side || !size.isValid())
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel()) {
         QImage flat(image.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
@@ -63,10 +75,8 @@ QByteArray CollageFetch::shrink(const QByteArray &photo, int side, QImage *pictu
         image = flat;
     }
     image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray stored;
-    QBuffer out(&stored);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "JPG", kStoredQuality)) {
+    QByteArray stored = EncodeTileJpeg(image, kStoredQuality);
+    if (stored.isEmpty()) {
         *picture = QImage();
         return {};
     }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QtEndian>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -103,21 +104,36 @@ QByteArray PngStream::filter(const QImage &band)
 
 QByteArray PngStream::compress(const QByteArray &filtered)
 {
-    // Raw deflate ended on a byte boundary without a last block, so that the parts joined are one
-    // stream; each part starts afresh, which costs photos next to nothing.
-    z_stream zip = {};
-    if (deflateInit2(&zip, kLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&zip, uLong(filtered.size()))) + 16, Qt::Uninitialized);
-    zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(filtered.constData()));
-    zip.avail_in = uInt(filtered.size());
-    zip.next_out = reinterpret_cast<Bytef *>(out.data());
-    zip.avail_out = uInt(out.size());
-    const int result = deflate(&zip, Z_SYNC_FLUSH);
-    const bool whole = result == Z_OK && zip.avail_in == 0 && zip.avail_out > 0;
-    out.truncate(qsizetype(out.size() - zip.avail_out));
-    deflateEnd(&zip);
-    return whole ? out : QByteArray();
+    // Raw deflate ended on a byte boundary without a last block (a sync flush), so that the parts
+    // joined are one stream; each part starts afresh, which costs photos next to nothing. ISA-L's
+    // fastest level keeps nearly zlib's size at a fifth of its time.
+    isal_zstream zip{};
+    isal_deflate_init(&zip);
+    QByteArray levelBuffer(ISAL_DEF_LVL1_DEFAULT, Qt::Uninitialized);
+    zip.level = 1;
+    zip.level_buf = reinterpret_cast<uint8_t *>(levelBuffer.data());
+    zip.level_buf_size = uint32_t(levelBuffer.size());
+    zip.end_of_stream = 0;
+    zip.flush = SYNC_FLUSH;
+    zip.gzip_flag = IGZIP_DEFLATE;
+    zip.next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(filtered.constData()));
+    zip.avail_in = uint32_t(filtered.size());
+    // Stored blocks at worst, with room for the headers; grown should it still not do.
+    QByteArray out(filtered.size() + filtered.size() / 64 + 1024, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        zip.next_out = reinterpret_cast<uint8_t *>(out.data() + used);
+        zip.avail_out = uint32_t(out.size() - used);
+        if (isal_deflate(&zip) != COMP_OK)
+            return {};
+        used = out.size() - zip.avail_out;
+        // Everything is in and flushed once the output did not fill up.
+        if (zip.avail_in == 0 && zip.avail_out > 0)
+            break;
+        out.resize(out.size() * 2);
+    }
+    out.truncate(used);
+    return out;
 }
 
 bool PngStream::put(const char *data, qsizetype size)
@@ -152,7 +168,8 @@ bool PngStream::writePart(const QByteArray &filtered, const QByteArray &compress
             return false;
     }
     m_adler = quint32(adler32_combine(
-        m_adler, adler32(1, reinterpret_cast<const Bytef *>(filtered.constData()), uInt(filtered.size())),
+        m_adler,
+        isal_adler32(1, reinterpret_cast<const unsigned char *>(filtered.constData()), uint64_t(filtered.size())),
         z_off_t(filtered.size())));
     m_rowsWritten += int(filtered.size() / (1 + 3 * qsizetype(m_width)));
     return put(compressed.constData(), compressed.size());
