@@ -25,7 +25,7 @@ constexpr int kPageLimitMs = 30000;
 // rows show at once, and few calls keep the page's own work per call from adding up, while the
 // meter still moves and Cancel is seen between them.
 constexpr int kShowAllFirstBatch = 350;
-constexpr int kShowAllLargestBatch = 2800;
+constexpr int kShowAllLargestBatch = 1400;
 } // namespace
 
 // A page call whose answer is waited for later: Show All builds the next batch while the page
