@@ -117,11 +117,10 @@ void GalleryQuickPage::askAlbumTitle()
     connect(request, &clsFBCallback::Response, this,
             [this](const QString &body, const QString &, qint32, const QString &) { titleAnswered(body); });
     XMLAlbumTitle.reset(request);
-    QString error;
     if (!request->Post(Fql::QueryAddress(m_parts.state->endpoints.fql, Catalogue::AlbumDetailsQuery(m_albumId),
                                          client->AccessToken()),
-                       QString(), QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"), m_albumId,
-                       true, &error)) {
+                       QString(), QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"),
+                       m_albumId)) {
         XMLAlbumTitle.reset(nullptr);
         titleAnswered(QString()); // reported as a failed answer
     }
