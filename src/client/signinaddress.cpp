@@ -70,14 +70,13 @@ const QLatin1String kScope("&scope=publish_stream,offline_access,user_about_me,f
 
 Result<QString> ApplicationIdFromFile(const QString &path)
 {
-    RegularFile file;
-    QString error;
-    if (!ReadRegularFile(path, kMaxApplicationIdFile, &file, &error))
-        return Failure{error};
-    if (!file.exists)
+    const Result<RegularFile> file = ReadRegularFile(path, kMaxApplicationIdFile);
+    if (!file)
+        return file.failure();
+    if (!file->exists)
         return QString::fromLatin1(kBuiltInApplicationId);
     // An 8-bit text file; nothing but ASCII digits is expected in it.
-    const QString text = QString::fromLocal8Bit(file.content);
+    const QString text = QString::fromLocal8Bit(file->content);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     return tab < 0 ? text : text.left(tab);
 }

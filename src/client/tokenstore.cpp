@@ -144,10 +144,12 @@ Result<void> TokenStore::saveToFile(const QString &token) const
 
 Result<TokenStore::Loaded> TokenStore::loadFromFile() const
 {
-    RegularFile file;
-    QString why;
-    if (!ReadRegularFile(filePath(), kMaxTokenBytes, &file, &why) || !file.exists)
-        return Failure{why.isEmpty() ? QStringLiteral("The file %1 does not exist.").arg(filePath()) : why};
+    const Result<RegularFile> read = ReadRegularFile(filePath(), kMaxTokenBytes);
+    if (!read)
+        return read.failure();
+    const RegularFile &file = *read;
+    if (!file.exists)
+        return Failure{QStringLiteral("The file %1 does not exist.").arg(filePath())};
     // Like a private key: someone else's file is never used, and one others can read is closed up.
     if (file.owner != ::getuid())
         return Failure{QStringLiteral("The file %1 belongs to another user; its token is not used.").arg(filePath())};

@@ -189,13 +189,12 @@ std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const QStringList &add
 QString ExportRun::readStyleSheet() const
 {
     const QString path = m_state.ResourcesFolder + QStringLiteral("DizeZora.css");
-    RegularFile file;
-    QString error;
-    if (!ReadRegularFile(path, kMaxStyleSheetBytes, &file, &error)) {
-        logProblem(QStringLiteral("BuildPageHead"), error);
+    const Result<RegularFile> file = ReadRegularFile(path, kMaxStyleSheetBytes);
+    if (!file) {
+        logProblem(QStringLiteral("BuildPageHead"), file.error());
         return {};
     }
-    if (!file.exists) {
+    if (!file->exists) {
         // An empty style sheet is made so the next page finds one; the page gets an empty style.
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly))
@@ -203,7 +202,7 @@ QString ExportRun::readStyleSheet() const
                        QStringLiteral("Cannot create \"%1\": %2").arg(path, empty.errorString()));
         return {};
     }
-    return QString::fromUtf8(file.content);
+    return QString::fromUtf8(file->content);
 }
 
 void ExportRun::logProblem(const QString &procedure, const QString &text) const

@@ -146,9 +146,9 @@ void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, View
         return;
     }
     const QString copy = folder + Collage::ProgramCopyName(title);
-    if (!CopyFile(program, copy, &error)) {
+    if (const Result<void> copied = CopyFile(program, copy); !copied) {
         tell(parts, QStringLiteral("The collage program could not be copied to %1.\n\n%2")
-                        .arg(QDir::toNativeSeparators(copy), error));
+                        .arg(QDir::toNativeSeparators(copy), copied.error()));
         return;
     }
     // The copy must stay runnable whatever the copy routine kept of the original's mode.
