@@ -218,22 +218,23 @@ void frmImagePreview::LoadImagePreview(const QString &title, const QString &imag
     byteSetFocus(this);
     QPointer<frmImagePreview> alive(this);
     m_loading = true;
-    QString error;
-    const bool shown = loadPage(&error) && alive && fillRows(title, imageUrl, caption, &error);
+    Result<void> shown = loadPage();
+    if (shown && alive)
+        shown = fillRows(title, imageUrl, caption);
     if (!alive)
         return;
     m_loading = false;
-    m_lastLoadError = shown ? QString() : error;
+    m_lastLoadError = shown.error();
     if (!shown)
-        qCWarning(lcPreview) << "photo not shown:" << error;
+        qCWarning(lcPreview) << "photo not shown:" << shown.error();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-bool frmImagePreview::loadPage(QString *error)
+Result<void> frmImagePreview::loadPage()
 {
-    const bool loaded = WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder),
-                                         kPageLimitMs, QEventLoop::AllEvents, error);
+    Result<void> loaded = WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder),
+                                           kPageLimitMs, QEventLoop::AllEvents);
     // The view's input widget exists once a page is in it: clicks and keys on the photo come here.
     if (QWidget *input = m_view->focusProxy(); input && input != m_viewInput) {
         input->installEventFilter(this);
@@ -284,7 +285,7 @@ void frmImagePreview::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error)
+Result<void> frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption)
 {
     QPointer<ProgramPage> page = ProgramPageOf(m_view);
     const bool filled = waitForPage([&](const ProgramPage::Done &done) {
@@ -294,11 +295,11 @@ bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, co
         page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(),
                               Pages::PreviewRowsHtml(title, imageUrl, caption), false, done);
     });
-    if (filled && m_fullSize)
-        applyPhotoSize();
     if (!filled)
-        *error = QStringLiteral("the photo could not be put on the page");
-    return filled;
+        return Failure{QStringLiteral("the photo could not be put on the page")};
+    if (m_fullSize)
+        applyPhotoSize();
+    return {};
 }
 
 void frmImagePreview::showPreview()
