@@ -73,7 +73,7 @@ void CatalogueUpdate::blnPBCancel(bool cancel)
 Result<void> CatalogueUpdate::startAlbumUpdate(const QString *ownerId)
 {
     if (const Result<void> begun = BeginTransaction(); !begun)
-        return begun;
+        return begun.failure();
     m_updateOpen = true;
     m_stop = false;
     // A cancel that no reader took up belongs to an update that has ended; it must not stop this one.
@@ -83,7 +83,7 @@ Result<void> CatalogueUpdate::startAlbumUpdate(const QString *ownerId)
     m_profiles.emplace();
     if (const Result<void> deleted = ownerId ? m_albums->deleteOwner(*ownerId) : m_albums->deleteAll(); !deleted) {
         abandonUpdate("update");
-        return deleted;
+        return deleted.failure();
     }
     m_progress.setCaption(QStringLiteral("Retrieving Albums from Facebook."));
     if (CallerWindow *caller = callerWindow())
@@ -175,10 +175,10 @@ Result<void> CatalogueUpdate::GetAlbumsForOwnerID(const QString &ownerId)
 {
     emit StatusChange(kCheckingToken);
     if (const Result<void> started = startAlbumUpdate(&ownerId); !started)
-        return started;
+        return started.failure();
     // Without a connection the request object shows the no-internet prompt first and sends anyway.
-    const Result<void> sent = postQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums,
-                                        Catalogue::OwnerAlbumsQuery(ownerId), &CatalogueUpdate::onOwnerAlbumsResponse);
+    Result<void> sent = postQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums,
+                                  Catalogue::OwnerAlbumsQuery(ownerId), &CatalogueUpdate::onOwnerAlbumsResponse);
     if (!sent) {
         XMLGetAlbumByOwnerID.reset(nullptr);
         abandonUpdate("owner update");
