@@ -87,6 +87,23 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
 
+    buildTitleBar();
+    buildBottomBar();
+    buildPhotoFrame(profile);
+
+    connect(m_btnMinimize, &zqButton::Click, this, &QWidget::showMinimized);
+    connect(m_btnMaximize, &zqButton::Click, this, &frmImagePreview::togglePlacement);
+    connect(m_btnClose, &zqButton::Click, this, &QWidget::close);
+    connect(m_btnNext, &zqButton::Click, this, &frmImagePreview::showNextCommand);
+    connect(m_btnPrev, &zqButton::Click, this, &frmImagePreview::showPrevCommand);
+    connect(m_btnPrint, &zqButton::Click, this, &frmImagePreview::printCommand);
+
+    applyNormalPlacement();
+}
+
+// The blue strip at the top: the title and the window's own minimise, maximise and close buttons.
+void frmImagePreview::buildTitleBar()
+{
     m_titleBar = new QFrame(this);
     m_titleBar->setObjectName(QStringLiteral("fraTitleBar"));
     m_titleBar->setStyleSheet(QStringLiteral("#fraTitleBar { background: rgb(59, 89, 153); }"));
@@ -110,7 +127,11 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
         button->setForeColor(0xFFFFFF);
         button->setFixedSize(TwipsToPixels(405), TwipsToPixels(345));
     }
+}
 
+// The strip below the photo: previous, next, print, the link to the photo's page and the position.
+void frmImagePreview::buildBottomBar()
+{
     m_bottom = new QFrame(this);
     m_bottom->setObjectName(QStringLiteral("fraBottom"));
     m_bottom->setFixedHeight(TwipsToPixels(510));
@@ -145,7 +166,10 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_lblPosition->setStyleSheet(QStringLiteral("color: rgb(59, 89, 153);"));
     m_lblPosition->setGeometry(m_lblShowAll->geometry().right() + TwipsToPixels(300), 0, TwipsToPixels(1800),
                                TwipsToPixels(510));
+}
 
+void frmImagePreview::buildPhotoFrame(QWebEngineProfile *profile)
+{
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("ctFrame1"));
     m_shape = new QFrame(m_frame);
@@ -153,15 +177,6 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_shape->setStyleSheet(QStringLiteral("#Shape1 { border: 1px solid rgb(59, 89, 153); }"));
     m_view = CreateProgramView(profile, m_frame);
     m_view->setObjectName(QStringLiteral("WBViewer"));
-
-    connect(m_btnMinimize, &zqButton::Click, this, &QWidget::showMinimized);
-    connect(m_btnMaximize, &zqButton::Click, this, &frmImagePreview::togglePlacement);
-    connect(m_btnClose, &zqButton::Click, this, &QWidget::close);
-    connect(m_btnNext, &zqButton::Click, this, &frmImagePreview::showNextCommand);
-    connect(m_btnPrev, &zqButton::Click, this, &frmImagePreview::showPrevCommand);
-    connect(m_btnPrint, &zqButton::Click, this, &frmImagePreview::printCommand);
-
-    applyNormalPlacement();
 }
 
 frmImagePreview::~frmImagePreview() = default;

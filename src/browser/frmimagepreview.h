@@ -75,6 +75,9 @@ protected:
 
 private:
     zqButton *makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent);
+    void buildTitleBar();
+    void buildBottomBar();
+    void buildPhotoFrame(QWebEngineProfile *profile);
     void applyNormalPlacement();
     void applyMaximizedPlacement();
     void step(void (ImagePreviewParent::*call)());
