@@ -60,9 +60,10 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     if (choice.EmbedPhotos)
         return writeWithPictures(album, rows, tableSize, choice, options);
 
-    QString error;
-    if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, nullptr), &error))
-        return writeFailed(error);
+    if (const Result<void> saved =
+            WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, nullptr));
+        !saved)
+        return writeFailed(saved.error());
     return written(choice, {});
 }
 
@@ -103,9 +104,10 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
         // More than a page should carry: the pictures went into a folder beside the page instead.
         file.cancel();
         ExportMedia::UsePageAddresses(options, *fetched);
-        QString error;
-        if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, &*fetched), &error))
-            return writeFailed(error);
+        if (const Result<void> saved =
+                WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, &*fetched));
+            !saved)
+            return writeFailed(saved.error());
         return written(choice, fetched->failed);
     }
     const bool committed = file.commit();

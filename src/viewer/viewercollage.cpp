@@ -135,9 +135,9 @@ void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, View
         return;
     }
     const QString dataFile = folder + QStringLiteral("data.xml");
-    if (!WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos), &error)) {
+    if (const Result<void> written = WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos)); !written) {
         tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2")
-                        .arg(QDir::toNativeSeparators(dataFile), error));
+                        .arg(QDir::toNativeSeparators(dataFile), written.error()));
         return;
     }
     const QString program = parts.state->ResourcesFolder + QStringLiteral("gallery");
