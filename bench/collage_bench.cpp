@@ -132,8 +132,10 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("data.xml"));
     QString error;
-    if (!WriteUnicodeTextFile(data, Collage::DataXml(QStringLiteral("Benchmark Album"), photos), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Result<void> written =
+            WriteUnicodeTextFile(data, Collage::DataXml(QStringLiteral("Benchmark Album"), photos));
+        !written) {
+        std::fprintf(stderr, "%s\n", qPrintable(written.error()));
         return 1;
     }
 

@@ -72,6 +72,12 @@ int main(int argc, char **argv)
     qsizetype length = 0;
     bool ok = true;
     QString error;
+    const auto write = [&ok, &error](const QString &file, const QString &text) {
+        if (const Result<void> written = WriteUnicodeTextFile(file, text); !written) {
+            ok = false;
+            error = written.error();
+        }
+    };
     const double generate =
         bench::medianMs(runs, [&] { length = Pages::ExportPage(options, photos, rows, nullptr).size(); });
     const double exportAll = bench::medianMs(runs, [&] {
@@ -79,12 +85,12 @@ int main(int argc, char **argv)
         Pages::ExportPageBuilder builder(options);
         for (qsizetype row : rows)
             builder.addPhoto(photos[row], row, nullptr);
-        ok = WriteUnicodeTextFile(path, builder.page(), &error) && ok;
+        write(path, builder.page());
     });
     const double floor = bench::medianMs(runs, [&] {
         QString text;
         text.fill(QLatin1Char('x'), length);
-        ok = WriteUnicodeTextFile(floorPath, text, &error) && ok;
+        write(floorPath, text);
     });
     if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

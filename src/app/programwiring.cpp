@@ -30,7 +30,11 @@ ProgramWiring::ProgramWiring(AppState &runState)
           connectivity, &internetPrompt, [this] { return webProfile.profile(); }, &reporter)
 {
     access.internetPrompt = &internetPrompt;
-    splash.setShaper([](QWidget *window, const QImage &picture) { shapeWidgetFromPicture(window, picture); });
+    splash.setShaper([](QWidget *window, const QImage &picture) {
+        // The splash then shows as a plain rectangle; nothing else depends on its shape.
+        if (const Result<void> shaped = shapeWidgetFromPicture(window, picture); !shaped)
+            qWarning("The splash window keeps its rectangle: %s", qUtf8Printable(shaped.error()));
+    });
     resourceWindow = std::make_unique<frmLoad>(state, connectivity, probe, mainWindow, busy);
     resourceWindow->setSignOutCommand([this] { mainWindow.signOut(); });
 }

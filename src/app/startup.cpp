@@ -57,12 +57,13 @@ StartupResult Main(AppState &state, StartupParts &parts)
             MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
         return StartupResult::DataFolderUnwritable;
     }
-    QString settingsError;
-    if (!Endpoints::load(state.ResourcesFolder + QStringLiteral("endpoints.ini"), &state.endpoints, &settingsError)) {
-        parts.messageBox->showMessage(settingsError + QStringLiteral("\n\nKivra will close."),
+    const Result<Endpoints> endpoints = Endpoints::load(state.ResourcesFolder + QStringLiteral("endpoints.ini"));
+    if (!endpoints) {
+        parts.messageBox->showMessage(endpoints.error() + QStringLiteral("\n\nKivra will close."),
                                       MsgStyle::OK | MsgStyle::Critical, state.AppTitle);
         return StartupResult::BadSettings;
     }
+    state.endpoints = *endpoints;
 
     parts.splash->showSplash();
     RunPendingEvents();

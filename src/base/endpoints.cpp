@@ -31,23 +31,18 @@ bool Endpoints::isValidBase(const QString &value)
     return url.toString() == value;
 }
 
-bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
+Result<Endpoints> Endpoints::load(const QString &path)
 {
     Endpoints result;
     // Checked first, so that a FIFO or a huge file is refused instead of blocking or taking long.
-    RegularFile file;
-    if (!ReadRegularFile(path, kMaxFileBytes, &file, error))
-        return false;
-    if (!file.exists) {
-        *out = result;
-        return true;
-    }
+    const Result<RegularFile> file = ReadRegularFile(path, kMaxFileBytes);
+    if (!file)
+        return file.failure();
+    if (!file->exists)
+        return result;
     QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        if (error)
-            *error = QStringLiteral("The file %1 could not be read.").arg(path);
-        return false;
-    }
+    if (ini.status() != QSettings::NoError)
+        return Failure{QStringLiteral("The file %1 could not be read.").arg(path)};
     const struct
     {
         const char *key;
@@ -59,39 +54,26 @@ bool Endpoints::load(const QString &path, Endpoints *out, QString *error)
     };
     const QStringList groups = ini.childGroups();
     for (const QString &group : groups) {
-        if (group != QLatin1String("endpoints")) {
-            if (error)
-                *error = QStringLiteral("The file %1 has an unknown section [%2].").arg(path, quoted(group));
-            return false;
-        }
+        if (group != QLatin1String("endpoints"))
+            return Failure{QStringLiteral("The file %1 has an unknown section [%2].").arg(path, quoted(group))};
     }
-    if (!ini.childKeys().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The file %1 has the key \"%2\" outside the [endpoints] section.")
-                         .arg(path, quoted(ini.childKeys().constFirst()));
-        return false;
-    }
+    if (!ini.childKeys().isEmpty())
+        return Failure{QStringLiteral("The file %1 has the key \"%2\" outside the [endpoints] section.")
+                           .arg(path, quoted(ini.childKeys().constFirst()))};
     ini.beginGroup(QStringLiteral("endpoints"));
     const QStringList present = ini.childKeys();
     for (const QString &key : present) {
         const auto known = std::find_if(std::begin(keys), std::end(keys),
                                         [&key](const auto &k) { return key == QLatin1String(k.key); });
         const QString value = ini.value(key).toString();
-        if (known == std::end(keys)) {
-            if (error)
-                *error = QStringLiteral("The file %1 has an unknown key \"%2\" (value \"%3\").")
-                             .arg(path, quoted(key), quoted(value));
-            return false;
-        }
-        if (!isValidBase(value)) {
-            if (error)
-                *error = QStringLiteral("The file %1 gives the key \"%2\" the value \"%3\", which is not "
-                                        "a base address such as https://host or http://host:port.")
-                             .arg(path, key, quoted(value));
-            return false;
-        }
+        if (known == std::end(keys))
+            return Failure{QStringLiteral("The file %1 has an unknown key \"%2\" (value \"%3\").")
+                               .arg(path, quoted(key), quoted(value))};
+        if (!isValidBase(value))
+            return Failure{QStringLiteral("The file %1 gives the key \"%2\" the value \"%3\", which is not "
+                                          "a base address such as https://host or http://host:port.")
+                               .arg(path, key, quoted(value))};
         result.*(known->member) = value;
     }
-    *out = result;
-    return true;
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -14,9 +16,10 @@ struct Endpoints
     QString staticContent = QStringLiteral("https://static.ak.fbcdn.net");
     QString site = QStringLiteral("https://www.morvane.com");
 
-    // Reads `path` when it exists. A malformed address or an unknown key fails with a message
-    // naming the file, the key and the value: a silent fall-back would send the token elsewhere.
-    static bool load(const QString &path, Endpoints *out, QString *error);
+    // Reads `path` when it exists (the real hosts when it does not). A malformed address or an
+    // unknown key fails with a message naming the file, the key and the value: a silent fall-back
+    // would send the token elsewhere.
+    static Result<Endpoints> load(const QString &path);
     // True when `value` is scheme://host[:port] with an http(s) scheme and nothing after it.
     static bool isValidBase(const QString &value);
 };

@@ -44,40 +44,28 @@ bool WriteAll(QIODevice &device, const char *data, qint64 size)
     return true;
 }
 
-bool CopyFile(const QString &source, const QString &target, QString *error)
+Result<void> CopyFile(const QString &source, const QString &target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return Failure{in.errorString()};
     QTemporaryFile out(target + QStringLiteral(".XXXXXX"));
-    if (!out.open()) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
+    if (!out.open())
+        return Failure{out.errorString()};
     char buffer[65536];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0 || (n > 0 && !WriteAll(out, buffer, n))) {
-            if (error)
-                *error = n < 0 ? in.errorString() : out.errorString();
-            return false;
-        }
+        if (n < 0 || (n > 0 && !WriteAll(out, buffer, n)))
+            return Failure{n < 0 ? in.errorString() : out.errorString()};
         if (n == 0)
             break;
     }
     out.setPermissions(in.permissions());
     if (!out.flush()
-        || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("%1 could not be replaced.").arg(target);
-        return false;
-    }
+        || std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return Failure{QStringLiteral("%1 could not be replaced.").arg(target)};
     out.setAutoRemove(false);
-    return true;
+    return {};
 }
 
 bool IsFolderWritable(const QString &testFile)
@@ -118,24 +106,20 @@ QString JustFileName(const QString &text)
     return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QString *error)
+Result<RegularFile> ReadRegularFile(const QString &path, qint64 maxBytes)
 {
-    *file = RegularFile();
+    RegularFile file;
     // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
-            return true;
-        if (error)
-            *error = QStringLiteral("The file %1 could not be opened: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+            return file;
+        return Failure{QStringLiteral("The file %1 could not be opened: %2")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
     }
-    auto fail = [&](const QString &why) {
+    auto fail = [fd](const QString &why) {
         ::close(fd);
-        if (error)
-            *error = why;
-        return false;
+        return Failure{why};
     };
     struct stat status = {};
     if (::fstat(fd, &status) != 0)
@@ -148,15 +132,11 @@ bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QS
     QFile reader;
     if (!reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return fail(QStringLiteral("The file %1 could not be read: %2").arg(path, reader.errorString()));
-    file->content = reader.read(maxBytes + 1);
-    if (file->content.size() > maxBytes) {
-        file->content.clear();
-        if (error)
-            *error = QStringLiteral("The file %1 is larger than %2 bytes.").arg(path).arg(maxBytes);
-        return false;
-    }
-    file->exists = true;
-    file->mode = status.st_mode & 07777;
-    file->owner = status.st_uid;
-    return true;
+    file.content = reader.read(maxBytes + 1);
+    if (file.content.size() > maxBytes)
+        return Failure{QStringLiteral("The file %1 is larger than %2 bytes.").arg(path).arg(maxBytes)};
+    file.exists = true;
+    file.mode = status.st_mode & 07777;
+    file.owner = status.st_uid;
+    return file;
 }

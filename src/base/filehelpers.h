@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +21,7 @@ bool FileExists(const QString &path);
 bool ShellDelete(const QString &path, bool toRecycleBin);
 // Copies, replacing an existing target. The target is replaced in one step, so a failed copy
 // leaves the old one intact.
-bool CopyFile(const QString &source, const QString &target, QString *error = nullptr);
+Result<void> CopyFile(const QString &source, const QString &target);
 // Writes all `size` bytes. A write that fills the disk stores what fits and reports no error; only
 // the next one says why ("No space left on device"), so the rest is written until it is done or
 // fails. False on failure, with the reason in the device's errorString().
@@ -42,5 +44,5 @@ struct RegularFile
 };
 // Reads `path` when it is a regular file of at most `maxBytes`, without ever blocking on it: a
 // FIFO, a device or a folder is refused (with a message naming the file), and so is a larger
-// file. A missing file is no failure: `file->exists` stays false.
-bool ReadRegularFile(const QString &path, qint64 maxBytes, RegularFile *file, QString *error);
+// file. A missing file is no failure: its `exists` is false.
+Result<RegularFile> ReadRegularFile(const QString &path, qint64 maxBytes);

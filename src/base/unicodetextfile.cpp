@@ -7,22 +7,20 @@
 
 namespace {
 
-bool fail(const QString &path, const QString &reason, QString *error)
+Failure fail(const QString &path, const QString &reason)
 {
-    if (error)
-        *error = QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
-    return false;
+    return Failure{QStringLiteral("The file %1 could not be written: %2").arg(path, reason)};
 }
 
 } // namespace
 
-bool WriteUnicodeTextFile(const QString &path, const QString &content, QString *error)
+Result<void> WriteUnicodeTextFile(const QString &path, const QString &content)
 {
     if (path.isEmpty())
-        return fail(path, QStringLiteral("no file name was given."), error);
+        return fail(path, QStringLiteral("no file name was given."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(path, file.errorString(), error);
+        return fail(path, file.errorString());
 
     static const char bom[] = {'\xFF', '\xFE'};
     bool written = WriteAll(file, bom, sizeof bom);
@@ -39,9 +37,9 @@ bool WriteUnicodeTextFile(const QString &path, const QString &content, QString *
     if (!written) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return fail(path, reason, error);
+        return fail(path, reason);
     }
     if (!file.commit())
-        return fail(path, file.errorString(), error);
-    return true;
+        return fail(path, file.errorString());
+    return {};
 }

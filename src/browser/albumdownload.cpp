@@ -201,12 +201,12 @@ void GalleryAlbumDownload::photoListAnswered(const QString &body)
         if (m_panel)
             m_panel->setStatus(QStringLiteral("Waiting for you to sign in again"));
     });
-    QString error;
-    if (!m_run->start(PhotoSourcesOf(photos), &error)) {
+    if (const Result<void> started = m_run->start(PhotoSourcesOf(photos)); !started) {
         // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
         end();
-        m_parts.messageBox->showMessage(QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(error),
-                                        MsgStyle::Exclamation, m_parts.state->AppTitle);
+        m_parts.messageBox->showMessage(
+            QStringLiteral("The photos cannot be saved in this folder.\n\n%1").arg(started.error()),
+            MsgStyle::Exclamation, m_parts.state->AppTitle);
     }
 }
 

@@ -94,10 +94,9 @@ void AlbumUpdateWorkflow::UpdateAlbums()
     m_gapProbe = std::make_unique<EventGapProbe>("the update");
     m_client->objCallerForm(this);
     if (m_parts.session->ownerChosen()) {
-        QString error;
-        if (!m_client->GetAlbumsForOwnerID(m_parts.session->OwnerFilter, &error)) {
+        if (const Result<void> started = m_client->GetAlbumsForOwnerID(m_parts.session->OwnerFilter); !started) {
             m_parts.reporter->LogError({QStringLiteral("ctlFriendAlbum"), QStringLiteral("ctlFriendAlbum"),
-                                        QStringLiteral("UpdateAlbums"), 1, error, QStringLiteral("Kivra")});
+                                        QStringLiteral("UpdateAlbums"), 1, started.error(), QStringLiteral("Kivra")});
             cancelled();
         }
     } else {

@@ -87,6 +87,23 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
 
+    buildTitleBar();
+    buildBottomBar();
+    buildPhotoFrame(profile);
+
+    connect(m_btnMinimize, &zqButton::Click, this, &QWidget::showMinimized);
+    connect(m_btnMaximize, &zqButton::Click, this, &frmImagePreview::togglePlacement);
+    connect(m_btnClose, &zqButton::Click, this, &QWidget::close);
+    connect(m_btnNext, &zqButton::Click, this, &frmImagePreview::showNextCommand);
+    connect(m_btnPrev, &zqButton::Click, this, &frmImagePreview::showPrevCommand);
+    connect(m_btnPrint, &zqButton::Click, this, &frmImagePreview::printCommand);
+
+    applyNormalPlacement();
+}
+
+// The blue strip at the top: the title and the window's own minimise, maximise and close buttons.
+void frmImagePreview::buildTitleBar()
+{
     m_titleBar = new QFrame(this);
     m_titleBar->setObjectName(QStringLiteral("fraTitleBar"));
     m_titleBar->setStyleSheet(QStringLiteral("#fraTitleBar { background: rgb(59, 89, 153); }"));
@@ -110,7 +127,11 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
         button->setForeColor(0xFFFFFF);
         button->setFixedSize(TwipsToPixels(405), TwipsToPixels(345));
     }
+}
 
+// The strip below the photo: previous, next, print, the link to the photo's page and the position.
+void frmImagePreview::buildBottomBar()
+{
     m_bottom = new QFrame(this);
     m_bottom->setObjectName(QStringLiteral("fraBottom"));
     m_bottom->setFixedHeight(TwipsToPixels(510));
@@ -145,7 +166,10 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_lblPosition->setStyleSheet(QStringLiteral("color: rgb(59, 89, 153);"));
     m_lblPosition->setGeometry(m_lblShowAll->geometry().right() + TwipsToPixels(300), 0, TwipsToPixels(1800),
                                TwipsToPixels(510));
+}
 
+void frmImagePreview::buildPhotoFrame(QWebEngineProfile *profile)
+{
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("ctFrame1"));
     m_shape = new QFrame(m_frame);
@@ -153,15 +177,6 @@ frmImagePreview::frmImagePreview(const AppState &state, QWebEngineProfile *profi
     m_shape->setStyleSheet(QStringLiteral("#Shape1 { border: 1px solid rgb(59, 89, 153); }"));
     m_view = CreateProgramView(profile, m_frame);
     m_view->setObjectName(QStringLiteral("WBViewer"));
-
-    connect(m_btnMinimize, &zqButton::Click, this, &QWidget::showMinimized);
-    connect(m_btnMaximize, &zqButton::Click, this, &frmImagePreview::togglePlacement);
-    connect(m_btnClose, &zqButton::Click, this, &QWidget::close);
-    connect(m_btnNext, &zqButton::Click, this, &frmImagePreview::showNextCommand);
-    connect(m_btnPrev, &zqButton::Click, this, &frmImagePreview::showPrevCommand);
-    connect(m_btnPrint, &zqButton::Click, this, &frmImagePreview::printCommand);
-
-    applyNormalPlacement();
 }
 
 frmImagePreview::~frmImagePreview() = default;
@@ -218,22 +233,23 @@ void frmImagePreview::LoadImagePreview(const QString &title, const QString &imag
     byteSetFocus(this);
     QPointer<frmImagePreview> alive(this);
     m_loading = true;
-    QString error;
-    const bool shown = loadPage(&error) && alive && fillRows(title, imageUrl, caption, &error);
+    Result<void> shown = loadPage();
+    if (shown && alive)
+        shown = fillRows(title, imageUrl, caption);
     if (!alive)
         return;
     m_loading = false;
-    m_lastLoadError = shown ? QString() : error;
+    m_lastLoadError = shown.error();
     if (!shown)
-        qCWarning(lcPreview) << "photo not shown:" << error;
+        qCWarning(lcPreview) << "photo not shown:" << shown.error();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-bool frmImagePreview::loadPage(QString *error)
+Result<void> frmImagePreview::loadPage()
 {
-    const bool loaded = WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder),
-                                         kPageLimitMs, QEventLoop::AllEvents, error);
+    Result<void> loaded = WriteAndLoadPage(ProgramPageOf(m_view), pageFile(), Pages::PreviewPage(m_state.DataFolder),
+                                           kPageLimitMs, QEventLoop::AllEvents);
     // The view's input widget exists once a page is in it: clicks and keys on the photo come here.
     if (QWidget *input = m_view->focusProxy(); input && input != m_viewInput) {
         input->installEventFilter(this);
@@ -284,7 +300,7 @@ void frmImagePreview::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error)
+Result<void> frmImagePreview::fillRows(const QString &title, const QString &imageUrl, const QString &caption)
 {
     QPointer<ProgramPage> page = ProgramPageOf(m_view);
     const bool filled = waitForPage([&](const ProgramPage::Done &done) {
@@ -294,11 +310,11 @@ bool frmImagePreview::fillRows(const QString &title, const QString &imageUrl, co
         page->appendTableHtml(QStringLiteral("MainTableCont"), QString(), QString(),
                               Pages::PreviewRowsHtml(title, imageUrl, caption), false, done);
     });
-    if (filled && m_fullSize)
-        applyPhotoSize();
     if (!filled)
-        *error = QStringLiteral("the photo could not be put on the page");
-    return filled;
+        return Failure{QStringLiteral("the photo could not be put on the page")};
+    if (m_fullSize)
+        applyPhotoSize();
+    return {};
 }
 
 void frmImagePreview::showPreview()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "base/roles/imagepreviewhost.h"
 
 #include <QPoint>
@@ -74,15 +75,18 @@ protected:
 
 private:
     zqButton *makeButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent);
+    void buildTitleBar();
+    void buildBottomBar();
+    void buildPhotoFrame(QWebEngineProfile *profile);
     void applyNormalPlacement();
     void applyMaximizedPlacement();
     void step(void (ImagePreviewParent::*call)());
-    bool loadPage(QString *error);
+    Result<void> loadPage();
     void showPosition();
     void applyPhotoSize();
     // Left, Right, Space and Enter on the photo; false for any other key.
     bool photoKey(int key);
-    bool fillRows(const QString &title, const QString &imageUrl, const QString &caption, QString *error);
+    Result<void> fillRows(const QString &title, const QString &imageUrl, const QString &caption);
 
     const AppState &m_state;
     ImagePreviewParent *m_parent = nullptr;

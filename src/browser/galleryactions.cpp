@@ -28,12 +28,13 @@ bool AskPhotoList(const GalleryActionParts &parts, FBCallbackSlot &slot, const Q
                          answered(body);
                      });
     slot.reset(request);
-    QString error;
-    if (request->Post(Fql::QueryAddress(parts.state->endpoints.fql, Catalogue::AlbumPhotosQuery(albumId),
+    const Result<void> sent =
+        request->Post(Fql::QueryAddress(parts.state->endpoints.fql, Catalogue::AlbumPhotosQuery(albumId),
                                         client ? client->AccessToken() : QString()),
-                      QString(), QStringLiteral("GET"), QString(), albumId, true, &error))
+                      QString(), QStringLiteral("GET"), QString(), albumId);
+    if (sent)
         return true;
-    qWarning("The photo list could not be asked for: %s", qUtf8Printable(error));
+    qWarning("The photo list could not be asked for: %s", qUtf8Printable(sent.error()));
     slot.reset(nullptr);
     AlbumUnavailable(parts, gallery);
     return false;

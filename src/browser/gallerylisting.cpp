@@ -78,14 +78,13 @@ bool GalleryListing::waitForAnswer(PendingAnswer &pending)
 bool GalleryListing::loadPage(const QString &html)
 {
     const QString path = m_state.DataFolder + QStringLiteral("HTMLText/a.html");
-    QString error;
-    const bool loaded =
+    const Result<void> loaded =
         WriteAndLoadPage(page(), path, html, kPageLimitMs,
-                         m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, &error);
+                         m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (!loaded)
-        qWarning("The gallery page did not show: %s", qUtf8Printable(error));
+        qWarning("The gallery page did not show: %s", qUtf8Printable(loaded.error()));
     QFile::remove(path);
-    return loaded;
+    return loaded.ok();
 }
 
 bool GalleryListing::prepareSkeleton(bool *clearTable)

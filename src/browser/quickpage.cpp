@@ -117,11 +117,10 @@ void GalleryQuickPage::askAlbumTitle()
     connect(request, &clsFBCallback::Response, this,
             [this](const QString &body, const QString &, qint32, const QString &) { titleAnswered(body); });
     XMLAlbumTitle.reset(request);
-    QString error;
     if (!request->Post(Fql::QueryAddress(m_parts.state->endpoints.fql, Catalogue::AlbumDetailsQuery(m_albumId),
                                          client->AccessToken()),
-                       QString(), QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"), m_albumId,
-                       true, &error)) {
+                       QString(), QStringLiteral("GET"), QStringLiteral("application/x-www-form-urlencoded"),
+                       m_albumId)) {
         XMLAlbumTitle.reset(nullptr);
         titleAnswered(QString()); // reported as a failed answer
     }
@@ -219,12 +218,11 @@ void GalleryQuickPage::writePage(const QString &albumTitle)
 
     // A missing desktop folder is made; one that cannot be is reported by the write.
     QDir().mkpath(QFileInfo(m_pagePath).absolutePath());
-    QString error;
-    const bool written = WriteUnicodeTextFile(m_pagePath, builder.page(), &error);
+    const Result<void> written = WriteUnicodeTextFile(m_pagePath, builder.page());
     RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
     end();
     if (!written) {
-        m_parts.messageBox->showMessage(QStringLiteral("The page could not be written.\n\n%1").arg(error),
+        m_parts.messageBox->showMessage(QStringLiteral("The page could not be written.\n\n%1").arg(written.error()),
                                         MsgStyle::Exclamation, m_parts.state->AppTitle);
         return;
     }

@@ -102,12 +102,12 @@ FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *me
 {
     int number = 0;
     QString description;
-    QString error;
     const QString authFile = m_access.state.ResourcesFolder + QStringLiteral("auth.txt");
-    if (!ApplicationIdFromFile(authFile, &m_applicationId, &error)) {
+    if (const Result<QString> applicationId = ApplicationIdFromFile(authFile); !applicationId) {
         number = 75; // path/file access error
-        description = error;
+        description = applicationId.error();
     } else {
+        m_applicationId = *applicationId;
         QSqlRecord row;
         loadStoredUser(&row, &number, &description);
     }
@@ -156,12 +156,13 @@ bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *desc
         m_accessToken = marker;
         return true;
     }
-    QString token, why, notice;
-    if (TokenStore(m_access.state.DataFolder).load(marker, &token, &why, &notice)) {
-        m_accessToken = token;
+    QString notice;
+    if (const Result<TokenStore::Loaded> loaded = TokenStore(m_access.state.DataFolder).load(marker)) {
+        m_accessToken = loaded->token;
+        notice = loaded->notice;
     } else {
         // Without its token the stored sign-in is refused by the service and the user signs in again.
-        notice = QStringLiteral("The stored sign-in has no usable access token. ") + why;
+        notice = QStringLiteral("The stored sign-in has no usable access token. ") + loaded.error();
         m_accessToken.clear();
     }
     if (!notice.isEmpty()) {
@@ -213,9 +214,10 @@ StoredSignIn FacebookAccount::askService()
 bool FacebookAccount::RemoveStoredSignIn(int *number, QString *description)
 {
     // The secret first: a row left behind is asked about again, a secret left behind is forgotten.
-    QString why;
-    if (!m_access.state.DataFolder.isEmpty() && !TokenStore(m_access.state.DataFolder).remove(&why))
-        qWarning("The stored access token could not be deleted: %s", qUtf8Printable(why));
+    if (!m_access.state.DataFolder.isEmpty()) {
+        if (const Result<void> removed = TokenStore(m_access.state.DataFolder).remove(); !removed)
+            qWarning("The stored access token could not be deleted: %s", qUtf8Printable(removed.error()));
+    }
     const Result<void> removed = FacebookTable().removeSignedInUsers();
     if (removed)
         return true;
@@ -374,15 +376,16 @@ bool FacebookAccount::storeProfile(const QString &uid, const QString &name, cons
 {
     QString marker;
     if (isSignedInUser) {
-        QString why;
         if (m_access.state.DataFolder.isEmpty()) {
             *failure = QStringLiteral("The access token cannot be kept: there is no data folder.");
             return false;
         }
-        if (!TokenStore(m_access.state.DataFolder).save(m_accessToken, &marker, &why)) {
-            *failure = QStringLiteral("The access token could not be kept. ") + why;
+        const Result<QString> saved = TokenStore(m_access.state.DataFolder).save(m_accessToken);
+        if (!saved) {
+            *failure = QStringLiteral("The access token could not be kept. ") + saved.error();
             return false;
         }
+        marker = *saved;
     }
     // One row per identifier; the signed-in user's existing row only gains the token's marker.
     const FacebookProfile row{uid,         name,     name,  squarePictureUrl, profileText, bigPictureUrl,
@@ -404,7 +407,8 @@ void FacebookAccount::Signout()
                                                          + encoded(m_accessToken));
     }
     // The permissions are gone at the service (or will be refused); the secret has no use left.
-    QString error;
-    if (!m_access.state.DataFolder.isEmpty() && !TokenStore(m_access.state.DataFolder).remove(&error))
-        qWarning("The stored access token could not be deleted: %s", qUtf8Printable(error));
+    if (!m_access.state.DataFolder.isEmpty()) {
+        if (const Result<void> removed = TokenStore(m_access.state.DataFolder).remove(); !removed)
+            qWarning("The stored access token could not be deleted: %s", qUtf8Printable(removed.error()));
+    }
 }

@@ -167,7 +167,7 @@ QString AlbumDownloadRun::lockPath() const
     return QDir(m_folder).absoluteFilePath(UnfinishedDownloads::lockName());
 }
 
-bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
+Result<void> AlbumDownloadRun::start(const QList<PhotoSource> &photos)
 {
     const QString key = QDir::cleanPath(QDir(m_folder).absolutePath());
     auto it = foldersInUse().find(key);
@@ -175,9 +175,9 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
         cleanUpLeftovers(m_ledger);
         // Listed before anything is made there, so that a kill at any later point is cleaned up.
         UnfinishedDownloads ledger(m_ledger);
-        QString ledgerError;
-        if (!ledger.add(key, &ledgerError))
-            qWarning("%s", qUtf8Printable(ledgerError)); // the run goes on; only its clean-up after a kill is lost
+        if (const Result<void> listed = ledger.add(key);
+            !listed) // the run goes on; only its clean-up after a kill is lost
+            qWarning("%s", qUtf8Printable(listed.error()));
         FolderInUse use;
         const QFileInfo existing(lockPath());
         // An empty "000.sys" is a lock a killed run left (before runs were listed); any other file
@@ -185,10 +185,8 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
         if (!existing.exists() || (existing.isFile() && !existing.isSymLink() && existing.size() == 0)) {
             auto lock = std::make_shared<QFile>(lockPath());
             if (!lock->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                if (error)
-                    *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath()), lock->errorString());
                 ledger.remove(key);
-                return false;
+                return Failure{QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(lockPath()), lock->errorString())};
             }
             use.lock = std::move(lock);
         }
@@ -216,10 +214,10 @@ bool AlbumDownloadRun::start(const QList<PhotoSource> &photos, QString *error)
         m_planning = true;
         QtConcurrent::run(PlanArchive, key, photos, recorded.valueOr({}))
             .then(this, [this, items](const ArchivePlan &plan) { startPlanned(plan, items); });
-        return true;
+        return {};
     }
     m_queue->start(items);
-    return true;
+    return {};
 }
 
 void AlbumDownloadRun::startPlanned(const ArchivePlan &plan, const QList<DownloadItem> &items)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "client/archiveplan.h"
 #include "client/downloadlimits.h"
 #include "client/downloadqueue.h"
@@ -72,9 +73,9 @@ public:
     // asked for (empty: the whole album). After keepLedger(), before start().
     void recordRun(const QString &chosenFolder, const QStringList &objectIds);
 
-    // False (with the reason) when the lock file cannot be made: nothing was fetched and
+    // Fails (with the reason) when the lock file cannot be made: nothing was fetched and
     // `finished` does not follow. Otherwise `finished` always follows, never from inside start().
-    bool start(const QList<PhotoSource> &photos, QString *error);
+    Result<void> start(const QList<PhotoSource> &photos);
     // See DownloadQueue::setBeforeName; the index is the photo's position in start()'s list.
     void setBeforeName(std::function<void(int index, const QString &path)> hook);
     // When the service refuses the access token mid-run, the run waits for the photos in flight,

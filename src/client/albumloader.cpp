@@ -40,13 +40,12 @@ void AlbumLoader::LoadAlbum(const QString &albumId, const QString &photoId, cons
     request->setCurrentOperation(clsFBCallback::AlbumPhotos);
     connect(request, &clsFBCallback::Response, this, &AlbumLoader::onPhotoListResponse);
     XMLLoadAlbum.reset(request);
-    QString error;
-    if (!request->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::PhotoListQuery(albumId),
-                                         m_account.accessToken()),
-                       QString(), QStringLiteral("GET"), QString(), Catalogue::LoadAlbumTag(albumId, ownerName), true,
-                       &error)) {
+    const Result<void> sent = request->Post(
+        Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::PhotoListQuery(albumId), m_account.accessToken()),
+        QString(), QStringLiteral("GET"), QString(), Catalogue::LoadAlbumTag(albumId, ownerName));
+    if (!sent) {
         // Only a broken host configuration gets here; nothing is on its way, so the busy window goes.
-        qWarning("The photo list could not be asked for: %s", qUtf8Printable(error));
+        qWarning("The photo list could not be asked for: %s", qUtf8Printable(sent.error()));
         closeBusy();
         return;
     }
@@ -56,25 +55,24 @@ void AlbumLoader::LoadAlbum(const QString &albumId, const QString &photoId, cons
 
 void AlbumLoader::onPhotoListResponse(const QString &body, const QString &, qint32, const QString &tag)
 {
-    QString error;
-    if (handlePhotoList(body, tag, &error))
+    const Result<void> handled = handlePhotoList(body, tag);
+    if (handled)
         return;
     if (m_windows.albumViewer)
         m_windows.albumViewer->releaseWarmViewer();
     if (m_windows.messageBox)
-        m_windows.messageBox->showMessage(error, MsgStyle::OK, QString());
+        m_windows.messageBox->showMessage(handled.error(), MsgStyle::OK, QString());
     else
-        qWarning("%s", qUtf8Printable(error));
+        qWarning("%s", qUtf8Printable(handled.error()));
 }
 
-// False with the text of the photo-list error box when the answer could not be handled.
-bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QString *error)
+Result<void> AlbumLoader::handlePhotoList(const QString &body, const QString &tag)
 {
-    auto fail = [error](const Failure &failure) {
-        *error = QStringLiteral("Error %1 (%2) in procedure LoadAlbumXML of Class Module clsFacebook")
-                     .arg(failure.number)
-                     .arg(failure.description);
-        return false;
+    auto fail = [](const Failure &failure) {
+        return Failure{QStringLiteral("Error %1 (%2) in procedure LoadAlbumXML of Class Module clsFacebook")
+                           .arg(failure.number)
+                           .arg(failure.description),
+                       failure.number, failure.source};
     };
     if (const Result<void> stored = ResponseTable().replace(body); !stored)
         return fail(stored.failure());
@@ -97,12 +95,13 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         details->setCurrentOperation(clsFBCallback::AlbumDetails);
         connect(details, &clsFBCallback::Response, this, &AlbumLoader::onAlbumDetailsResponse);
         XMLLoadAlbumDetails.reset(details);
-        QString postError;
-        if (!details->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
-                                             m_account.accessToken()),
-                           QString(), QStringLiteral("GET"), QString(), QString(), true, &postError))
-            return fail(Failure{postError, -1});
-        return true;
+        const Result<void> sent =
+            details->Post(Fql::QueryAddress(m_access.state.endpoints.fql, Catalogue::AlbumDetailsQuery(target.albumId),
+                                            m_account.accessToken()),
+                          QString(), QStringLiteral("GET"), QString(), QString());
+        if (!sent)
+            return fail(Failure{sent.error(), -1});
+        return {};
     }
 
     if (viewer)
@@ -121,7 +120,7 @@ bool AlbumLoader::handlePhotoList(const QString &body, const QString &tag, QStri
         if (viewer)
             viewer->closeViewer();
     }
-    return true;
+    return {};
 }
 
 void AlbumLoader::onAlbumDetailsResponse(const QString &body, const QString &, qint32, const QString &)

@@ -43,7 +43,8 @@ Q_SIGNALS:
 private:
     void onPhotoListResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
     void onAlbumDetailsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
-    bool handlePhotoList(const QString &body, const QString &tag, QString *error);
+    // Fails with the text of the photo-list error box when the answer could not be handled.
+    Result<void> handlePhotoList(const QString &body, const QString &tag);
     void closeBusy();
 
     const ServiceAccess &m_access;

@@ -84,13 +84,10 @@ void CatalogueUpdate::blnPBCancel(bool cancel)
     emit AlbumUpdateCancelled();
 }
 
-bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
+Result<void> CatalogueUpdate::startAlbumUpdate(const QString *ownerId)
 {
-    if (const Result<void> begun = BeginTransaction(); !begun) {
-        if (error)
-            *error = begun.error();
-        return false;
-    }
+    if (const Result<void> begun = BeginTransaction(); !begun)
+        return begun.failure();
     m_updateOpen = true;
     m_stop = false;
     // A cancel that no reader took up belongs to an update that has ended; it must not stop this one.
@@ -99,10 +96,8 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
     m_albums.emplace();
     m_profiles.emplace();
     if (const Result<void> deleted = ownerId ? m_albums->deleteOwner(*ownerId) : m_albums->deleteAll(); !deleted) {
-        if (error)
-            *error = deleted.error();
         abandonUpdate("update");
-        return false;
+        return deleted.failure();
     }
     m_progress.setCaption(QStringLiteral("Retrieving Albums from Facebook."));
     if (CallerWindow *caller = callerWindow())
@@ -110,7 +105,7 @@ bool CatalogueUpdate::startAlbumUpdate(const QString *ownerId, QString *error)
     m_progress.setRange(1, 20);
     m_progress.setValue(2);
     RunPendingEvents();
-    return true;
+    return {};
 }
 
 void CatalogueUpdate::startStep(const QString &caption)
@@ -153,15 +148,15 @@ bool CatalogueUpdate::cancelNoticed()
     return true;
 }
 
-bool CatalogueUpdate::postQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, ResponseHandler handler,
-                                QString *error)
+Result<void> CatalogueUpdate::postQuery(FBCallbackSlot &slot, qint32 operation, const QString &query,
+                                        ResponseHandler handler)
 {
     auto *request = new clsFBCallback(m_access, this);
     request->setCurrentOperation(operation);
     connect(request, &clsFBCallback::Response, this, handler);
     slot.reset(request);
     return request->Post(Fql::QueryAddress(m_access.state.endpoints.fql, query, m_account.accessToken()), QString(),
-                         QStringLiteral("GET"), kFormContentType, QString(), true, error);
+                         QStringLiteral("GET"), kFormContentType, QString());
 }
 
 void CatalogueUpdate::GetAlbums()
@@ -172,9 +167,8 @@ void CatalogueUpdate::GetAlbums()
         qWarning("An album update needs a caller window; none is set.");
         return;
     }
-    QString error;
-    if (!startAlbumUpdate(nullptr, &error)) {
-        qWarning("The album update could not start: %s", qUtf8Printable(error));
+    if (const Result<void> started = startAlbumUpdate(nullptr); !started) {
+        qWarning("The album update could not start: %s", qUtf8Printable(started.error()));
         return;
     }
     if (!m_access.connectivity.InternetAvailable) {
@@ -182,26 +176,28 @@ void CatalogueUpdate::GetAlbums()
         endUpdateCancelled();
         return;
     }
-    if (!postQuery(XMLGetAlbum, clsFBCallback::AllAlbums, Catalogue::AllAlbumsQuery(m_account.userId()),
-                   &CatalogueUpdate::onFullUpdateResponse, &error)) {
-        qWarning("The album query could not be sent: %s", qUtf8Printable(error));
+    if (const Result<void> sent =
+            postQuery(XMLGetAlbum, clsFBCallback::AllAlbums, Catalogue::AllAlbumsQuery(m_account.userId()),
+                      &CatalogueUpdate::onFullUpdateResponse);
+        !sent) {
+        qWarning("The album query could not be sent: %s", qUtf8Printable(sent.error()));
         endUpdateCancelled();
     }
 }
 
-bool CatalogueUpdate::GetAlbumsForOwnerID(const QString &ownerId, QString *error)
+Result<void> CatalogueUpdate::GetAlbumsForOwnerID(const QString &ownerId)
 {
     emit StatusChange(kCheckingToken);
-    if (!startAlbumUpdate(&ownerId, error))
-        return false;
+    if (const Result<void> started = startAlbumUpdate(&ownerId); !started)
+        return started.failure();
     // Without a connection the request object shows the no-internet prompt first and sends anyway.
-    if (!postQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums, Catalogue::OwnerAlbumsQuery(ownerId),
-                   &CatalogueUpdate::onOwnerAlbumsResponse, error)) {
+    Result<void> sent = postQuery(XMLGetAlbumByOwnerID, clsFBCallback::OwnerAlbums,
+                                  Catalogue::OwnerAlbumsQuery(ownerId), &CatalogueUpdate::onOwnerAlbumsResponse);
+    if (!sent) {
         XMLGetAlbumByOwnerID.reset(nullptr);
         abandonUpdate("owner update");
-        return false;
     }
-    return true;
+    return sent;
 }
 
 void CatalogueUpdate::onFullUpdateResponse(const QString &body, const QString &, qint32 operation, const QString &)
@@ -253,9 +249,9 @@ void CatalogueUpdate::requestProfiles(bool pages)
         endUpdateCancelled();
         return;
     }
-    QString error;
-    if (!postQuery(XMLGetAlbum, operation, query, &CatalogueUpdate::onFullUpdateResponse, &error)) {
-        qWarning("The %s query could not be sent: %s", pages ? "page" : "friend", qUtf8Printable(error));
+    if (const Result<void> sent = postQuery(XMLGetAlbum, operation, query, &CatalogueUpdate::onFullUpdateResponse);
+        !sent) {
+        qWarning("The %s query could not be sent: %s", pages ? "page" : "friend", qUtf8Printable(sent.error()));
         endUpdateCancelled();
     }
 }

@@ -32,9 +32,9 @@ public:
     // Starts a full update and returns at once. Without a caller window, or while another update
     // holds the transaction, nothing starts.
     void GetAlbums();
-    // Starts an update of one owner's albums; false (with the reason) when it could not start,
+    // Starts an update of one owner's albums; fails (with the reason) when it could not start,
     // and then no event follows and nothing changed.
-    bool GetAlbumsForOwnerID(const QString &ownerId, QString *error = nullptr);
+    Result<void> GetAlbumsForOwnerID(const QString &ownerId);
 
 Q_SIGNALS:
     void StatusChange(const QString &message);
@@ -45,7 +45,7 @@ private:
     using ResponseHandler = void (CatalogueUpdate::*)(const QString &, const QString &, qint32, const QString &);
 
     CallerWindow *callerWindow() const;
-    bool startAlbumUpdate(const QString *ownerId, QString *error);
+    Result<void> startAlbumUpdate(const QString *ownerId);
     void startStep(const QString &caption);
     // Rolls back whatever this update wrote and lets go of its statements.
     void abandonUpdate(const char *what);
@@ -53,8 +53,7 @@ private:
     void endUpdateCancelled();
     bool commitUpdate();
     bool cancelNoticed();
-    bool postQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, ResponseHandler handler,
-                   QString *error);
+    Result<void> postQuery(FBCallbackSlot &slot, qint32 operation, const QString &query, ResponseHandler handler);
     void onFullUpdateResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
     void onOwnerAlbumsResponse(const QString &body, const QString &method, qint32 operation, const QString &tag);
     void readAlbums(const QString &body, bool ownerForm);

@@ -92,9 +92,9 @@ void clsFacebook::GetAlbums()
     m_update->GetAlbums();
 }
 
-bool clsFacebook::GetAlbumsForOwnerID(const QString &ownerId, QString *error)
+Result<void> clsFacebook::GetAlbumsForOwnerID(const QString &ownerId)
 {
-    return m_update->GetAlbumsForOwnerID(ownerId, error);
+    return m_update->GetAlbumsForOwnerID(ownerId);
 }
 
 QString clsFacebook::AccessToken() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/albumloader.h"
+#include "base/result.h"
 #include "base/roles/accountgate.h"
 #include "client/callerslot.h"
 #include "client/signinagain.h"
@@ -79,9 +80,9 @@ public:
     // AlbumUpdateCancelled. Without a caller window, or while another update holds the
     // transaction, nothing starts.
     void GetAlbums();
-    // Starts an update of one owner's albums; false (with the reason) when it could not start,
+    // Starts an update of one owner's albums; fails (with the reason) when it could not start,
     // and then no event follows and nothing changed.
-    bool GetAlbumsForOwnerID(const QString &ownerId, QString *error = nullptr);
+    Result<void> GetAlbumsForOwnerID(const QString &ownerId);
     QString AccessToken() const;
     // A stored sign-in exists and the service still accepts it.
     bool IsAuthoriseUserExist();

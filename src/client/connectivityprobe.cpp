@@ -13,9 +13,7 @@ void GraphConnectivityProbe::send(std::function<void(bool available)> answered)
         m_request.reset(nullptr);
         answered(m_access.connectivity.InternetAvailable);
     });
-    QString error;
-    if (!request->Post(m_access.state.endpoints.graph + QStringLiteral("/me"), {}, QStringLiteral("GET"), {}, {}, true,
-                       &error)) {
+    if (!request->Post(m_access.state.endpoints.graph + QStringLiteral("/me"), {}, QStringLiteral("GET"), {}, {})) {
         m_request.reset(nullptr);
         m_access.connectivity.InternetAvailable = false;
         answered(false);

@@ -30,17 +30,17 @@ void clsFBCallback::abortRequest()
     reply->deleteLater();
 }
 
-bool clsFBCallback::Post(const QString &address, const QString &body, const QString &method, const QString &contentType,
-                         const QString &tag, bool asynchronous, QString *error)
+Result<void> clsFBCallback::Post(const QString &address, const QString &body, const QString &method,
+                                 const QString &contentType, const QString &tag, bool asynchronous)
 {
     m_method = method;
     m_tag = tag;
     const QString type = contentType.isEmpty() ? QStringLiteral("application/x-www-form-urlencoded") : contentType;
     abortRequest();
 
-    QUrl url;
-    if (!parseRequestAddress(address, &url, error))
-        return false;
+    const Result<QUrl> url = parseRequestAddress(address);
+    if (!url)
+        return url.failure();
 
     if (m_currentOperation != Connectivity && !m_access.connectivity.InternetAvailable) {
         const QPointer<clsFBCallback> alive(this);
@@ -49,15 +49,15 @@ bool clsFBCallback::Post(const QString &address, const QString &body, const QStr
         if (m_access.internetPrompt)
             m_access.internetPrompt->showModal();
         if (!alive)
-            return true; // the requester let go of this request while the prompt was open
+            return {}; // the requester let go of this request while the prompt was open
     }
 
-    QNetworkReply *reply = startRequest(method, url, type, body.toUtf8(), RequestLimits::from(m_access.state));
+    QNetworkReply *reply = startRequest(method, *url, type, body.toUtf8(), RequestLimits::from(m_access.state));
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, &clsFBCallback::OnReadyStateChange);
     if (!asynchronous && !reply->isFinished())
         WaitWithoutInput(reply, &QNetworkReply::finished);
-    return true;
+    return {};
 }
 
 void clsFBCallback::OnReadyStateChange()

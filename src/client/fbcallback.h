@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,9 +39,9 @@ public:
     // Sends the request; its answer arrives later as Response (before Post returns when
     // `asynchronous` is false). Without a connection, every operation but the connectivity check
     // first closes the busy window and shows the no-internet prompt, then sends anyway. An address
-    // that is not an absolute http(s) address sends nothing: false, with the reason in `error`.
-    bool Post(const QString &address, const QString &body, const QString &method, const QString &contentType,
-              const QString &tag, bool asynchronous = true, QString *error = nullptr);
+    // that is not an absolute http(s) address sends nothing and fails with the reason.
+    Result<void> Post(const QString &address, const QString &body, const QString &method, const QString &contentType,
+                      const QString &tag, bool asynchronous = true);
 
     // Drops the running request, if any, without an answer.
     void abortRequest();

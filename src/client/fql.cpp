@@ -52,85 +52,118 @@ private:
     QList<QString> m_names;
 };
 
-Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
+// The state of one reading: the records so far, the open elements and the text of the open fields.
+class AnswerReader
 {
-    NameBook names;
-    Answer answer;
-    std::vector<Frame> stack;
-    QString captured; // text of the open fields, outermost first
-    int openFields = 0;
-    bool errorResponse = false;
+public:
+    AnswerReader(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
+        : m_xml(xml), m_table(table), m_copyBudget(4 * inputSize + 1024 * 1024)
+    {}
+
+    Answer read()
+    {
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                startElement();
+                break;
+            case QXmlStreamReader::Characters:
+                if (m_openFields > 0)
+                    m_captured.append(m_xml.text());
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!endElement())
+                    return std::move(m_answer);
+                break;
+            default:
+                break;
+            }
+        }
+        return finish();
+    }
+
+private:
+    void startElement()
+    {
+        Frame frame;
+        const QStringView name = m_xml.name();
+        if (name == u"error_response")
+            m_errorResponse = true;
+        // The error's code and text, children of the error_response root.
+        if (m_errorResponse && m_stack.size() == 1 && (name == u"error_code" || name == u"error_msg")) {
+            const bool isCode = name == u"error_code";
+            const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (isCode)
+                m_answer.errorCode = text.trimmed().toInt();
+            else
+                m_answer.errorMessage = text;
+            return;
+        }
+        if (!m_stack.empty() && m_stack.back().record >= 0) {
+            frame.fieldOf = m_stack.back().record;
+            frame.textStart = m_captured.size();
+            frame.name = m_names.name(name);
+            ++m_openFields;
+        }
+        if (name == m_table) {
+            frame.record = m_answer.records.size();
+            m_answer.records.append(Record());
+        }
+        m_stack.push_back(std::move(frame));
+    }
+
+    // False when the text copied for nested records ran over the budget: the answer is then final.
+    bool endElement()
+    {
+        Frame frame = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (frame.fieldOf < 0)
+            return true;
+        QString value = m_captured.mid(frame.textStart);
+        m_copyBudget -= value.size();
+        if (m_copyBudget < 0) {
+            m_answer.records.clear();
+            m_answer.kind = Answer::Kind::TooLarge;
+            m_answer.problem = QStringLiteral("Records nested too deeply inside each other");
+            return false;
+        }
+        m_answer.records[frame.fieldOf].fields.append({std::move(frame.name), std::move(value)});
+        // A closed inner field's text stays captured: it is also text of the enclosing one.
+        if (--m_openFields == 0)
+            m_captured.clear();
+        return true;
+    }
+
+    Answer finish()
+    {
+        if (m_xml.hasError()) {
+            m_answer.records.clear();
+            m_answer.kind = Answer::Kind::NotXml;
+            m_answer.problem = m_xml.errorString();
+        } else if (m_errorResponse) {
+            m_answer.records.clear();
+            m_answer.kind = Answer::Kind::ErrorResponse;
+            m_answer.problem = QStringLiteral("The service answered with an error_response");
+        }
+        return std::move(m_answer);
+    }
+
+    QXmlStreamReader &m_xml;
+    QStringView m_table;
+    NameBook m_names;
+    Answer m_answer;
+    std::vector<Frame> m_stack;
+    QString m_captured; // text of the open fields, outermost first
+    int m_openFields = 0;
+    bool m_errorResponse = false;
     // Records nested inside fields copy their text once per level; a budget keeps hostile nesting
     // from turning that into quadratic work.
-    qsizetype copyBudget = 4 * inputSize + 1024 * 1024;
+    qsizetype m_copyBudget;
+};
 
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            Frame frame;
-            const QStringView name = xml.name();
-            if (name == u"error_response")
-                errorResponse = true;
-            // The error's code and text, children of the error_response root.
-            if (errorResponse && stack.size() == 1 && (name == u"error_code" || name == u"error_msg")) {
-                const bool isCode = name == u"error_code";
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (isCode)
-                    answer.errorCode = text.trimmed().toInt();
-                else
-                    answer.errorMessage = text;
-                break;
-            }
-            if (!stack.empty() && stack.back().record >= 0) {
-                frame.fieldOf = stack.back().record;
-                frame.textStart = captured.size();
-                frame.name = names.name(name);
-                ++openFields;
-            }
-            if (name == table) {
-                frame.record = answer.records.size();
-                answer.records.append(Record());
-            }
-            stack.push_back(std::move(frame));
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (openFields > 0)
-                captured.append(xml.text());
-            break;
-        case QXmlStreamReader::EndElement: {
-            Frame frame = std::move(stack.back());
-            stack.pop_back();
-            if (frame.fieldOf < 0)
-                break;
-            QString value = captured.mid(frame.textStart);
-            copyBudget -= value.size();
-            if (copyBudget < 0) {
-                answer.records.clear();
-                answer.kind = Answer::Kind::TooLarge;
-                answer.problem = QStringLiteral("Records nested too deeply inside each other");
-                return answer;
-            }
-            answer.records[frame.fieldOf].fields.append({std::move(frame.name), std::move(value)});
-            // A closed inner field's text stays captured: it is also text of the enclosing one.
-            if (--openFields == 0)
-                captured.clear();
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (xml.hasError()) {
-        answer.records.clear();
-        answer.kind = Answer::Kind::NotXml;
-        answer.problem = xml.errorString();
-    } else if (errorResponse) {
-        answer.records.clear();
-        answer.kind = Answer::Kind::ErrorResponse;
-        answer.problem = QStringLiteral("The service answered with an error_response");
-    }
-    return answer;
+Answer read(QXmlStreamReader &xml, QStringView table, qsizetype inputSize)
+{
+    return AnswerReader(xml, table, inputSize).read();
 }
 
 Answer tooLarge(qsizetype size)

@@ -11,12 +11,14 @@
 HttpAnswer SyncHttpRequest::call(const QString &method, const QString &address)
 {
     HttpAnswer answer;
-    QUrl url;
-    if (!parseRequestAddress(address, &url, &answer.errorText))
+    const Result<QUrl> url = parseRequestAddress(address);
+    if (!url) {
+        answer.errorText = url.error();
         return answer;
+    }
 
     const std::unique_ptr<QNetworkReply> reply(startRequest(
-        method, url, QStringLiteral("application/x-www-form-urlencoded"), {}, RequestLimits::from(m_state)));
+        method, *url, QStringLiteral("application/x-www-form-urlencoded"), {}, RequestLimits::from(m_state)));
     if (!reply->isFinished())
         WaitWithoutInput(reply.get(), &QNetworkReply::finished);
     return takeAnswer(reply.get());

@@ -201,17 +201,14 @@ QString HttpAnswer::text() const
     return QString::fromUtf8(body);
 }
 
-bool parseRequestAddress(const QString &address, QUrl *url, QString *error)
+Result<QUrl> parseRequestAddress(const QString &address)
 {
-    *url = QUrl(address, QUrl::TolerantMode);
-    const QString scheme = url->scheme().toLower();
-    if (url->isValid() && (scheme == u"http" || scheme == u"https") && !url->host().isEmpty())
-        return true;
-    if (error) {
-        // The part before "?" or "#" only: either may carry an access token.
-        static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
-        const qsizetype end = address.indexOf(queryOrFragment);
-        *error = QStringLiteral("Not a valid http(s) address: ") + (end < 0 ? address : address.first(end));
-    }
-    return false;
+    QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+        return url;
+    // The part before "?" or "#" only: either may carry an access token.
+    static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+    const qsizetype end = address.indexOf(queryOrFragment);
+    return Failure{QStringLiteral("Not a valid http(s) address: ") + (end < 0 ? address : address.first(end))};
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QUrl;
 struct AppState;
 
 // The one network access manager of the user-interface thread, owned by the application object.
@@ -55,6 +57,6 @@ HttpAnswer takeAnswer(QNetworkReply *reply);
 // writes each refusal to the program's warning output as it happens.
 QString RefusedCertificate(const QNetworkReply *reply);
 
-// Parses a request address; false (with a reason that never repeats the query, which may hold a
+// Parses a request address; fails (with a reason that never repeats the query, which may hold a
 // token) unless it is an absolute http(s) address.
-bool parseRequestAddress(const QString &address, QUrl *url, QString *error);
+Result<QUrl> parseRequestAddress(const QString &address);

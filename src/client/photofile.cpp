@@ -84,7 +84,7 @@ bool sameBytes(const QString &path, const QString &other)
 
 } // namespace
 
-bool PhotoFile::open(QString *error)
+Result<void> PhotoFile::open()
 {
     discard();
     for (int tries = 0; tries < 16; ++tries) {
@@ -94,13 +94,12 @@ bool PhotoFile::open(QString *error)
         // the chunks are large already, and they go straight to the disk.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             liveFiles().insert(m_file.fileName());
-            return true;
+            return {};
         }
         if (!QFileInfo::exists(m_file.fileName()))
             break; // not a name clash: the folder itself is the problem
     }
-    *error = QStringLiteral("Could not create a file in the download folder: ") + m_file.errorString();
-    return false;
+    return Failure{QStringLiteral("Could not create a file in the download folder: ") + m_file.errorString()};
 }
 
 QString PhotoFile::resumableName(const QString &fileName)
@@ -109,14 +108,16 @@ QString PhotoFile::resumableName(const QString &fileName)
     return kResumablePrefix + QString::fromLatin1(hash) + kSuffix;
 }
 
-bool PhotoFile::openResumable(const QString &fileName, QByteArray *etag, QString *error)
+Result<QByteArray> PhotoFile::openResumable(const QString &fileName)
 {
     discard();
-    etag->clear();
     const QString path = joined(m_folder, resumableName(fileName));
     const QString etagPath = path.left(path.size() - kSuffix.size()) + kETagEnd;
-    if (liveFiles().contains(path))
-        return open(error); // another run of this process fetches the same photo into this folder
+    if (liveFiles().contains(path)) { // another run of this process fetches the same photo into this folder
+        if (const Result<void> opened = open(); !opened)
+            return opened.failure();
+        return QByteArray();
+    }
     const QFileInfo existing(path);
     const QFileInfo existingETag(etagPath);
     QFile tag(etagPath);
@@ -129,8 +130,7 @@ bool PhotoFile::openResumable(const QString &fileName, QByteArray *etag, QString
             liveFiles().insert(path);
             liveFiles().insert(etagPath);
             m_etagPath = etagPath;
-            *etag = value;
-            return true;
+            return value;
         }
         m_file.setFileName(QString());
     }
@@ -139,14 +139,14 @@ bool PhotoFile::openResumable(const QString &fileName, QByteArray *etag, QString
     QFile::remove(etagPath);
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("Could not create a file in the download folder: ") + m_file.errorString();
+        const QString why = m_file.errorString();
         m_file.setFileName(QString());
-        return false;
+        return Failure{QStringLiteral("Could not create a file in the download folder: ") + why};
     }
     liveFiles().insert(path);
     liveFiles().insert(etagPath);
     m_etagPath = etagPath;
-    return true;
+    return QByteArray();
 }
 
 QByteArray PhotoFile::firstBytes(qsizetype count) const
@@ -178,36 +178,29 @@ void PhotoFile::removeETag()
     m_etagPath.clear();
 }
 
-bool PhotoFile::write(const char *data, qint64 size, QString *error)
+Result<void> PhotoFile::write(const char *data, qint64 size)
 {
     if (WriteAll(m_file, data, size))
-        return true;
-    *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-    return false;
+        return {};
+    return Failure{QStringLiteral("Could not write the photo: ") + m_file.errorString()};
 }
 
-bool PhotoFile::restart(QString *error)
+Result<void> PhotoFile::restart()
 {
     if (!m_etagPath.isEmpty())
         QFile::remove(m_etagPath); // given again with the new answer's
     if (m_file.resize(0) && m_file.seek(0))
-        return true;
-    *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-    return false;
+        return {};
+    return Failure{QStringLiteral("Could not write the photo: ") + m_file.errorString()};
 }
 
-bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error,
-                       const std::function<void(const QString &)> &beforeName)
+Result<QString> PhotoFile::commit(const QString &fileName, const std::function<void(const QString &)> &beforeName)
 {
-    if (!m_file.flush()) {
-        *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-        return false;
-    }
+    if (!m_file.flush())
+        return Failure{QStringLiteral("Could not write the photo: ") + m_file.errorString()};
     m_file.close();
-    if (m_file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Could not write the photo: ") + m_file.errorString();
-        return false;
-    }
+    if (m_file.error() != QFileDevice::NoError)
+        return Failure{QStringLiteral("Could not write the photo: ") + m_file.errorString()};
     const QString temporary = m_file.fileName();
     if (beforeName)
         beforeName(temporary);
@@ -218,26 +211,21 @@ bool PhotoFile::commit(const QString &fileName, QString *savedAs, QString *error
         const int failure = renameNoReplace(QFile::encodeName(temporary), QFile::encodeName(target));
         if (failure == EEXIST && sameBytes(temporary, target)) {
             discard(); // the photo is there already
-            *savedAs = name;
-            return true;
+            return name;
         }
         if (failure == EEXIST)
             continue; // someone else's file: it stays, the photo takes the next name
-        if (failure != 0) {
-            *error = QStringLiteral("Could not save the photo as %1: %2")
-                         .arg(name, QString::fromLocal8Bit(std::strerror(failure)));
-            return false;
-        }
+        if (failure != 0)
+            return Failure{QStringLiteral("Could not save the photo as %1: %2")
+                               .arg(name, QString::fromLocal8Bit(std::strerror(failure)))};
         liveFiles().remove(temporary);
         m_file.setFileName(QString());
         removeETag();
-        *savedAs = name;
-        return true;
+        return name;
     }
-    *error = QStringLiteral("Could not save the photo as %1: every numbered name up to (%2) is taken")
-                 .arg(fileName)
-                 .arg(kMaxNumberedNames);
-    return false;
+    return Failure{QStringLiteral("Could not save the photo as %1: every numbered name up to (%2) is taken")
+                       .arg(fileName)
+                       .arg(kMaxNumberedNames)};
 }
 
 void PhotoFile::discard()

@@ -166,11 +166,12 @@ void PhotoTransfer::attempt()
         finish(false, QStringLiteral("The photo's address is not a valid http(s) address"));
         return;
     }
-    QString error;
     if (m_attempts == 1) {
         // What a killed run wrote of this photo, with its ETag, is gone on with.
-        if (!m_file.openResumable(m_fileName, &m_etag, &error)) {
-            finish(false, error);
+        const Result<QByteArray> opened = m_file.openResumable(m_fileName);
+        m_etag = opened.valueOr(QByteArray());
+        if (!opened) {
+            finish(false, opened.error());
             return;
         }
         if (!m_etag.isEmpty())
@@ -178,9 +179,11 @@ void PhotoTransfer::attempt()
     }
     // What earlier attempts wrote stays only while the photo has a strong validator to go on with.
     m_offset = m_file.isOpen() && !m_etag.isEmpty() ? m_file.size() : 0;
-    if (m_offset == 0 && !startOver(&error)) {
-        finish(false, error);
-        return;
+    if (m_offset == 0) {
+        if (const Result<void> restarted = startOver(); !restarted) {
+            finish(false, restarted.error());
+            return;
+        }
     }
     QNetworkRequest request(url);
     if (m_offset > 0) {
@@ -198,14 +201,16 @@ void PhotoTransfer::attempt()
     connect(m_reply, &QNetworkReply::finished, this, &PhotoTransfer::onFinished);
 }
 
-bool PhotoTransfer::startOver(QString *error)
+Result<void> PhotoTransfer::startOver()
 {
     m_offset = 0;
     m_head.clear();
     if (m_file.isOpen())
-        return m_file.restart(error);
-    QByteArray ignored;
-    return m_file.openResumable(m_fileName, &ignored, error) && (ignored.isEmpty() || m_file.restart(error));
+        return m_file.restart();
+    const Result<QByteArray> opened = m_file.openResumable(m_fileName);
+    if (!opened)
+        return opened.failure();
+    return opened->isEmpty() ? Result<void>() : m_file.restart();
 }
 
 void PhotoTransfer::onMetaData()
@@ -230,9 +235,8 @@ void PhotoTransfer::onMetaData()
     } else if (status >= 200 && status <= 299) {
         // The whole photo (a server without ranges, or another version): from its first byte.
         if (m_offset > 0) {
-            QString error;
-            if (!startOver(&error)) {
-                cut(error, Retry::No);
+            if (const Result<void> restarted = startOver(); !restarted) {
+                cut(restarted.error(), Retry::No);
                 return;
             }
         }
@@ -298,9 +302,8 @@ void PhotoTransfer::onReadyRead()
         const qint64 n = reply->read(buffer, sizeof buffer);
         if (n <= 0)
             break;
-        QString error;
-        if (!m_file.write(buffer, n, &error)) {
-            cut(error, Retry::No);
+        if (const Result<void> written = m_file.write(buffer, n); !written) {
+            cut(written.error(), Retry::No);
             return;
         }
         m_received += n;
@@ -367,9 +370,10 @@ void PhotoTransfer::onFinished()
         attemptFailed(QStringLiteral("The answer is not a picture"), Retry::No, -1);
         return;
     }
-    QString commitError;
-    const bool saved = m_file.commit(m_fileName, &m_savedName, &commitError, m_beforeName);
-    finish(saved, commitError);
+    const Result<QString> saved = m_file.commit(m_fileName, m_beforeName);
+    if (saved)
+        m_savedName = *saved;
+    finish(saved.ok(), saved.error());
 }
 
 void PhotoTransfer::cut(const QString &reason, Retry retry)

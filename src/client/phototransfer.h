@@ -58,7 +58,7 @@ private:
     void onMetaData();
     void onReadyRead();
     // Forgets the partial file: the next attempt asks the whole photo.
-    bool startOver(QString *error);
+    Result<void> startOver();
     void onFinished();
     void onDeadline();
     // Ends the running attempt with `reason` (the reply's own outcome is ignored).

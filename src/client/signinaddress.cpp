@@ -68,20 +68,17 @@ const QLatin1String kScope("&scope=publish_stream,offline_access,user_about_me,f
 
 } // namespace
 
-bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString *error)
+Result<QString> ApplicationIdFromFile(const QString &path)
 {
-    RegularFile file;
-    if (!ReadRegularFile(path, kMaxApplicationIdFile, &file, error))
-        return false;
-    if (!file.exists) {
-        *applicationId = QString::fromLatin1(kBuiltInApplicationId);
-        return true;
-    }
+    const Result<RegularFile> file = ReadRegularFile(path, kMaxApplicationIdFile);
+    if (!file)
+        return file.failure();
+    if (!file->exists)
+        return QString::fromLatin1(kBuiltInApplicationId);
     // An 8-bit text file; nothing but ASCII digits is expected in it.
-    const QString text = QString::fromLocal8Bit(file.content);
+    const QString text = QString::fromLocal8Bit(file->content);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    *applicationId = tab < 0 ? text : text.left(tab);
-    return true;
+    return tab < 0 ? text : text.left(tab);
 }
 
 QString LoginSuccessAddress(const Endpoints &endpoints)

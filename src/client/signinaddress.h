@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 struct Endpoints;
@@ -10,9 +12,8 @@ struct Endpoints;
 inline constexpr char kBuiltInApplicationId[] = "152369014528707";
 
 // The text of "auth.txt" up to its first TAB (all of it without one); the built-in identifier when
-// `path` does not exist. A file that exists but cannot be read, or is no small regular file, fails
-// with `error` set.
-bool ApplicationIdFromFile(const QString &path, QString *applicationId, QString *error);
+// `path` does not exist. A file that exists but cannot be read, or is no small regular file, fails.
+Result<QString> ApplicationIdFromFile(const QString &path);
 
 // The web host, with its own scheme, and "/connect/login_success.html" or "/login_failure.html".
 QString LoginSuccessAddress(const Endpoints &endpoints);

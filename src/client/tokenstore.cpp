@@ -71,134 +71,102 @@ bool TokenStore::secretServiceAvailable()
            && reply.arguments().constFirst().toBool();
 }
 
-bool TokenStore::save(const QString &token, QString *marker, QString *error)
+Result<QString> TokenStore::save(const QString &token)
 {
     if (secretServiceAvailable()) {
         const KeychainJobResult written = keychainWrite(kService, keyFor(m_dataFolder), token, m_timeoutMs);
         if (written.ok) {
             // One place only: an older file copy would outlive a sign-out from the keyring.
             QFile::remove(filePath());
-            *marker = TokenStore::marker(Where::SecretService);
-            return true;
+            return marker(Where::SecretService);
         }
         qWarning("The Secret Service did not take the access token (%s); it is kept in a file "
                  "readable only by this user instead.",
                  qUtf8Printable(written.errorText));
     }
-    if (!saveToFile(token, error))
-        return false;
-    *marker = TokenStore::marker(Where::File);
-    return true;
+    if (const Result<void> saved = saveToFile(token); !saved)
+        return saved.failure();
+    return marker(Where::File);
 }
 
-bool TokenStore::load(const QString &marker, QString *token, QString *error, QString *notice) const
+Result<TokenStore::Loaded> TokenStore::load(const QString &marker) const
 {
     if (marker == TokenStore::marker(Where::File))
-        return loadFromFile(token, error, notice);
-    if (marker != TokenStore::marker(Where::SecretService)) {
-        if (error)
-            *error = QStringLiteral("The stored sign-in does not say where its token is kept.");
-        return false;
-    }
-    if (!secretServiceAvailable()) {
-        if (error)
-            *error = QStringLiteral("The access token is kept in the Secret Service, which is not running.");
-        return false;
-    }
+        return loadFromFile();
+    if (marker != TokenStore::marker(Where::SecretService))
+        return Failure{QStringLiteral("The stored sign-in does not say where its token is kept.")};
+    if (!secretServiceAvailable())
+        return Failure{QStringLiteral("The access token is kept in the Secret Service, which is not running.")};
     const KeychainJobResult read = keychainRead(kService, keyFor(m_dataFolder), m_timeoutMs);
-    if (!read.ok) {
-        if (error)
-            *error = QStringLiteral("The Secret Service did not give the access token: ") + read.errorText;
-        return false;
-    }
-    *token = read.text;
-    return true;
+    if (!read.ok)
+        return Failure{QStringLiteral("The Secret Service did not give the access token: ") + read.errorText};
+    return Loaded{read.text, {}};
 }
 
-bool TokenStore::remove(QString *error)
+Result<void> TokenStore::remove()
 {
-    bool ok = true;
     QString problems;
     if (secretServiceAvailable()) {
         const KeychainJobResult removed = keychainRemove(kService, keyFor(m_dataFolder), m_timeoutMs);
-        if (!removed.ok && !removed.notFound) {
-            ok = false;
+        if (!removed.ok && !removed.notFound)
             problems = QStringLiteral("The Secret Service did not delete the access token: ") + removed.errorText;
-        }
     }
     if (QFileInfo::exists(filePath()) && !QFile::remove(filePath())) {
-        ok = false;
         problems += (problems.isEmpty() ? QString() : QStringLiteral(" "))
                     + QStringLiteral("The file %1 could not be deleted.").arg(filePath());
     }
-    if (!ok && error)
-        *error = problems;
-    return ok;
+    if (!problems.isEmpty())
+        return Failure{problems};
+    return {};
 }
 
-bool TokenStore::saveToFile(const QString &token, QString *error) const
+Result<void> TokenStore::saveToFile(const QString &token) const
 {
-    if (!QDir().mkpath(m_dataFolder)) {
-        if (error)
-            *error = QStringLiteral("The folder %1 could not be created.").arg(m_dataFolder);
-        return false;
-    }
+    if (!QDir().mkpath(m_dataFolder))
+        return Failure{QStringLiteral("The folder %1 could not be created.").arg(m_dataFolder)};
     // Created 0600 with O_EXCL, then renamed over the old file: the token is never readable by
     // others, not even for a moment, and a crash never leaves half a token behind.
     const QString temporary = filePath() + QStringLiteral(".new");
     QFile::remove(temporary);
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (error)
-            *error = QStringLiteral("The file %1 could not be created: %2").arg(temporary, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Failure{QStringLiteral("The file %1 could not be created: %2").arg(temporary, file.errorString())};
     const QByteArray bytes = token.toUtf8();
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
     if (!written
         || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(filePath()).constData()) != 0) {
         QFile::remove(temporary);
-        if (error)
-            *error = QStringLiteral("The file %1 could not be written.").arg(filePath());
-        return false;
+        return Failure{QStringLiteral("The file %1 could not be written.").arg(filePath())};
     }
-    return true;
+    return {};
 }
 
-bool TokenStore::loadFromFile(QString *token, QString *error, QString *notice) const
+Result<TokenStore::Loaded> TokenStore::loadFromFile() const
 {
-    RegularFile file;
-    QString why;
-    if (!ReadRegularFile(filePath(), kMaxTokenBytes, &file, &why) || !file.exists) {
-        if (error)
-            *error = why.isEmpty() ? QStringLiteral("The file %1 does not exist.").arg(filePath()) : why;
-        return false;
-    }
+    const Result<RegularFile> read = ReadRegularFile(filePath(), kMaxTokenBytes);
+    if (!read)
+        return read.failure();
+    const RegularFile &file = *read;
+    if (!file.exists)
+        return Failure{QStringLiteral("The file %1 does not exist.").arg(filePath())};
     // Like a private key: someone else's file is never used, and one others can read is closed up.
-    if (file.owner != ::getuid()) {
-        if (error)
-            *error = QStringLiteral("The file %1 belongs to another user; its token is not used.").arg(filePath());
-        return false;
-    }
+    if (file.owner != ::getuid())
+        return Failure{QStringLiteral("The file %1 belongs to another user; its token is not used.").arg(filePath())};
+    QString notice;
     if (file.mode & 077) {
         const bool closed = ::chmod(QFile::encodeName(filePath()).constData(), 0600) == 0;
-        if (notice)
-            *notice = closed ? QStringLiteral("The file %1 was readable by others (mode %2); it is now readable only "
-                                              "by its owner.")
-                                   .arg(filePath())
-                                   .arg(file.mode, 4, 8, QLatin1Char('0'))
-                             : QStringLiteral("The file %1 is readable by others (mode %2) and could not be made "
-                                              "private: %3")
-                                   .arg(filePath())
-                                   .arg(file.mode, 4, 8, QLatin1Char('0'))
-                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        notice = closed ? QStringLiteral("The file %1 was readable by others (mode %2); it is now readable only "
+                                         "by its owner.")
+                              .arg(filePath())
+                              .arg(file.mode, 4, 8, QLatin1Char('0'))
+                        : QStringLiteral("The file %1 is readable by others (mode %2) and could not be made "
+                                         "private: %3")
+                              .arg(filePath())
+                              .arg(file.mode, 4, 8, QLatin1Char('0'))
+                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (file.content.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The file %1 holds no usable access token.").arg(filePath());
-        return false;
-    }
-    *token = QString::fromUtf8(file.content);
-    return true;
+    if (file.content.isEmpty())
+        return Failure{QStringLiteral("The file %1 holds no usable access token.").arg(filePath())};
+    return Loaded{QString::fromUtf8(file.content), notice};
 }

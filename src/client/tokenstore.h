@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 // Keeps the signed-in user's access token out of the database. The token goes to the desktop's
@@ -20,22 +22,29 @@ public:
     // bus exists and org.freedesktop.secrets is registered on it.
     static bool secretServiceAvailable();
 
-    // Stores the token and sets `marker` to the value the database column gets.
-    bool save(const QString &token, QString *marker, QString *error);
-    // Reads the token a marker points at. A marker this store did not write yields false, and so
-    // does a token file that is not a regular file or belongs to another user. A token file others
-    // can read is made private again, and `notice` says so (for the error log).
-    bool load(const QString &marker, QString *token, QString *error, QString *notice = nullptr) const;
+    // A token read back, and what was mended on the way (for the error log), if anything.
+    struct Loaded
+    {
+        QString token;
+        QString notice;
+    };
+
+    // Stores the token and gives the marker the database column gets.
+    Result<QString> save(const QString &token);
+    // Reads the token a marker points at. A marker this store did not write fails, and so does a
+    // token file that is not a regular file or belongs to another user. A token file others can
+    // read is made private again, and the notice says so.
+    Result<Loaded> load(const QString &marker) const;
     // Forgets the token wherever it is kept.
-    bool remove(QString *error);
+    Result<void> remove();
 
     static bool isMarker(const QString &value);
     static QString marker(Where where);
     QString filePath() const;
 
 private:
-    bool saveToFile(const QString &token, QString *error) const;
-    bool loadFromFile(QString *token, QString *error, QString *notice) const;
+    Result<void> saveToFile(const QString &token) const;
+    Result<Loaded> loadFromFile() const;
 
     QString m_dataFolder;
     int m_timeoutMs;

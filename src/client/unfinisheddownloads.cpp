@@ -59,15 +59,15 @@ QStringList UnfinishedDownloads::folders() const
     return list;
 }
 
-bool UnfinishedDownloads::add(const QString &folder, QString *error)
+Result<void> UnfinishedDownloads::add(const QString &folder)
 {
     if (m_path.isEmpty())
-        return true;
+        return {};
     QStringList list = folders();
     if (list.contains(folder))
-        return true;
+        return {};
     list.append(folder);
-    return write(list, error);
+    return write(list);
 }
 
 void UnfinishedDownloads::remove(const QString &folder)
@@ -77,9 +77,8 @@ void UnfinishedDownloads::remove(const QString &folder)
     QStringList list = folders();
     if (list.removeAll(folder) == 0)
         return;
-    QString error;
-    if (!write(list, &error))
-        qWarning("%s", qUtf8Printable(error));
+    if (const Result<void> written = write(list); !written)
+        qWarning("%s", qUtf8Printable(written.error()));
 }
 
 QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse, bool keepResumable)
@@ -95,29 +94,26 @@ QStringList UnfinishedDownloads::cleanUp(const QSet<QString> &inUse, bool keepRe
         else
             cleaned.append(folder); // cleaned, or gone with everything in it
     }
-    QString error;
-    if (!cleaned.isEmpty() && !write(kept, &error))
-        qWarning("%s", qUtf8Printable(error));
+    if (!cleaned.isEmpty()) {
+        if (const Result<void> written = write(kept); !written)
+            qWarning("%s", qUtf8Printable(written.error()));
+    }
     return cleaned;
 }
 
-bool UnfinishedDownloads::write(const QStringList &folders, QString *error) const
+Result<void> UnfinishedDownloads::write(const QStringList &folders) const
 {
     if (folders.isEmpty()) {
-        if (QFile::exists(m_path) && !QFile::remove(m_path)) {
-            *error = QStringLiteral("The list of unfinished downloads %1 could not be removed").arg(m_path);
-            return false;
-        }
-        return true;
+        if (QFile::exists(m_path) && !QFile::remove(m_path))
+            return Failure{QStringLiteral("The list of unfinished downloads %1 could not be removed").arg(m_path)};
+        return {};
     }
     QByteArray text;
     for (const QString &folder : folders)
         text += encoded(folder) + '\n';
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("The list of unfinished downloads %1 could not be written: %2")
-                     .arg(m_path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return Failure{QStringLiteral("The list of unfinished downloads %1 could not be written: %2")
+                           .arg(m_path, file.errorString())};
+    return {};
 }

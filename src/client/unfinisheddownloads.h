@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,8 @@ public:
     static QString ledgerOf(const AppState &state);
 
     QStringList folders() const;
-    // False, with the reason, when the record could not be written.
-    bool add(const QString &folder, QString *error);
+    // Fails, with the reason, when the record could not be written.
+    Result<void> add(const QString &folder);
     void remove(const QString &folder);
     // Removes the leftovers in every listed folder that is not in `inUse` and drops those folders
     // from the list (a folder that could not be cleaned stays listed). The folders cleaned.
@@ -33,7 +35,7 @@ public:
     static QString lockName() { return QStringLiteral("000.sys"); }
 
 private:
-    bool write(const QStringList &folders, QString *error) const;
+    Result<void> write(const QStringList &folders) const;
 
     QString m_path;
 };

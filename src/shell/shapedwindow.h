@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 class QImage;
@@ -10,6 +12,5 @@ inline constexpr qint32 kSkinKeyColour = 0xFF00FF;
 
 // Gives the window the shape of its picture less every pixel of the key colour (the picture's
 // device pixel ratio is honoured). On a null or unusable picture the window is left unshaped and
-// false comes back with the reason.
-bool shapeWidgetFromPicture(QWidget *window, const QImage &picture, QString *error = nullptr,
-                            qint32 keyColour = kSkinKeyColour);
+// the call fails with the reason.
+Result<void> shapeWidgetFromPicture(QWidget *window, const QImage &picture, qint32 keyColour = kSkinKeyColour);

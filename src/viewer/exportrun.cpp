@@ -70,9 +70,10 @@ bool ExportRun::writeOne(const ExportAlbum &album, const QList<qsizetype> &rows,
     if (choice.EmbedPhotos)
         return writeWithPictures(album, rows, tableSize, choice, options);
 
-    QString error;
-    if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, nullptr), &error))
-        return writeFailed(error);
+    if (const Result<void> saved =
+            WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, nullptr));
+        !saved)
+        return writeFailed(saved.error());
     return written(choice, {});
 }
 
@@ -113,9 +114,10 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
         // More than a page should carry: the pictures went into a folder beside the page instead.
         file.cancel();
         ExportMedia::UsePageAddresses(options, *fetched);
-        QString error;
-        if (!WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, &*fetched), &error))
-            return writeFailed(error);
+        if (const Result<void> saved =
+                WriteUnicodeTextFile(choice.SaveLocation, buildPage(album, rows, tableSize, options, &*fetched));
+            !saved)
+            return writeFailed(saved.error());
         return written(choice, fetched->failed);
     }
     bool committed = false;
@@ -202,13 +204,12 @@ std::optional<ExportMedia::Fetched> ExportRun::fetchMedia(const QStringList &add
 QString ExportRun::readStyleSheet() const
 {
     const QString path = m_state.ResourcesFolder + QStringLiteral("DizeZora.css");
-    RegularFile file;
-    QString error;
-    if (!ReadRegularFile(path, kMaxStyleSheetBytes, &file, &error)) {
-        logProblem(QStringLiteral("BuildPageHead"), error);
+    const Result<RegularFile> file = ReadRegularFile(path, kMaxStyleSheetBytes);
+    if (!file) {
+        logProblem(QStringLiteral("BuildPageHead"), file.error());
         return {};
     }
-    if (!file.exists) {
+    if (!file->exists) {
         // An empty style sheet is made so the next page finds one; the page gets an empty style.
         QFile empty(path);
         if (!empty.open(QIODevice::WriteOnly))
@@ -216,7 +217,7 @@ QString ExportRun::readStyleSheet() const
                        QStringLiteral("Cannot create \"%1\": %2").arg(path, empty.errorString()));
         return {};
     }
-    return QString::fromUtf8(file.content);
+    return QString::fromUtf8(file->content);
 }
 
 void ExportRun::logProblem(const QString &procedure, const QString &text) const

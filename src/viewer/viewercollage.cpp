@@ -36,9 +36,9 @@ void tell(const ViewerCollageParts &parts, const QString &text)
 
 // A new folder `name` inside `parent` (which ends with "/"), or "name (2)", "name (3)", ... when
 // that is taken: the chosen folder may hold the user's own data.xml or a file of the copy's name,
-// and nothing of theirs is replaced. The new folder's path with "/"; empty (with the reason) when
+// and nothing of theirs is replaced. The new folder's path with "/"; fails (with the reason) when
 // none could be made.
-QString newFolderIn(const QString &parent, const QString &name, QString *error)
+Result<QString> newFolderIn(const QString &parent, const QString &name)
 {
     QDir dir(parent);
     for (int n = 1; n < 10000; ++n) {
@@ -51,13 +51,10 @@ QString newFolderIn(const QString &parent, const QString &name, QString *error)
         if (dir.mkdir(candidate))
             return path + u'/';
         const int code = errno;
-        if (!QFileInfo::exists(path)) {
-            *error = qt_error_string(code);
-            return {};
-        }
+        if (!QFileInfo::exists(path))
+            return Failure{qt_error_string(code)};
     }
-    *error = QStringLiteral("Every folder name for this album is taken.");
-    return {};
+    return Failure{QStringLiteral("Every folder name for this album is taken.")};
 }
 
 // The photos of the clicked item, each numbered by its album position; window events run on a
@@ -126,18 +123,17 @@ void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, View
     viewer.SetControlsEnabled(true);
 
     const QString title = viewer.BuildAlbumTitle(true);
-    QString error;
-    const QString chosen = folder;
-    folder = newFolderIn(chosen, Collage::PlainTitleName(title), &error);
-    if (folder.isEmpty()) {
+    const Result<QString> made = newFolderIn(folder, Collage::PlainTitleName(title));
+    if (!made) {
         tell(parts, QStringLiteral("No folder for the collage could be created in %1.\n\n%2")
-                        .arg(QDir::toNativeSeparators(chosen), error));
+                        .arg(QDir::toNativeSeparators(folder), made.error()));
         return;
     }
+    folder = *made;
     const QString dataFile = folder + QStringLiteral("data.xml");
-    if (!WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos), &error)) {
+    if (const Result<void> written = WriteUnicodeTextFile(dataFile, Collage::DataXml(title, photos)); !written) {
         tell(parts, QStringLiteral("The collage file %1 could not be written.\n\n%2")
-                        .arg(QDir::toNativeSeparators(dataFile), error));
+                        .arg(QDir::toNativeSeparators(dataFile), written.error()));
         return;
     }
     const QString program = parts.state->ResourcesFolder + QStringLiteral("gallery");
@@ -146,9 +142,9 @@ void MakeCollage(const ViewerCollageParts &parts, ViewerActionHost &viewer, View
         return;
     }
     const QString copy = folder + Collage::ProgramCopyName(title);
-    if (!CopyFile(program, copy, &error)) {
+    if (const Result<void> copied = CopyFile(program, copy); !copied) {
         tell(parts, QStringLiteral("The collage program could not be copied to %1.\n\n%2")
-                        .arg(QDir::toNativeSeparators(copy), error));
+                        .arg(QDir::toNativeSeparators(copy), copied.error()));
         return;
     }
     // The copy must stay runnable whatever the copy routine kept of the original's mode.

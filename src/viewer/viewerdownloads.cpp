@@ -73,8 +73,8 @@ public:
             if (m_progress)
                 m_progress->meter()->setFormat(QStringLiteral("Waiting for you to sign in again"));
         });
-        QString error;
-        if (!m_run->start(photos, &error)) {
+        if (const Result<void> started = m_run->start(photos); !started) {
+            const QString error = started.error();
             // Nothing can be written there (a read-only or vanished folder): say so, fetch nothing.
             end();
             if (m_parts.messageBox)

@@ -2,6 +2,7 @@
 
 #include "base/appstate.h"
 #include "base/filehelpers.h"
+#include "base/result.h"
 #include "pages/gallerypage.h"
 #include "pages/viewerpage.h"
 #include "viewer/viewermodel.h"
@@ -24,15 +25,13 @@ namespace {
 // cannot hold the viewer busy for ever.
 constexpr int kPageLimitMs = 30000;
 
-bool WriteText(const QString &path, const QString &html, QString *error)
+Result<void> WriteText(const QString &path, const QString &html)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Failure{file.errorString()};
     file.write(html.toLocal8Bit() + "\r\n");
-    return true;
+    return {};
 }
 
 } // namespace
@@ -86,11 +85,12 @@ void ViewerGrid::startBasePage()
     }
     const QString path = copyPath();
     QFile::remove(path);
-    QString error;
-    if (!QDir().mkpath(QFileInfo(path).path())
-        || !WriteText(path, Pages::ViewerBasePage(m_state->DataFolder), &error)) {
+    const Result<void> written = QDir().mkpath(QFileInfo(path).path())
+                                     ? WriteText(path, Pages::ViewerBasePage(m_state->DataFolder))
+                                     : Result<void>(Failure{});
+    if (!written) {
         m_log(QStringLiteral("LoadBasePage"),
-              QStringLiteral("The grid page could not be written to %1: %2").arg(path, error));
+              QStringLiteral("The grid page could not be written to %1: %2").arg(path, written.error()));
         m_basePage = BasePage::Failed;
         return;
     }
@@ -268,9 +268,9 @@ void ViewerGrid::saveCopy()
     target->documentHtml([path = copyPath()](const QVariant &html) {
         if (!html.isValid() || html.isNull())
             return;
-        QString error;
-        if (!WriteText(path, html.toString(), &error))
-            qWarning("The grid page copy could not be written to %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        if (const Result<void> written = WriteText(path, html.toString()); !written)
+            qWarning("The grid page copy could not be written to %s: %s", qUtf8Printable(path),
+                     qUtf8Printable(written.error()));
     });
 }
 
@@ -302,8 +302,7 @@ bool ViewerGrid::refresh(std::function<void()> done)
         const QString text = html ? html->toString() : QString();
         // Errors here are passed over: the page stays as it was.
         const QString path = m_state->ResourcesFolder + QStringLiteral("RefreshAlbum.html");
-        QString error;
-        if (text.isEmpty() || !page() || !WriteText(path, text, &error)) {
+        if (text.isEmpty() || !page() || !WriteText(path, text)) {
             done();
             return;
         }

@@ -30,59 +30,49 @@ bool printsToPdfFile(QPrinter *printer)
            && printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Pdf;
 }
 
-bool writePdfFile(const QByteArray &pdf, const QString &path, QString *error)
+Result<void> writePdfFile(const QByteArray &pdf, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    return {};
 }
 
-bool drawPdf(const QByteArray &pdf, QPrinter *printer, QString *error)
+Result<void> drawPdf(const QByteArray &pdf, QPrinter *printer)
 {
     // QPdfDocument reads a file synchronously; a device it would read as data arrives.
     QTemporaryFile source;
-    if (!source.open() || source.write(pdf) != pdf.size() || !source.flush()) {
-        *error = source.errorString();
-        return false;
-    }
+    if (!source.open() || source.write(pdf) != pdf.size() || !source.flush())
+        return Failure{source.errorString()};
     QPdfDocument document;
-    if (document.load(source.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1) {
-        *error = QStringLiteral("the laid-out page could not be read");
-        return false;
-    }
+    if (document.load(source.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return Failure{QStringLiteral("the laid-out page could not be read")};
     QPainter painter;
-    if (!painter.begin(printer)) {
-        *error = QStringLiteral("the printer could not be started");
-        return false;
-    }
+    if (!painter.begin(printer))
+        return Failure{QStringLiteral("the printer could not be started")};
     const int dpi = qMin(printer->resolution(), MaxDpi);
     // The document holds whole sheets, margins included: draw each over the paper, not the page.
     const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
     const QRectF printable = printer->pageRect(QPrinter::DevicePixel);
     const QRectF target = paper.translated(-printable.topLeft());
     for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !printer->newPage()) {
-            *error = QStringLiteral("the printer refused a new page");
-            return false;
-        }
+        if (i > 0 && !printer->newPage())
+            return Failure{QStringLiteral("the printer refused a new page")};
         const QSizeF points = document.pagePointSize(i);
         const QSize pixels = (points * dpi / 72.0).toSize();
         const QImage image = document.render(i, pixels);
-        if (image.isNull()) {
-            *error = QStringLiteral("page %1 could not be drawn").arg(i + 1);
-            return false;
-        }
+        if (image.isNull())
+            return Failure{QStringLiteral("page %1 could not be drawn").arg(i + 1)};
         painter.drawImage(target, image);
     }
-    return painter.end();
+    if (!painter.end())
+        return Failure{QStringLiteral("the printer could not finish the document")};
+    return {};
 }
 
 } // namespace
 
-QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *error)
+Result<QByteArray> pageAsPdf(QWebEnginePage *page, const QPageLayout &layout)
 {
     // The answer may come after the time limit, when this frame is gone: it reaches only shared state.
     auto answer = std::make_shared<QByteArray>();
@@ -97,16 +87,16 @@ QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *e
         },
         LayoutLimitMs, QEventLoop::ExcludeUserInputEvents, page);
     if (answer->isEmpty())
-        *error = came ? QStringLiteral("the page gave no printable document")
-                      : QStringLiteral("the page was not laid out in time");
+        return Failure{came ? QStringLiteral("the page gave no printable document")
+                            : QStringLiteral("the page was not laid out in time")};
     return *answer;
 }
 
-bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error)
+Result<void> printPdf(const QByteArray &pdf, QPrinter *printer)
 {
     if (printsToPdfFile(printer))
-        return writePdfFile(pdf, printer->outputFileName(), error);
-    return drawPdf(pdf, printer, error);
+        return writePdfFile(pdf, printer->outputFileName());
+    return drawPdf(pdf, printer);
 }
 
 namespace {
@@ -125,18 +115,16 @@ void openPreview(QWebEnginePage *page, QWidget *parent, const std::shared_ptr<QP
                       document = pdf](QPrinter *target) mutable {
                          // A new paper size or orientation lays the page out anew.
                          if (source && !(target->pageLayout() == layout)) {
-                             QString layoutError;
-                             QByteArray again = pageAsPdf(source, target->pageLayout(), &layoutError);
-                             if (again.isEmpty()) {
-                                 qCWarning(lcPrint) << "page not laid out for the new layout:" << layoutError;
+                             Result<QByteArray> again = pageAsPdf(source, target->pageLayout());
+                             if (!again) {
+                                 qCWarning(lcPrint) << "page not laid out for the new layout:" << again.error();
                              } else {
-                                 document = std::move(again);
+                                 document = std::move(again).value();
                                  layout = target->pageLayout();
                              }
                          }
-                         QString printError;
-                         if (!printPdf(document, target, &printError))
-                             qCWarning(lcPrint) << "page not printed:" << printError;
+                         if (const Result<void> printed = printPdf(document, target); !printed)
+                             qCWarning(lcPrint) << "page not printed:" << printed.error();
                      });
     dialog->show();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,12 +21,12 @@ inline constexpr int MaxDpi = 300;
 // How long the engine may take to lay the page out before printing is given up.
 inline constexpr int LayoutLimitMs = 30000;
 
-// The page as PDF for `layout`; empty (with `error` set) when the engine gave nothing in time.
+// The page as PDF for `layout` (never empty); fails when the engine gave nothing in time.
 // Waits while window messages run; never call it from a page bridge slot.
-QByteArray pageAsPdf(QWebEnginePage *page, const QPageLayout &layout, QString *error);
+Result<QByteArray> pageAsPdf(QWebEnginePage *page, const QPageLayout &layout);
 
 // Prints `pdf` on `printer`: the bytes themselves to a PDF file printer, drawn pages otherwise.
-bool printPdf(const QByteArray &pdf, QPrinter *printer, QString *error);
+Result<void> printPdf(const QByteArray &pdf, QPrinter *printer);
 
 // Lays `page` out for the printer and then shows its print preview, modal, over `parent`; the user
 // may print from it. Returns at once: the preview opens when the engine has laid the page out, or

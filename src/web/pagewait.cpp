@@ -10,16 +10,14 @@
 
 #include <memory>
 
-bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &html, int limitMs,
-                      QEventLoop::ProcessEventsFlags flags, QString *error)
+Result<void> WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &html, int limitMs,
+                              QEventLoop::ProcessEventsFlags flags)
 {
     QFile file(path);
     if (!page || !QDir().mkpath(QFileInfo(path).absolutePath())
         || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html.toUtf8() + "\r\n") < 0
-        || !file.flush()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
+        || !file.flush())
+        return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
     file.close();
 
     // Shared with the wait's connection, which may outlive neither the wait nor this frame.
@@ -34,8 +32,9 @@ bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &htm
         },
         limitMs, flags, page);
     if (!*loaded)
-        *error = finished ? QStringLiteral("the page did not load") : QStringLiteral("the page did not load in time");
-    return *loaded;
+        return Failure{finished ? QStringLiteral("the page did not load")
+                                : QStringLiteral("the page did not load in time")};
+    return {};
 }
 
 std::optional<QVariant> WaitForPageAnswer(const std::function<void(std::function<void(const QVariant &)>)> &call,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QEventLoop>
 #include <QString>
 #include <QVariant>
@@ -18,7 +20,7 @@ std::optional<QVariant> WaitForPageAnswer(const std::function<void(std::function
                                           const QObject *stopWith = nullptr);
 
 // Writes a program page's text to `path` (one line, CR LF after it; its folder made when missing)
-// and loads that file in `page`, waiting at most `limitMs` while events run as `flags` allow. False
+// and loads that file in `page`, waiting at most `limitMs` while events run as `flags` allow. Fails
 // with the reason when the file could not be written or the page did not load (in time).
-bool WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &html, int limitMs,
-                      QEventLoop::ProcessEventsFlags flags, QString *error);
+Result<void> WriteAndLoadPage(ProgramPage *page, const QString &path, const QString &html, int limitMs,
+                              QEventLoop::ProcessEventsFlags flags);

@@ -21,10 +21,9 @@ QString writeIni(const QByteArray &text)
 
 TEST(Endpoints, MissingFileGivesTheRealHosts)
 {
-    Endpoints e;
-    e.web.clear();
-    QString error;
-    ASSERT_TRUE(Endpoints::load(testenv::root() + QStringLiteral("/none.ini"), &e, &error));
+    const Result<Endpoints> loaded = Endpoints::load(testenv::root() + QStringLiteral("/none.ini"));
+    ASSERT_TRUE(loaded);
+    const Endpoints &e = *loaded;
     EXPECT_EQ(e.web, QStringLiteral("https://www.facebook.com"));
     EXPECT_EQ(e.graph, QStringLiteral("https://graph.facebook.com"));
     EXPECT_EQ(e.fql, QStringLiteral("https://api.facebook.com"));
@@ -32,11 +31,10 @@ TEST(Endpoints, MissingFileGivesTheRealHosts)
 
 TEST(Endpoints, GivenKeysReplaceOnlyThemselves)
 {
-    Endpoints e;
-    QString error;
-    ASSERT_TRUE(
-        Endpoints::load(writeIni("[endpoints]\ngraph=http://127.0.0.1:4711\nweb=https://example.org\n"), &e, &error))
-        << error.toStdString();
+    const Result<Endpoints> loaded =
+        Endpoints::load(writeIni("[endpoints]\ngraph=http://127.0.0.1:4711\nweb=https://example.org\n"));
+    ASSERT_TRUE(loaded) << loaded.error().toStdString();
+    const Endpoints &e = *loaded;
     EXPECT_EQ(e.graph, QStringLiteral("http://127.0.0.1:4711"));
     EXPECT_EQ(e.web, QStringLiteral("https://example.org"));
     EXPECT_EQ(e.fql, QStringLiteral("https://api.facebook.com"));
@@ -62,10 +60,10 @@ TEST(Endpoints, BadFilesAreRefusedNamingKeyAndValue)
         {"key outside section", "graph=http://host\n", QStringLiteral("graph")},
     };
     for (const auto &c : cases) {
-        Endpoints e;
-        QString error;
         const QString path = writeIni(c.text);
-        EXPECT_FALSE(Endpoints::load(path, &e, &error)) << c.name;
+        const Result<Endpoints> loaded = Endpoints::load(path);
+        const QString error = loaded.error();
+        EXPECT_FALSE(loaded) << c.name;
         EXPECT_TRUE(error.contains(path)) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(c.mustMention)) << c.name << ": " << error.toStdString();
     }
@@ -94,9 +92,9 @@ TEST(Endpoints, FilesThatAreNotSmallRegularFilesAreRefusedAtOnce)
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
-        Endpoints endpoints;
-        QString error;
-        EXPECT_FALSE(Endpoints::load(c.path, &endpoints, &error));
+        const Result<Endpoints> loaded = Endpoints::load(c.path);
+        const QString error = loaded.error();
+        EXPECT_FALSE(loaded);
         EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
         EXPECT_LT(error.size(), 400) << "the message quotes values cut short";
         EXPECT_LT(clock.elapsed(), 1000);

@@ -46,9 +46,9 @@ TEST(FileHelpers, CopyReplacesAndDeleteRemoves)
     EXPECT_EQ(t.readAll(), "new");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2); // no temporary left behind
 
-    QString error;
-    EXPECT_FALSE(CopyFile(dir + QStringLiteral("/missing"), target, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> copied = CopyFile(dir + QStringLiteral("/missing"), target);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(copied.error().isEmpty());
     EXPECT_TRUE(FileExists(target)); // the old target survives a failed copy
 
     EXPECT_TRUE(ShellDelete(target, false));

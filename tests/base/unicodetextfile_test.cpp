@@ -38,8 +38,8 @@ TEST(UnicodeTextFile, WritesLittleEndianWithByteOrderMarkAndReplacesTheOldFile)
 
     // "<a>\r\n", e acute, an emoji (a surrogate pair).
     const QString text = QStringLiteral("<a>\r\n") + QChar(0xE9) + QString::fromUtf8("\xF0\x9F\x98\x80");
-    QString error;
-    ASSERT_TRUE(WriteUnicodeTextFile(path, text, &error)) << error.toStdString();
+    const Result<void> written = WriteUnicodeTextFile(path, text);
+    ASSERT_TRUE(written) << written.error().toStdString();
     const QByteArray expected("\xFF\xFE<\0a\0>\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE", 18);
     EXPECT_EQ(readAll(path), expected);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.html")});
@@ -56,8 +56,9 @@ TEST(UnicodeTextFile, FolderGoneOrNameTakenByAFolderFailsWithFileAndReason)
     ASSERT_TRUE(QDir().mkpath(folderName));
 
     for (const QString &path : {inGone, folderName, QString()}) {
-        QString error;
-        EXPECT_FALSE(WriteUnicodeTextFile(path, QStringLiteral("text"), &error)) << path.toStdString();
+        const Result<void> written = WriteUnicodeTextFile(path, QStringLiteral("text"));
+        const QString error = written.error();
+        EXPECT_FALSE(written) << path.toStdString();
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_GT(error.size(), path.size() + 30) << "a reason follows the name: " << error.toStdString();
     }
@@ -74,8 +75,9 @@ TEST(UnicodeTextFile, NoPermissionKeepsTheOldFile)
     writeBytes(path, "old page");
     ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
 
-    QString error;
-    EXPECT_FALSE(WriteUnicodeTextFile(path, QStringLiteral("new page"), &error));
+    const Result<void> written = WriteUnicodeTextFile(path, QStringLiteral("new page"));
+    const QString error = written.error();
+    EXPECT_FALSE(written);
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("old page"));
@@ -89,10 +91,9 @@ TEST(UnicodeTextFileChild, DISABLED_WriteOnASmallDisk)
     ASSERT_FALSE(dir.isEmpty());
     const QString path = dir + QStringLiteral("/page.html");
     writeBytes(path, "old page");
-    QString error;
-    const bool written = WriteUnicodeTextFile(path, QString(200000, QLatin1Char('x')), &error);
-    std::printf("written=%d\nerror=%s\nold=%s\nfiles=%s\n", int(written), qPrintable(error), readAll(path).constData(),
-                qPrintable(QDir(dir).entryList(QDir::Files | QDir::Hidden).join(u',')));
+    const Result<void> written = WriteUnicodeTextFile(path, QString(200000, QLatin1Char('x')));
+    std::printf("written=%d\nerror=%s\nold=%s\nfiles=%s\n", int(written.ok()), qPrintable(written.error()),
+                readAll(path).constData(), qPrintable(QDir(dir).entryList(QDir::Files | QDir::Hidden).join(u',')));
 }
 
 // A real full disk: a 64 KiB tmpfs of its own for a child run of this binary.

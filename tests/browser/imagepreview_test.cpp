@@ -348,10 +348,11 @@ TEST_F(ImagePreviewTest, PrintingToAPdfFileWritesTheVectorDocument)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = state.DataFolder + QStringLiteral("printed.pdf");
     printer.setOutputFileName(path);
-    QString error;
-    const QByteArray pdf = PagePrint::pageAsPdf(window->viewer()->page(), printer.pageLayout(), &error);
-    ASSERT_TRUE(pdf.startsWith("%PDF")) << error.toStdString();
-    ASSERT_TRUE(PagePrint::printPdf(pdf, &printer, &error)) << error.toStdString();
+    const Result<QByteArray> laidOut = PagePrint::pageAsPdf(window->viewer()->page(), printer.pageLayout());
+    const QByteArray pdf = laidOut.valueOr({});
+    ASSERT_TRUE(pdf.startsWith("%PDF")) << laidOut.error().toStdString();
+    const Result<void> printed = PagePrint::printPdf(pdf, &printer);
+    ASSERT_TRUE(printed) << printed.error().toStdString();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), pdf);

@@ -68,8 +68,8 @@ protected:
             result.counts = counts;
             result.finished = true;
         });
-        QString error;
-        EXPECT_TRUE(run.start(photos, &error)) << error.toStdString();
+        const Result<void> started = run.start(photos);
+        EXPECT_TRUE(started) << started.error().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.finished; }, 60000));
         return result;
     }

@@ -402,8 +402,8 @@ TEST(DownloadChild, DISABLED_AlbumRunUntilKilled)
                          qEnvironmentVariable("KIVRA_CHILD_LEDGER"), nullptr);
     bool finished = false;
     QObject::connect(&run, &AlbumDownloadRun::finished, &run, [&] { finished = true; });
-    QString error;
-    ASSERT_TRUE(run.start(photos, &error)) << error.toStdString();
+    const Result<void> started = run.start(photos);
+    ASSERT_TRUE(started) << started.error().toStdString();
     EXPECT_FALSE(QTest::qWaitFor([&] { return finished; }, 120000)) << "the parent should have killed this run";
 }
 
@@ -440,8 +440,8 @@ TEST_F(DownloadQueueTest, KilledAlbumRunsLeftoversGoAtTheNextRunAndNeverAUsersFi
     AlbumDownloadRun next(other, limits, ledger, nullptr);
     bool finished = false;
     QObject::connect(&next, &AlbumDownloadRun::finished, &next, [&] { finished = true; });
-    QString error;
-    ASSERT_TRUE(next.start(photos.first(1), &error)) << error.toStdString();
+    const Result<void> started = next.start(photos.first(1));
+    ASSERT_TRUE(started) << started.error().toStdString();
     // Listed while it runs, the killed run's folder no longer.
     EXPECT_EQ(UnfinishedDownloads(ledger).folders(), QStringList{other});
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000));

@@ -68,7 +68,8 @@ TEST_F(Limits, BrokenAnswersEndAsFailedTransfersWithinTheDeadline)
     clsFBCallback request(access);
     request.setCurrentOperation(3);
     QSignalSpy spy(&request, &clsFBCallback::Response);
-    request.Post(url(QStringLiteral("/trickle/me")), {}, QStringLiteral("GET"), {}, QStringLiteral("t"));
+    static_cast<void>(
+        request.Post(url(QStringLiteral("/trickle/me")), {}, QStringLiteral("GET"), {}, QStringLiteral("t")));
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(spy.first().at(0).toString(), QString());
     EXPECT_EQ(spy.first().at(3).toString(), QStringLiteral("t"));
@@ -88,12 +89,11 @@ TEST_F(Limits, AnswerLargerThanTheCapFails)
     fault(QStringLiteral("kind=pad&bytes=200000&path=/method/fql.query"));
     RequestLimits limits;
     limits.maxBytes = 100000;
-    QUrl address;
-    ASSERT_TRUE(parseRequestAddress(
-        url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=") + service.token()),
-        &address, nullptr));
+    const Result<QUrl> address = parseRequestAddress(
+        url(QStringLiteral("/method/fql.query?query=SELECT%20uid%20FROM%20user&access_token=") + service.token()));
+    ASSERT_TRUE(address);
     std::unique_ptr<QNetworkReply> reply(
-        startRequest(QStringLiteral("GET"), address, QStringLiteral("text/plain"), {}, limits));
+        startRequest(QStringLiteral("GET"), *address, QStringLiteral("text/plain"), {}, limits));
     QSignalSpy spy(reply.get(), &QNetworkReply::finished);
     ASSERT_TRUE(spy.wait(5000));
     const HttpAnswer a = takeAnswer(reply.get());

@@ -39,8 +39,8 @@ protected:
         clsFBCallback request(access);
         request.setCurrentOperation(operation);
         QSignalSpy spy(&request, &clsFBCallback::Response);
-        QString error;
-        EXPECT_TRUE(request.Post(address, {}, method, {}, tag, true, &error)) << error.toStdString();
+        const Result<void> sent = request.Post(address, {}, method, {}, tag);
+        EXPECT_TRUE(sent) << sent.error().toStdString();
         EXPECT_TRUE(spy.wait(15000));
         if (spy.isEmpty())
             return {};
@@ -150,7 +150,7 @@ TEST_F(Request, HandlerMayReplaceItsOwnSlotToChainTheNextRequest)
                              if (op < 5)
                                  send(op + 1); // replaces the object that is emitting right now
                          });
-        request->Post(url(QStringLiteral("/me")), {}, QStringLiteral("GET"), {}, {});
+        static_cast<void>(request->Post(url(QStringLiteral("/me")), {}, QStringLiteral("GET"), {}, {}));
     };
     send(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 5000));
@@ -167,7 +167,7 @@ TEST_F(Request, ErrorEventIsNeverRaised)
     QObject::connect(&request, &clsFBCallback::Error, &request, [&errors] { ++errors; });
     QSignalSpy spy(&request, &clsFBCallback::Response);
     for (const char *path : {"/err", "/cut/me", "/closed"}) {
-        request.Post(url(QString::fromLatin1(path)), {}, QStringLiteral("GET"), {}, {});
+        static_cast<void>(request.Post(url(QString::fromLatin1(path)), {}, QStringLiteral("GET"), {}, {}));
         ASSERT_TRUE(spy.wait(5000)) << path;
     }
     EXPECT_EQ(errors, 0);
@@ -192,10 +192,10 @@ TEST_F(Request, UnusableAddressSendsNothingAndSaysWhyWithoutTheQuery)
     for (const QString &address :
          {QStringLiteral("not an address?access_token=SECRET"), QStringLiteral("file:///etc/passwd"),
           QStringLiteral("/relative#access_token=SECRET")}) {
-        QString error;
-        EXPECT_FALSE(request.Post(address, {}, QStringLiteral("GET"), {}, {}, true, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(error.contains(QStringLiteral("SECRET")));
+        const Result<void> sent = request.Post(address, {}, QStringLiteral("GET"), {}, {});
+        EXPECT_FALSE(sent);
+        EXPECT_FALSE(sent.error().isEmpty());
+        EXPECT_FALSE(sent.error().contains(QStringLiteral("SECRET")));
     }
     ASSERT_TRUE(waitForNetworkIdle());
     EXPECT_TRUE(spy.isEmpty());

@@ -32,15 +32,17 @@ QString writeFile(const QByteArray &bytes)
 
 TEST(SignInAddress, ApplicationIdComesFromAuthTxtUpToTheFirstTab)
 {
-    QString id, error;
-    ASSERT_TRUE(ApplicationIdFromFile(testenv::root() + QStringLiteral("/missing/auth.txt"), &id, &error));
-    EXPECT_EQ(id, QString::fromLatin1(kBuiltInApplicationId));
-    EXPECT_EQ(id.size(), 15);
+    const Result<QString> builtIn = ApplicationIdFromFile(testenv::root() + QStringLiteral("/missing/auth.txt"));
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(*builtIn, QString::fromLatin1(kBuiltInApplicationId));
+    EXPECT_EQ(builtIn->size(), 15);
 
-    ASSERT_TRUE(ApplicationIdFromFile(writeFile("123456789012345\tsecret notes\tmore"), &id, &error));
-    EXPECT_EQ(id, QStringLiteral("123456789012345"));
-    ASSERT_TRUE(ApplicationIdFromFile(writeFile("987"), &id, &error));
-    EXPECT_EQ(id, QStringLiteral("987"));
+    const Result<QString> upToTab = ApplicationIdFromFile(writeFile("123456789012345\tsecret notes\tmore"));
+    ASSERT_TRUE(upToTab);
+    EXPECT_EQ(*upToTab, QStringLiteral("123456789012345"));
+    const Result<QString> whole = ApplicationIdFromFile(writeFile("987"));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, QStringLiteral("987"));
 }
 
 TEST(SignInAddress, DialogAndEndAddresses)

@@ -103,8 +103,8 @@ TEST_P(SyncEvents, EndsWithTheEventsAndTheDatabaseOfItsCase)
         c.arrange(f);
 
     if (c.ownerUpdate) {
-        QString error;
-        ASSERT_TRUE(f.client->GetAlbumsForOwnerID(owner, &error)) << error.toStdString();
+        const Result<void> started = f.client->GetAlbumsForOwnerID(owner);
+        ASSERT_TRUE(started) << started.error().toStdString();
     } else {
         f.client->GetAlbums();
     }

@@ -208,14 +208,14 @@ TEST(SyncContent, UniquenessHoldsAfterASequenceOfUpdates)
         EXPECT_EQ(TransactionDepth(), 0);
     };
     run([&] { f.client->GetAlbums(); }, 1);
-    run([&] { f.client->GetAlbumsForOwnerID(ownerA); }, 1);
+    run([&] { static_cast<void>(f.client->GetAlbumsForOwnerID(ownerA)); }, 1);
     f.caller.at(QStringLiteral("value:1"), 1, [&f] { f.pressCancelLater(); });
-    run([&] { f.client->GetAlbumsForOwnerID(ownerB); }, 2);
-    run([&] { f.client->GetAlbumsForOwnerID(ownerB); }, 1);
+    run([&] { static_cast<void>(f.client->GetAlbumsForOwnerID(ownerB)); }, 2);
+    run([&] { static_cast<void>(f.client->GetAlbumsForOwnerID(ownerB)); }, 1);
     f.caller.at(QStringLiteral("value:1"), 3, [&f] { f.pressCancelLater(); });
     run([&] { f.client->GetAlbums(); }, 3);
     setFqlFault(f, QStringLiteral("kind=error&count=1"));
-    run([&] { f.client->GetAlbumsForOwnerID(ownerA); }, 1);
+    run([&] { static_cast<void>(f.client->GetAlbumsForOwnerID(ownerA)); }, 1);
     run([&] { f.client->GetAlbums(); }, 1);
     EXPECT_EQ(f.events, kCompleted);
 

@@ -49,50 +49,51 @@ TEST(TokenStoreTest, FileFallbackIsPrivateFromTheStartAndRoundTrips)
     TokenStore store(folder);
     // Even with a permissive umask the file must be born 0600.
     const mode_t oldMask = ::umask(0);
-    QString marker, error;
-    const bool saved = store.save(kToken, &marker, &error);
+    const Result<QString> saved = store.save(kToken);
     ::umask(oldMask);
-    ASSERT_TRUE(saved) << qPrintable(error);
+    ASSERT_TRUE(saved) << qPrintable(saved.error());
+    QString marker = *saved;
     EXPECT_EQ(marker, TokenStore::marker(TokenStore::Where::File));
     EXPECT_TRUE(TokenStore::isMarker(marker));
     EXPECT_FALSE(marker.contains(kToken));
     EXPECT_EQ(modeOf(store.filePath()), mode_t(0600));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("access-token")});
 
-    QString token;
-    ASSERT_TRUE(TokenStore(folder).load(marker, &token, &error)) << qPrintable(error);
-    EXPECT_EQ(token, kToken);
+    const Result<TokenStore::Loaded> loaded = TokenStore(folder).load(marker);
+    ASSERT_TRUE(loaded) << qPrintable(loaded.error());
+    EXPECT_EQ(loaded->token, kToken);
 
     // A second sign-in replaces the token, still 0600.
-    ASSERT_TRUE(store.save(QStringLiteral("second"), &marker, &error));
-    ASSERT_TRUE(store.load(marker, &token, &error));
-    EXPECT_EQ(token, QStringLiteral("second"));
+    const Result<QString> second = store.save(QStringLiteral("second"));
+    ASSERT_TRUE(second);
+    marker = *second;
+    const Result<TokenStore::Loaded> reloaded = store.load(marker);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->token, QStringLiteral("second"));
     EXPECT_EQ(modeOf(store.filePath()), mode_t(0600));
 
-    ASSERT_TRUE(store.remove(&error)) << qPrintable(error);
+    const Result<void> removed = store.remove();
+    ASSERT_TRUE(removed) << qPrintable(removed.error());
     EXPECT_FALSE(QFileInfo::exists(store.filePath()));
-    token.clear();
-    EXPECT_FALSE(store.load(marker, &token, &error));
-    EXPECT_TRUE(token.isEmpty());
+    EXPECT_FALSE(store.load(marker));
 }
 
 TEST(TokenStoreTest, ValuesThatAreNoMarkerGiveNoToken)
 {
     const QString folder = dataFolder();
     TokenStore store(folder);
-    QString marker, error, token;
-    ASSERT_TRUE(store.save(kToken, &marker, &error));
+    ASSERT_TRUE(store.save(kToken));
     for (const QString &value : {QString(), kToken, QStringLiteral("kivra-token:elsewhere")}) {
         SCOPED_TRACE(value.toStdString());
         EXPECT_FALSE(TokenStore::isMarker(value));
-        EXPECT_FALSE(store.load(value, &token, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(token.isEmpty());
+        const Result<TokenStore::Loaded> loaded = store.load(value);
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(loaded.error().isEmpty());
     }
     // Without a running service a keyring marker fails at once instead of waiting.
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(store.load(TokenStore::marker(TokenStore::Where::SecretService), &token, &error));
+    EXPECT_FALSE(store.load(TokenStore::marker(TokenStore::Where::SecretService)));
     EXPECT_LT(clock.elapsed(), 1000);
 }
 
@@ -113,23 +114,23 @@ TEST(TokenStoreKeyring, DISABLED_SaveLoadRemove)
     ASSERT_TRUE(waitForSecretService()) << "gnome-keyring did not register org.freedesktop.secrets";
     const QString folder = dataFolder();
     TokenStore store(folder);
-    QString marker, error, token;
-    ASSERT_TRUE(store.save(kToken, &marker, &error)) << qPrintable(error);
+    const Result<QString> saved = store.save(kToken);
+    ASSERT_TRUE(saved) << qPrintable(saved.error());
+    const QString marker = *saved;
     EXPECT_EQ(marker, TokenStore::marker(TokenStore::Where::SecretService));
     EXPECT_FALSE(QFileInfo::exists(store.filePath()));
     EXPECT_FALSE(anyFileContains(testenv::root(), kToken.toUtf8())) << "token in clear on disk";
 
-    ASSERT_TRUE(TokenStore(folder).load(marker, &token, &error)) << qPrintable(error);
-    EXPECT_EQ(token, kToken);
+    const Result<TokenStore::Loaded> loaded = TokenStore(folder).load(marker);
+    ASSERT_TRUE(loaded) << qPrintable(loaded.error());
+    EXPECT_EQ(loaded->token, kToken);
 
     // Another data folder has its own entry.
-    QString otherToken;
-    EXPECT_FALSE(TokenStore(dataFolder()).load(marker, &otherToken, &error));
+    EXPECT_FALSE(TokenStore(dataFolder()).load(marker));
 
-    ASSERT_TRUE(store.remove(&error)) << qPrintable(error);
-    token.clear();
-    EXPECT_FALSE(store.load(marker, &token, &error));
-    EXPECT_TRUE(token.isEmpty());
+    const Result<void> removed = store.remove();
+    ASSERT_TRUE(removed) << qPrintable(removed.error());
+    EXPECT_FALSE(store.load(marker));
 }
 
 TEST(TokenStoreSilent, DISABLED_JobTimesOutAndTheFileTakesOver)
@@ -146,17 +147,16 @@ TEST(TokenStoreSilent, DISABLED_JobTimesOutAndTheFileTakesOver)
 
     const QString folder = dataFolder();
     TokenStore store(folder, 500);
-    QString marker, error;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(store.save(kToken, &marker, &error)) << qPrintable(error);
+    const Result<QString> saved = store.save(kToken);
+    ASSERT_TRUE(saved) << qPrintable(saved.error());
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(marker, TokenStore::marker(TokenStore::Where::File));
+    EXPECT_EQ(*saved, TokenStore::marker(TokenStore::Where::File));
     EXPECT_EQ(modeOf(store.filePath()), mode_t(0600));
 
-    QString token;
     clock.restart();
-    EXPECT_FALSE(store.load(TokenStore::marker(TokenStore::Where::SecretService), &token, &error));
+    EXPECT_FALSE(store.load(TokenStore::marker(TokenStore::Where::SecretService)));
     EXPECT_LT(clock.elapsed(), 5000);
 
     // The abandoned jobs end once their peer goes; that must not crash.

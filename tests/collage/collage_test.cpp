@@ -134,10 +134,9 @@ TEST_F(CollageProgramTest, FetchesThePhotosAndWritesTheCollage)
     photos.append({5, QStringLiteral("local"), QStringLiteral("file:///etc/hostname")});
 
     QTemporaryDir folder;
-    QString error;
-    ASSERT_TRUE(WriteUnicodeTextFile(folder.filePath(QStringLiteral("data.xml")),
-                                     Collage::DataXml(QStringLiteral("Beach Day"), photos), &error))
-        << error.toStdString();
+    const Result<void> written = WriteUnicodeTextFile(folder.filePath(QStringLiteral("data.xml")),
+                                                      Collage::DataXml(QStringLiteral("Beach Day"), photos));
+    ASSERT_TRUE(written) << written.error().toStdString();
     QProcess program;
     program.start(QStringLiteral(KIVRA_SHARE_DIR "/gallery"),
                   {QStringLiteral("--data"), folder.filePath(QStringLiteral("data.xml")), QStringLiteral("--save"),

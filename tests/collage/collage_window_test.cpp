@@ -86,8 +86,9 @@ protected:
     CollageDocument document(const QString &text)
     {
         const QString path = folder.filePath(QStringLiteral("data.xml"));
+        const Result<void> written = WriteUnicodeTextFile(path, text);
+        EXPECT_TRUE(written) << written.error().toStdString();
         QString error;
-        EXPECT_TRUE(WriteUnicodeTextFile(path, text, &error)) << error.toStdString();
         CollageDocument read;
         EXPECT_TRUE(CollageDocument::read(path, &read, &error)) << error.toStdString();
         return read;

@@ -125,10 +125,10 @@ TEST(cDIBSectionRegion, AnEmptySectionLeavesWindowsUnshaped)
     EXPECT_TRUE(w.mask().isEmpty());
     EXPECT_EQ(region.count(), 1);
 
-    QString error;
     w.setMask(QRegion(0, 0, 3, 3));
-    EXPECT_FALSE(shapeWidgetFromPicture(&w, QImage(), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<void> shaped = shapeWidgetFromPicture(&w, QImage());
+    EXPECT_FALSE(shaped);
+    EXPECT_FALSE(shaped.error().isEmpty());
     EXPECT_TRUE(w.mask().isEmpty());
 }
 
@@ -152,8 +152,8 @@ TEST(SplashShape, TheSplashWindowShowsOnlyItsCard)
     splash.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash.setPixmap(QPixmap::fromImage(picture));
     splash.setGeometry(140, 140, picture.width(), picture.height());
-    QString error;
-    ASSERT_TRUE(shapeWidgetFromPicture(&splash, picture, &error)) << error.toStdString();
+    const Result<void> shaped = shapeWidgetFromPicture(&splash, picture);
+    ASSERT_TRUE(shaped) << shaped.error().toStdString();
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     ASSERT_TRUE(QTest::qWaitFor([&] { return backdropPaints.count() > 0 && splashPaints.count() > 0; }, 5000))

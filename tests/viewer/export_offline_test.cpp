@@ -219,8 +219,7 @@ TEST_F(ExportOfflineTest, AboveTheLimitThePhotosGoIntoAFolderBesideThePage)
     ExportMedia::UsePageAddresses(options, *fetched);
     for (Pages::ExportPhoto &photo : a.photos)
         photo = ExportMedia::WithPageAddresses(photo, *fetched);
-    QString error;
-    ASSERT_TRUE(WriteUnicodeTextFile(path, Pages::ExportPage(options, a.photos, rows, nullptr), &error));
+    ASSERT_TRUE(WriteUnicodeTextFile(path, Pages::ExportPage(options, a.photos, rows, nullptr)));
     walkOffline(path, int(a.photos.size()));
 }
 

@@ -52,9 +52,8 @@ protected:
         options.headerFooter = Pages::DefaultExportHeaderFooter(QStringLiteral("Ann's Photos - Summer"),
                                                                 QStringLiteral("http://127.0.0.1:9"));
         const QString path = folder + QStringLiteral("page.html");
-        QString error;
-        ASSERT_TRUE(WriteUnicodeTextFile(path, Pages::ExportPage(options, photos, {0, 1, 2}, nullptr), &error))
-            << error.toStdString();
+        const Result<void> written = WriteUnicodeTextFile(path, Pages::ExportPage(options, photos, {0, 1, 2}, nullptr));
+        ASSERT_TRUE(written) << written.error().toStdString();
 
         profile = std::make_unique<QWebEngineProfile>();
         view = std::make_unique<QWebEngineView>();

@@ -417,7 +417,8 @@ TEST_F(ExportRunTest, PicturesWrittenIntoThePageGiveThePageOfTheirDataAddresses)
     const QString expected = path("expected.html");
     const QString written = path("written.html");
     QString error;
-    ASSERT_TRUE(WriteUnicodeTextFile(expected, page(pageAddresses), &error)) << error.toStdString();
+    const Result<void> expectedWritten = WriteUnicodeTextFile(expected, page(pageAddresses));
+    ASSERT_TRUE(expectedWritten) << expectedWritten.error().toStdString();
     const auto write = [&] {
         EmbeddedPageFile file(written, page(marks), prefix, addresses);
         if (!file.open())

@@ -242,11 +242,10 @@ TEST_F(ViewerWindowTest, PrintoutHasTheTitleAndNoTickBoxes)
         evaluate(view(), QStringLiteral("getComputedStyle(document.getElementById('PrintTitle')).display")).toString(),
         QStringLiteral("none"));
 
-    QString error;
-    const QByteArray pdf = PagePrint::pageAsPdf(
-        view()->page(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)),
-        &error);
-    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+    const Result<QByteArray> laidOut = PagePrint::pageAsPdf(
+        view()->page(), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+    const QByteArray pdf = laidOut.valueOr({});
+    ASSERT_FALSE(pdf.isEmpty()) << laidOut.error().toStdString();
     QBuffer bytes;
     bytes.setData(pdf);
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));

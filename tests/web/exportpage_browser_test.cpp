@@ -141,8 +141,8 @@ protected:
             rows.append(i);
         QStringList skipped;
         const QString path = m_folder + QLatin1Char('/') + name;
-        QString error;
-        ASSERT_TRUE(WriteUnicodeTextFile(path, ExportPage(o, photos, rows, &skipped), &error)) << error.toStdString();
+        const Result<void> written = WriteUnicodeTextFile(path, ExportPage(o, photos, rows, &skipped));
+        ASSERT_TRUE(written) << written.error().toStdString();
         ASSERT_TRUE(skipped.isEmpty());
         ASSERT_TRUE(webtest::loadSync(m_tab.get(), QUrl::fromLocalFile(path)));
     }
