@@ -10,10 +10,7 @@ class ClientAccountGate final : public AccountGate
 public:
     explicit ClientAccountGate(clsFacebook &client) : m_client(client) {}
     StoredSignIn CheckStoredSignIn() override { return m_client.CheckStoredSignIn(); }
-    bool RemoveStoredSignIn(int *number, QString *description) override
-    {
-        return m_client.RemoveStoredSignIn(number, description);
-    }
+    Result<void> RemoveStoredSignIn() override { return m_client.RemoveStoredSignIn(); }
     void CreateFacebookAccount() override { m_client.CreateFacebookAccount(); }
 
 private:

@@ -55,15 +55,13 @@ clsFacebook &ProgramWiring::makeClient(AlbumViewerHost *viewer)
 
 SignInAgainCall ProgramWiring::signInAgainCall()
 {
-    return [this](QString *failure) {
-        if (!m_client) {
-            *failure = QStringLiteral("There is no signed-in user.");
-            return SignInAgain::Failed;
-        }
+    return [this]() -> Result<SignInAgain> {
+        if (!m_client)
+            return Failure{QStringLiteral("There is no signed-in user.")};
         messageBox.showMessage(QStringLiteral("Facebook no longer accepts your sign-in.\n\nSign in again to go on "
                                               "with the download. The photos already saved stay saved."),
                                MsgStyle::Information, state.AppTitle);
-        return m_client->SignInAgainMidRun(failure);
+        return m_client->SignInAgainMidRun();
     };
 }
 

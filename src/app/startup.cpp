@@ -95,9 +95,11 @@ StartupResult Main(AppState &state, StartupParts &parts)
     }
     if (signIn != StoredSignIn::Accepted) {
         parts.busy->closeBusy();
-        Failure error{{}, 0, QStringLiteral("SQLite")};
-        if (!client->RemoveStoredSignIn(&error.number, &error.description))
+        if (const Result<void> removed = client->RemoveStoredSignIn(); !removed) {
+            Failure error = removed.failure();
+            error.source = QStringLiteral("SQLite"); // the signed-in rows are the catalogue's
             return fail(*parts.reporter, error);
+        }
         client->CreateFacebookAccount();
     }
     // Asked again, as after a sign-in: only a sign-in that is gone or refused stops here.

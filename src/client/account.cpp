@@ -100,22 +100,20 @@ FacebookAccount::FacebookAccount(const ServiceAccess &access, UserMessageBox *me
     : QObject(parent), m_access(access), m_messageBox(messageBox), m_signInWindow(signInWindow), m_reporter(reporter),
       m_syncRequest(access.state)
 {
-    int number = 0;
-    QString description;
+    Failure failure;
     const QString authFile = m_access.state.ResourcesFolder + QStringLiteral("auth.txt");
     if (const Result<QString> applicationId = ApplicationIdFromFile(authFile); !applicationId) {
-        number = 75; // path/file access error
-        description = applicationId.error();
+        failure = Failure{applicationId.error(), 75}; // path/file access error
     } else {
         m_applicationId = *applicationId;
-        QSqlRecord row;
-        loadStoredUser(&row, &number, &description);
+        const Result<QSqlRecord> row = loadStoredUser();
+        if (row)
+            return;
+        failure = row.failure();
     }
-    if (number == 0)
-        return;
     const QString text = QStringLiteral("Error %1 (%2) in procedure Class_Initialize of Class Module clsFacebook")
-                             .arg(number)
-                             .arg(description);
+                             .arg(failure.number)
+                             .arg(failure.description);
     showMessage(text, MsgStyle::OK, QString());
 }
 
@@ -137,24 +135,21 @@ void FacebookAccount::showBusy(bool on)
         m_access.busy->closeBusy();
 }
 
-bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *description)
+Result<QSqlRecord> FacebookAccount::loadStoredUser()
 {
     const Result<std::optional<QSqlRecord>> read = FacebookTable().readSignedInUser();
-    if (!read) {
-        *number = read.failure().number;
-        *description = read.failure().description;
-        return false;
-    }
+    if (!read)
+        return read.failure();
     const std::optional<QSqlRecord> &stored = read.value();
     if (!stored)
-        return true;
-    *row = *stored;
-    m_userId = row->value(QStringLiteral("strFacebookID")).toString();
-    const QString marker = row->value(QStringLiteral("strAccessToken")).toString();
+        return QSqlRecord();
+    const QSqlRecord &row = *stored;
+    m_userId = row.value(QStringLiteral("strFacebookID")).toString();
+    const QString marker = row.value(QStringLiteral("strAccessToken")).toString();
     if (!TokenStore::isMarker(marker)) {
         // A row written by hand (a test, an older file) may hold the token itself.
         m_accessToken = marker;
-        return true;
+        return row;
     }
     QString notice;
     if (const Result<TokenStore::Loaded> loaded = TokenStore(m_access.state.DataFolder).load(marker)) {
@@ -171,17 +166,17 @@ bool FacebookAccount::loadStoredUser(QSqlRecord *row, int *number, QString *desc
             m_reporter->LogError({QStringLiteral("Sign-in"), QStringLiteral("clsFacebook"),
                                   QStringLiteral("Class_Initialize"), 0, notice, QStringLiteral("Kivra")});
     }
-    return true;
+    return row;
 }
 
 QSqlRecord FacebookAccount::GetAuthFBUserInfoFromDB()
 {
-    QSqlRecord row;
-    int number = 0;
-    QString description;
-    if (!loadStoredUser(&row, &number, &description))
-        qWarning("The signed-in user could not be read: %s", qUtf8Printable(description));
-    return row;
+    const Result<QSqlRecord> row = loadStoredUser();
+    if (!row) {
+        qWarning("The signed-in user could not be read: %s", qUtf8Printable(row.error()));
+        return {};
+    }
+    return *row;
 }
 
 StoredSignIn FacebookAccount::CheckStoredSignIn()
@@ -211,32 +206,31 @@ StoredSignIn FacebookAccount::askService()
                                                                             : StoredSignIn::Accepted;
 }
 
-bool FacebookAccount::RemoveStoredSignIn(int *number, QString *description)
+Result<void> FacebookAccount::RemoveStoredSignIn()
 {
     // The secret first: a row left behind is asked about again, a secret left behind is forgotten.
     if (!m_access.state.DataFolder.isEmpty()) {
         if (const Result<void> removed = TokenStore(m_access.state.DataFolder).remove(); !removed)
             qWarning("The stored access token could not be deleted: %s", qUtf8Printable(removed.error()));
     }
-    const Result<void> removed = FacebookTable().removeSignedInUsers();
-    if (removed)
-        return true;
-    *number = removed.failure().number;
-    *description = removed.failure().description;
-    return false;
+    return FacebookTable().removeSignedInUsers();
 }
 
 bool FacebookAccount::CreateFacebookAccount()
 {
     emit StatusChange(QStringLiteral("Please wait- Communicating with Facebook..."));
     WaitPointer pointer;
-    QString failure;
-    if (signIn(&failure)) {
+    const Result<bool> signedIn = signIn();
+    QString failure = signedIn.error();
+    if (signedIn && *signedIn) {
         showBusy(true);
-        const bool stored = checkToken(&failure) && storeSignedInProfile(&failure);
+        Result<void> stored = checkToken();
+        if (stored)
+            stored = storeSignedInProfile();
         showBusy(false);
         if (stored)
             return true;
+        failure = stored.error();
     }
     pointer.release();
     if (failure.isEmpty()) {
@@ -248,29 +242,31 @@ bool FacebookAccount::CreateFacebookAccount()
     return false;
 }
 
-SignInAgain FacebookAccount::SignInAgainMidRun(QString *failure)
+Result<SignInAgain> FacebookAccount::SignInAgainMidRun()
 {
     const QString userBefore = m_userId;
     const QString tokenBefore = m_accessToken;
-    failure->clear();
     if (m_signInWindow)
         m_signInWindow->allowAnotherSignIn();
-    if (!signIn(failure))
-        return failure->isEmpty() ? SignInAgain::Cancelled : SignInAgain::Failed;
+    const Result<bool> signedIn = signIn();
+    if (!signedIn)
+        return signedIn.failure();
+    if (!*signedIn)
+        return SignInAgain::Cancelled;
     showBusy(true);
-    bool accepted = checkToken(failure);
+    Result<void> accepted = checkToken();
     if (accepted && !userBefore.isEmpty() && m_userId != userBefore) {
-        *failure =
-            QStringLiteral("The sign-in was for another user; the run goes on only for the user who started it.");
-        accepted = false;
+        accepted = Failure{
+            QStringLiteral("The sign-in was for another user; the run goes on only for the user who started it.")};
     }
-    accepted = accepted && storeSignedInProfile(failure);
+    if (accepted)
+        accepted = storeSignedInProfile();
     showBusy(false);
     if (accepted)
         return SignInAgain::SignedIn;
     m_userId = userBefore;
     m_accessToken = tokenBefore;
-    return SignInAgain::Failed;
+    return accepted.failure();
 }
 
 void FacebookAccount::reportSignInFailure(const QString &failure)
@@ -283,7 +279,7 @@ void FacebookAccount::reportSignInFailure(const QString &failure)
                 MsgStyle::OK | MsgStyle::Critical, m_access.state.AppTitle);
 }
 
-bool FacebookAccount::signIn(QString *failure)
+Result<bool> FacebookAccount::signIn()
 {
     if (!m_signInWindow) {
         showMessage(QStringLiteral("Cannot communicate with Facebook."), MsgStyle::Critical, m_access.state.AppTitle);
@@ -296,95 +292,84 @@ bool FacebookAccount::signIn(QString *failure)
     if (!TokenFromEndAddress(endAddress, LoginSuccessAddress(hosts), &token)) {
         // Cancelled, denied or closed is the user's choice; a token anywhere else is not trusted.
         if (endAddress.contains(QLatin1String("access_token"), Qt::CaseInsensitive))
-            *failure = QStringLiteral("The sign-in ended at an address that is not the service's own.");
+            return Failure{QStringLiteral("The sign-in ended at an address that is not the service's own.")};
         return false;
     }
     m_accessToken = token;
     return true;
 }
 
-bool FacebookAccount::checkToken(QString *failure)
+Result<void> FacebookAccount::checkToken()
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer =
         m_syncRequest.call(QStringLiteral("GET"), m_access.state.endpoints.graph + QStringLiteral("/me?access_token=")
                                                       + encoded(m_accessToken));
-    if (answer.transferFailed()) {
-        *failure = noAnswer(answer);
-        return false;
-    }
+    if (answer.transferFailed())
+        return Failure{noAnswer(answer)};
     const JSON::ParseResult parsed = JSON::Parse(answer.text());
     const QString id = parsed.root ? graphId(*parsed.root) : QString();
     if (id.isEmpty()) {
         const QString message = parsed.root ? graphError(*parsed.root) : QString();
         if (answer.status >= 400 && answer.status < 500)
-            *failure = QStringLiteral("The service refused the sign-in token (HTTP %1%2).")
-                           .arg(answer.status)
-                           .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message);
-        else
-            *failure = QStringLiteral("The service's answer to the token check could not be used (HTTP %1).")
-                           .arg(answer.status);
-        return false;
+            return Failure{QStringLiteral("The service refused the sign-in token (HTTP %1%2).")
+                               .arg(answer.status)
+                               .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message)};
+        return Failure{
+            QStringLiteral("The service's answer to the token check could not be used (HTTP %1).").arg(answer.status)};
     }
     m_userId = id;
-    return true;
+    return {};
 }
 
-bool FacebookAccount::storeSignedInProfile(QString *failure)
+Result<void> FacebookAccount::storeSignedInProfile()
 {
     emit StatusChange(kCheckingToken);
     const HttpAnswer answer =
         m_syncRequest.call(QStringLiteral("GET"),
                            Fql::QueryAddress(m_access.state.endpoints.fql, kProfileQuery + m_userId, m_accessToken));
-    if (answer.transferFailed()) {
-        *failure = noAnswer(answer);
-        return false;
-    }
+    if (answer.transferFailed())
+        return Failure{noAnswer(answer)};
     const QString text = answer.text();
     const Fql::Answer profile = Fql::ReadAnswer(text, u"user");
     if (profile.records.isEmpty()) {
-        *failure = profile.kind == Fql::Answer::Kind::ErrorResponse
-                       ? QStringLiteral("The service refused the profile query (error %1: %2).")
-                             .arg(profile.errorCode)
-                             .arg(profile.errorMessage)
-                       : QStringLiteral("The service sent no profile of the signed-in user.");
-        return false;
+        return Failure{profile.kind == Fql::Answer::Kind::ErrorResponse
+                           ? QStringLiteral("The service refused the profile query (error %1: %2).")
+                                 .arg(profile.errorCode)
+                                 .arg(profile.errorMessage)
+                           : QStringLiteral("The service sent no profile of the signed-in user.")};
     }
     const Fql::Record &last = profile.records.constLast();
     QString square = last.text(u"pic_square");
     if (square.isEmpty())
         square = DefaultSilhouetteAddress(m_access.state.endpoints);
     return storeProfile(m_userId, last.text(u"name"), text, last.text(u"pic_big"), square, QStringLiteral("user"), true,
-                        false, failure);
+                        false);
 }
 
 bool FacebookAccount::InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                             const QString &bigPictureUrl, const QString &squarePictureUrl,
                                             const QString &accountType, bool isSignedInUser, bool isFriend)
 {
-    QString failure;
-    if (storeProfile(uid, name, profileText, bigPictureUrl, squarePictureUrl, accountType, isSignedInUser, isFriend,
-                     &failure))
+    const Result<void> stored =
+        storeProfile(uid, name, profileText, bigPictureUrl, squarePictureUrl, accountType, isSignedInUser, isFriend);
+    if (stored)
         return true;
-    qWarning("%s", qUtf8Printable(failure));
+    qWarning("%s", qUtf8Printable(stored.error()));
     return false;
 }
 
-bool FacebookAccount::storeProfile(const QString &uid, const QString &name, const QString &profileText,
-                                   const QString &bigPictureUrl, const QString &squarePictureUrl,
-                                   const QString &accountType, bool isSignedInUser, bool isFriend, QString *failure)
+Result<void> FacebookAccount::storeProfile(const QString &uid, const QString &name, const QString &profileText,
+                                           const QString &bigPictureUrl, const QString &squarePictureUrl,
+                                           const QString &accountType, bool isSignedInUser, bool isFriend)
 {
     QString marker;
     if (isSignedInUser) {
-        if (m_access.state.DataFolder.isEmpty()) {
-            *failure = QStringLiteral("The access token cannot be kept: there is no data folder.");
-            return false;
-        }
+        if (m_access.state.DataFolder.isEmpty())
+            return Failure{QStringLiteral("The access token cannot be kept: there is no data folder.")};
         const Result<QString> saved = TokenStore(m_access.state.DataFolder).save(m_accessToken);
-        if (!saved) {
-            *failure = QStringLiteral("The access token could not be kept. ") + saved.error();
-            return false;
-        }
+        if (!saved)
+            return Failure{QStringLiteral("The access token could not be kept. ") + saved.error()};
         marker = *saved;
     }
     // One row per identifier; the signed-in user's existing row only gains the token's marker.
@@ -393,10 +378,9 @@ bool FacebookAccount::storeProfile(const QString &uid, const QString &name, cons
     const Result<void> stored = FacebookTable().insertProfile(row, isSignedInUser ? FacebookTable::OnExisting::TakeToken
                                                                                   : FacebookTable::OnExisting::KeepRow);
     if (stored)
-        return true;
-    *failure = QStringLiteral("The profile %1 could not be stored in %2: %3")
-                   .arg(uid, m_access.state.DatabasePath, stored.error());
-    return false;
+        return {};
+    return Failure{QStringLiteral("The profile %1 could not be stored in %2: %3")
+                       .arg(uid, m_access.state.DatabasePath, stored.error())};
 }
 
 void FacebookAccount::Signout()

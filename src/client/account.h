@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/messagestyle.h"
+#include "base/result.h"
 #include "base/roles/accountgate.h"
 #include "client/httpcall.h"
 #include "client/signinagain.h"
@@ -32,7 +33,7 @@ public:
     // The sign-in dialog again, for a run the service stopped by refusing the token. Unlike
     // CreateFacebookAccount the program goes on whatever the outcome; the new token must be the
     // same user's, and the old one stays in use when the sign-in does not succeed.
-    SignInAgain SignInAgainMidRun(QString *failure);
+    Result<SignInAgain> SignInAgainMidRun();
     bool InsertFacebookProfile(const QString &uid, const QString &name, const QString &profileText,
                                const QString &bigPictureUrl, const QString &squarePictureUrl,
                                const QString &accountType, bool isSignedInUser, bool isFriend);
@@ -42,7 +43,7 @@ public:
     // refusal counts as Refused; no answer, a time-out or a passing error is Unanswered.
     StoredSignIn CheckStoredSignIn();
     // Deletes the signed-in rows and the token they point at.
-    bool RemoveStoredSignIn(int *number, QString *description);
+    Result<void> RemoveStoredSignIn();
     void Signout();
 
     QString applicationId() const { return m_applicationId; }
@@ -53,15 +54,16 @@ Q_SIGNALS:
     void StatusChange(const QString &message);
 
 private:
-    bool loadStoredUser(QSqlRecord *row, int *number, QString *description);
+    // The signed-in user's row, an empty record when nobody is signed in.
+    Result<QSqlRecord> loadStoredUser();
     StoredSignIn askService();
-    // Each false with `failure` saying what went wrong; an empty one means the user gave up.
-    bool signIn(QString *failure);
-    bool checkToken(QString *failure);
-    bool storeSignedInProfile(QString *failure);
-    bool storeProfile(const QString &uid, const QString &name, const QString &profileText, const QString &bigPictureUrl,
-                      const QString &squarePictureUrl, const QString &accountType, bool isSignedInUser, bool isFriend,
-                      QString *failure);
+    // True once signed in; false when the user gave up (or there is no dialog to ask in).
+    Result<bool> signIn();
+    Result<void> checkToken();
+    Result<void> storeSignedInProfile();
+    Result<void> storeProfile(const QString &uid, const QString &name, const QString &profileText,
+                              const QString &bigPictureUrl, const QString &squarePictureUrl, const QString &accountType,
+                              bool isSignedInUser, bool isFriend);
     void reportSignInFailure(const QString &failure);
     void showMessage(const QString &text, MessageStyle style, const QString &title);
     void showBusy(bool on);

@@ -299,19 +299,18 @@ void AlbumDownloadRun::finishWhenRecorded()
 void AlbumDownloadRun::signInNeeded()
 {
     emit waitingForSignIn();
-    QString failure;
     // The sign-in is modal: whoever owns the run may end it meanwhile.
     const QPointer<AlbumDownloadRun> alive(this);
-    const SignInAgain outcome = m_signInAgain ? m_signInAgain(&failure) : SignInAgain::Failed;
+    const Result<SignInAgain> outcome = m_signInAgain ? m_signInAgain() : Result<SignInAgain>(Failure{});
     if (!alive || !m_queue || !m_queue->isWaitingForSignIn())
         return; // stopped meanwhile
-    if (outcome == SignInAgain::SignedIn) {
+    if (outcome && *outcome == SignInAgain::SignedIn) {
         m_queue->resume();
         return;
     }
-    m_signInProblem = outcome == SignInAgain::Failed && failure.isEmpty()
-                          ? QStringLiteral("The service refused the access token.")
-                          : failure;
+    // A cancelled sign-in leaves the problem empty.
+    m_signInProblem = !outcome && outcome.error().isEmpty() ? QStringLiteral("The service refused the access token.")
+                                                            : outcome.error();
     m_queue->endWithoutSignIn();
 }
 

@@ -36,9 +36,9 @@ bool clsFacebook::CreateFacebookAccount()
     return m_account->CreateFacebookAccount();
 }
 
-SignInAgain clsFacebook::SignInAgainMidRun(QString *failure)
+Result<SignInAgain> clsFacebook::SignInAgainMidRun()
 {
-    return m_account->SignInAgainMidRun(failure);
+    return m_account->SignInAgainMidRun();
 }
 
 bool clsFacebook::GetFBProfileByUIDSaveToDB(const QString &, bool, const QString &, const QString &, bool)
@@ -117,9 +117,9 @@ StoredSignIn clsFacebook::CheckStoredSignIn()
     return m_account->CheckStoredSignIn();
 }
 
-bool clsFacebook::RemoveStoredSignIn(int *number, QString *description)
+Result<void> clsFacebook::RemoveStoredSignIn()
 {
-    return m_account->RemoveStoredSignIn(number, description);
+    return m_account->RemoveStoredSignIn();
 }
 
 void clsFacebook::Signout()

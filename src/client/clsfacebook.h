@@ -55,7 +55,7 @@ public:
     bool CreateFacebookAccount();
     // Signs in again through the dialog after the service refused the token mid-run; see
     // FacebookAccount::SignInAgainMidRun.
-    SignInAgain SignInAgainMidRun(QString *failure);
+    Result<SignInAgain> SignInAgainMidRun();
     // Fetching a profile by id is not offered by the service: answers false, stores nothing.
     bool GetFBProfileByUIDSaveToDB(const QString &uid, bool flag1, const QString &text1, const QString &text2,
                                    bool flag2);
@@ -91,7 +91,7 @@ public:
     // What the service says of the stored sign-in; only a definite refusal is Refused.
     StoredSignIn CheckStoredSignIn();
     // Forgets the stored sign-in: the signed-in rows and the token they point at.
-    bool RemoveStoredSignIn(int *number, QString *description);
+    Result<void> RemoveStoredSignIn();
     // Withdraws the program's permissions at the service (only with a connection) and forgets the
     // stored token. The caller removes the local rows.
     void Signout();

@@ -109,14 +109,12 @@ struct FakeClient final : AccountGate
                                                  : QStringLiteral("user? no answer"));
         return verdict;
     }
-    bool RemoveStoredSignIn(int *number, QString *description) override
+    Result<void> RemoveStoredSignIn() override
     {
         QSqlQuery q(AppDatabase());
         if (q.exec(QStringLiteral("Delete from tblFacebook where strAccessToken <> ''")))
-            return true;
-        *number = -1;
-        *description = q.lastError().text();
-        return false;
+            return {};
+        return Failure{q.lastError().text(), -1};
     }
     void CreateFacebookAccount() override
     {

@@ -269,7 +269,7 @@ TEST_F(DownloadLedgerTest, ARefusedTokenMidRunWaitsForANewSignInAndFetchesOnlyWh
     QStringList onDiskAtSignIn;
     int answersAtSignIn = 0;
     bool recordedUnfinished = false;
-    const AlbumRun run = download(folder, photos, [&](QString *) {
+    const AlbumRun run = download(folder, photos, [&]() -> Result<SignInAgain> {
         ++asked;
         onDiskAtSignIn = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
         answersAtSignIn = stat(QStringLiteral("photo_answers")).toInt();
@@ -301,7 +301,7 @@ TEST_F(DownloadLedgerTest, ACancelledSignInStopsTheRunAndKeepsWhatWasSaved)
     const QList<PhotoSource> photos = albumPhotos(6).first(6);
     const QString folder = testenv::makeDir(QStringLiteral("signin-cancelled"));
     ASSERT_TRUE(service.control(QStringLiteral("settings?revoke_after=2"))) << service.errorText().toStdString();
-    const AlbumRun stopped = download(folder, photos, [](QString *) { return SignInAgain::Cancelled; });
+    const AlbumRun stopped = download(folder, photos, []() -> Result<SignInAgain> { return SignInAgain::Cancelled; });
     ASSERT_TRUE(stopped.finished);
     EXPECT_TRUE(stopped.counts.signInCancelled);
     EXPECT_EQ(stopped.counts.saved, 2);

@@ -310,8 +310,9 @@ TEST(SignInAccount, SigningInAgainMidRunShowsTheDialogAgainAndNeverEndsTheProgra
     const QString first = client.AccessToken();
     const QString user = client.userId();
 
-    QString failure;
-    EXPECT_EQ(client.SignInAgainMidRun(&failure), SignInAgain::SignedIn) << failure.toStdString();
+    const Result<SignInAgain> again = client.SignInAgainMidRun();
+    ASSERT_TRUE(again) << again.error().toStdString();
+    EXPECT_EQ(*again, SignInAgain::SignedIn);
     EXPECT_EQ(window.shown, 2);
     const QString second = client.AccessToken();
     EXPECT_FALSE(second.isEmpty());
@@ -320,8 +321,9 @@ TEST(SignInAccount, SigningInAgainMidRunShowsTheDialogAgainAndNeverEndsTheProgra
     EXPECT_EQ(fileToken(f.state), second);
 
     window.setAnswer(ScriptedSignIn::Answer::Cancel);
-    EXPECT_EQ(client.SignInAgainMidRun(&failure), SignInAgain::Cancelled);
-    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const Result<SignInAgain> cancelled = client.SignInAgainMidRun();
+    ASSERT_TRUE(cancelled) << cancelled.error().toStdString(); // a cancel is no failure
+    EXPECT_EQ(*cancelled, SignInAgain::Cancelled);
     EXPECT_EQ(window.shown, 3);
     EXPECT_EQ(client.AccessToken(), second);
     EXPECT_EQ(f.programEnds, 0);

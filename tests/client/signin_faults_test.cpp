@@ -129,9 +129,8 @@ TEST(SignInFaults, RemovingTheStoredSignInRemovesItsSecret)
     const QString tokenFile = f.state.DataFolder + QStringLiteral("access-token");
     ASSERT_TRUE(QFile::exists(tokenFile));
     clsFacebook client(f.access, f.windows(), f.browsing);
-    int number = 0;
-    QString description;
-    ASSERT_TRUE(client.RemoveStoredSignIn(&number, &description)) << description.toStdString();
+    const Result<void> removed = client.RemoveStoredSignIn();
+    ASSERT_TRUE(removed) << removed.error().toStdString();
     EXPECT_FALSE(QFile::exists(tokenFile));
     EXPECT_TRUE(f.facebookRows().isEmpty());
     EXPECT_EQ(client.CheckStoredSignIn(), StoredSignIn::Missing);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 // What the service says of the stored sign-in.
@@ -16,9 +18,9 @@ class AccountGate
 public:
     virtual ~AccountGate() = default;
     virtual StoredSignIn CheckStoredSignIn() = 0;
-    // Forgets the stored sign-in: the signed-in rows and the secret they point at. False, with the
-    // reason, when the rows could not be deleted.
-    virtual bool RemoveStoredSignIn(int *number, QString *description) = 0;
+    // Forgets the stored sign-in: the signed-in rows and the secret they point at. The failure is
+    // the reason the rows could not be deleted.
+    virtual Result<void> RemoveStoredSignIn() = 0;
     // Runs the interactive sign-in and stores the signed-in user; a sign-in that fails after the
     // dialog is reported and ends the program.
     virtual void CreateFacebookAccount() = 0;
