@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QFutureWatcher>
 
 #include <functional>
 
@@ -21,3 +22,16 @@ using WaitFinish = std::function<void()>;
 // connection outlives the wait. True when `finish` was called (also when `start` called it).
 bool WaitForFinish(const std::function<void(QObject *context, const WaitFinish &finish)> &start, int limitMs,
                    QEventLoop::ProcessEventsFlags flags, const QObject *stopWith = nullptr);
+
+// Waits as above, without a time limit, until work on another thread has finished.
+template <typename T>
+void WaitForFuture(const QFuture<T> &future, QEventLoop::ProcessEventsFlags flags)
+{
+    WaitForFinish(
+        [&future](QObject *context, const WaitFinish &finish) {
+            auto *watcher = new QFutureWatcher<T>(context);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, context, finish);
+            watcher->setFuture(future);
+        },
+        -1, flags);
+}

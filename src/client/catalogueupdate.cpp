@@ -11,7 +11,6 @@
 #include "client/serviceaccess.h"
 #include "store/transaction.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -37,13 +36,7 @@ Fql::Answer readCatalogueAnswer(const QString &body, QStringView table)
         }
         return answer;
     });
-    WaitForFinish(
-        [&reading](QObject *context, const WaitFinish &finish) {
-            auto *watcher = new QFutureWatcher<Fql::Answer>(context);
-            QObject::connect(watcher, &QFutureWatcherBase::finished, context, finish);
-            watcher->setFuture(reading);
-        },
-        -1, QEventLoop::AllEvents);
+    WaitForFuture(reading, QEventLoop::AllEvents);
     return reading.takeResult();
 }
 

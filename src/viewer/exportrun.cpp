@@ -18,15 +18,6 @@
 namespace {
 // The style sheet is copied into every page; a larger file is not a style sheet of ours.
 constexpr qint64 kMaxStyleSheetBytes = 4 * 1024 * 1024;
-
-// Waits for the page's writer with the window painting: with a busy disk the last pieces and the
-// file's sync can take seconds.
-void settle(QFuture<void> writing)
-{
-    WaitForFinish(
-        [&writing](QObject *context, const WaitFinish &finish) { writing.then(context, [finish] { finish(); }); }, -1,
-        QEventLoop::ExcludeUserInputEvents);
-}
 } // namespace
 
 int ExportRun::run(const ExportAlbum &album, Pages::ExportSet set, bool online, QString &headerAlign)
@@ -105,7 +96,8 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
                 file.writeOn(); // a failure stays with the file and is told at its commit
             });
         });
-    settle(writing);
+    // The window paints meanwhile: with a busy disk the last pieces and the sync can take seconds.
+    WaitForFuture(writing, QEventLoop::ExcludeUserInputEvents);
     if (!fetched) {
         file.cancel();
         return false;
@@ -122,7 +114,7 @@ bool ExportRun::writeWithPictures(const ExportAlbum &album, const QList<qsizetyp
     }
     bool committed = false;
     writing = writing.then(QtFuture::Launch::Async, [&file, &committed] { committed = file.commit(); });
-    settle(writing);
+    WaitForFuture(writing, QEventLoop::ExcludeUserInputEvents);
     writing.waitForFinished();
     fetched->staging.reset(); // the pictures are in the page now
     if (!committed)
