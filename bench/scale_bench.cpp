@@ -52,39 +52,6 @@ namespace {
 // Show All at the larger size stops after this many albums.
 constexpr int kShowAllCap = 10000;
 
-// The largest gap between the ticks of a 10 ms timer while it runs.
-class TickGap
-{
-public:
-    TickGap()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_ticker, &QTimer::timeout, &m_ticker, [this] { tick(); });
-    }
-    void start()
-    {
-        m_largestNs = 0;
-        m_since.start();
-        m_ticker.start(10);
-    }
-    double stopMs()
-    {
-        tick();
-        m_ticker.stop();
-        return m_largestNs / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        m_largestNs = std::max(m_largestNs, m_since.nsecsElapsed());
-        m_since.start();
-    }
-    QTimer m_ticker;
-    QElapsedTimer m_since;
-    qint64 m_largestNs = 0;
-};
-
 // Album loading's viewer with the moment the first rows are on the viewer's page.
 class TimedViewerHost final : public AlbumViewerHost
 {
@@ -178,7 +145,7 @@ int runOne(int albumsOption)
             loop.quit();
         });
         const auto c2 = QObject::connect(&client, &clsFacebook::AlbumUpdateCancelled, &loop, &QEventLoop::quit);
-        TickGap gap;
+        bench::GapWatch gap;
         gap.start();
         const double cpuBefore = cpuMs();
         clock.start();
@@ -186,7 +153,7 @@ int runOne(int albumsOption)
         loop.exec();
         figure("update_ms", clock.nsecsElapsed() / 1e6);
         figure("update_cpu_ms", cpuMs() - cpuBefore);
-        figure("update_gap_ms", gap.stopMs());
+        figure("update_gap_ms", gap.stop());
         QObject::disconnect(c1);
         QObject::disconnect(c2);
         client.objCallerForm(nullptr);
@@ -261,13 +228,13 @@ int runOne(int albumsOption)
         }
     });
     MessageBox::setNextAnswer(MsgResult::Yes);
-    TickGap gap;
+    bench::GapWatch gap;
     gap.start();
     capWatch.start(1);
     clock.start();
     gallery->showAll();
     figure("show_all_ms", clock.nsecsElapsed() / 1e6);
-    figure("show_all_gap_ms", gap.stopMs());
+    figure("show_all_gap_ms", gap.stop());
     capWatch.stop();
     figure("show_all_albums", gallery->listing()->shownCount());
 
