@@ -144,12 +144,31 @@ int main(int argc, char **argv)
     const double showAllLaidOutMs = clock.nsecsElapsed() / 1e6;
     const double largestGapMs = gaps.stop();
     const int shown = gallery->listing()->shownCount();
+    const int lastRow = (shown - 1) / Pages::GalleryColumns;
+    // The user goes straight to the end (as the End key does): the last cell on screen.
+    const auto pageAnswer = [&](const QString &script) {
+        return bench::answerOf([&](auto done) { page->runJavaScript(script, QWebEngineScript::ApplicationWorld, done); });
+    };
+    const QString lastOnScreen =
+        QStringLiteral("(function(){var r=document.getElementById('Row_%1');"
+                       "if(!r){window.scrollTo(0,document.body.scrollHeight);return false;}"
+                       "var b=r.getBoundingClientRect();if(b.height>0&&b.bottom>0&&b.top<innerHeight)return true;"
+                       "r.scrollIntoView(false);return false;})()")
+            .arg(lastRow);
+    pageAnswer(QStringLiteral("window.scrollTo(0,document.body.scrollHeight)"));
+    while (!pageAnswer(lastOnScreen).toBool())
+        bench::waitMs(2);
+    const double lastCellShownMs = clock.nsecsElapsed() / 1e6;
+    // Rows not near the screen are parsed while the page is idle: every cell in the page.
+    const QString allParsed = QStringLiteral("(function(){var rows=document.getElementById('MainTableCont').rows;"
+                                             "return rows.length===%1&&Array.prototype.every.call(rows,function(r)"
+                                             "{return r.id!=='';});})()")
+                                  .arg(lastRow + 1);
+    while (!pageAnswer(allParsed).toBool())
+        bench::waitMs(5);
+    const double allParsedMs = clock.nsecsElapsed() / 1e6;
     const int inPage =
-        bench::answerOf([&](auto done) {
-            page->runJavaScript(
-                QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length"),
-                QWebEngineScript::ApplicationWorld, done);
-        }).toInt();
+        pageAnswer(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length")).toInt();
 
     // The floor of Show All: every cell built and set in one script call on an emptied skeleton.
     double showAllFloorMs = 0;
@@ -185,9 +204,10 @@ int main(int argc, char **argv)
                 *std::max_element(listingMs.begin(), listingMs.end()));
     std::printf("floor (the same 50 cells set in one script call on the loaded skeleton): %.1f ms median\n", floor);
     std::printf("ratio listing / floor: %.2f (target <= 2)\n", listing / floor);
-    std::printf(
-        "Show All: %d albums (%d cells in the page) in %.0f ms, laid out in the page at %.0f ms (target < 1000)\n",
-        shown, inPage, showAllMs, showAllLaidOutMs);
+    std::printf("Show All: %d albums in %.0f ms, laid out in the page at %.0f ms, the last cell on screen after going "
+                "to the end at %.0f ms (target < 1000)\n",
+                shown, showAllMs, showAllLaidOutMs, lastCellShownMs);
+    std::printf("every cell parsed in the page (%d cells) at %.0f ms\n", inPage, allParsedMs);
     std::printf("floor (every cell built and set in one script call): %.0f ms; ratio %.2f\n", showAllFloorMs,
                 showAllMs / showAllFloorMs);
     std::printf("largest gap between 10 ms timer ticks during Show All: %.1f ms (target < 50)\n", largestGapMs);

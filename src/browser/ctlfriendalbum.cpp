@@ -417,8 +417,14 @@ void ctlFriendAlbum::runOption(GalleryMenus::Option option)
     bool ok = false;
     const QString text = QInputDialog::getText(window(), QStringLiteral("Find"), QStringLiteral("Find what:"),
                                                QLineEdit::Normal, QString(), &ok);
-    if (ok && !text.isEmpty())
-        m_view->page()->findText(text);
+    if (ok && !text.isEmpty()) {
+        // Rows Show All left for the page to parse later are found too.
+        ProgramPageOf(m_view)->completeDeferredRows(
+            [view = QPointer<QWebEngineView>(m_view), text](const QVariant &) {
+                if (view)
+                    view->page()->findText(text);
+            });
+    }
 }
 
 void ctlFriendAlbum::openAddress(const QUrl &address)

@@ -26,6 +26,11 @@ constexpr int kPageLimitMs = 30000;
 // meter still moves and Cancel is seen between them.
 constexpr int kShowAllFirstBatch = 350;
 constexpr int kShowAllLargestBatch = 1400;
+// Show All's batches after the first go in as slices of this many rows, each parsed by the page
+// when it comes near the view or the page is idle: all of them show at once, and no step of the
+// page's takes long. The first batch ends a row, so the later ones start rows of their own.
+constexpr int kDeferredSliceRows = 20;
+static_assert(kShowAllFirstBatch % Pages::GalleryColumns == 0 && kShowAllLargestBatch % Pages::GalleryColumns == 0);
 } // namespace
 
 // A page call whose answer is waited for later: Show All builds the next batch while the page
@@ -122,8 +127,8 @@ QString GalleryListing::cellOf(const AlbumRow &row, QHash<QString, QString> *nam
     return Pages::GalleryCell(album, m_state.ResourcesFolder, m_state.endpoints.graph);
 }
 
-Pages::GalleryRowsHtml GalleryListing::batchHtml(const QList<AlbumRow> &rows, bool older,
-                                                 QHash<QString, QString> *names, EventBudget *events) const
+QList<Pages::GalleryRow> GalleryListing::batchRows(const QList<AlbumRow> &rows, bool older,
+                                                  QHash<QString, QString> *names, EventBudget *events) const
 {
     QStringList cells;
     cells.reserve(rows.size());
@@ -133,17 +138,21 @@ Pages::GalleryRowsHtml GalleryListing::batchHtml(const QList<AlbumRow> &rows, bo
         if (events)
             events->step();
     }
-    return Pages::GalleryRowsAsHtml(Pages::GalleryRows(m_shown, cells, !older));
+    return Pages::GalleryRows(m_shown, cells, !older);
 }
 
-bool GalleryListing::putBatch(ProgramPage &target, const Pages::GalleryRowsHtml &html, bool pipelined, bool *clearTable,
-                              std::shared_ptr<PendingAnswer> *inFlight)
+bool GalleryListing::putBatch(ProgramPage &target, const QList<Pages::GalleryRow> &rows, bool pipelined,
+                              bool deferred, bool *clearTable, std::shared_ptr<PendingAnswer> *inFlight)
 {
-    const auto append = [&] {
-        return callPage([&](auto done) {
-            target.appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells,
-                                   html.newRows, *clearTable, done);
-        });
+    const QString table = QStringLiteral("MainTableCont");
+    const QList<QPair<QString, int>> slices =
+        deferred && !*clearTable ? Pages::GalleryRowSlices(rows, kDeferredSliceRows) : QList<QPair<QString, int>>();
+    const Pages::GalleryRowsHtml html = slices.isEmpty() ? Pages::GalleryRowsAsHtml(rows) : Pages::GalleryRowsHtml();
+    const auto send = [&](bool clear, const ProgramPage::Done &done) {
+        if (slices.isEmpty())
+            target.appendTableHtml(table, html.continuedRowId, html.continuedCells, html.newRows, clear, done);
+        else
+            target.deferTableRows(table, slices, done);
     };
     if (pipelined && !*clearTable) {
         // The batch before must be in before this one goes on from its last row; this one is
@@ -151,14 +160,14 @@ bool GalleryListing::putBatch(ProgramPage &target, const Pages::GalleryRowsHtml 
         if (*inFlight && !waitForAnswer(**inFlight))
             return false;
         *inFlight = std::make_shared<PendingAnswer>();
-        target.appendTableHtml(QStringLiteral("MainTableCont"), html.continuedRowId, html.continuedCells, html.newRows,
-                               false, [answer = *inFlight](const QVariant &value) {
-                                   answer->ok = value.toBool();
-                                   if (auto then = std::exchange(answer->then, nullptr))
-                                       then(value);
-                               });
+        send(false, [answer = *inFlight](const QVariant &value) {
+            answer->ok = value.toBool();
+            if (auto then = std::exchange(answer->then, nullptr))
+                then(value);
+        });
         return true;
     }
+    const auto append = [&] { return callPage([&](auto done) { send(*clearTable, done); }); };
     if (append())
         return true;
     // The view no longer shows the skeleton (say, after a reload that failed): load it anew.
@@ -190,7 +199,10 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
                        m_inputDuringWaits ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     std::shared_ptr<PendingAnswer> inFlight;
     bool clearTable = false;
-    int batch = showAll ? kShowAllFirstBatch : Pages::GalleryPageSize;
+    int step = showAll ? kShowAllFirstBatch : Pages::GalleryPageSize;
+    int batch = step;
+    if (showAll)
+        batch += (Pages::GalleryColumns - (m_shown + batch) % Pages::GalleryColumns) % Pages::GalleryColumns;
     int put = 0;
     for (;;) {
         Result<QList<AlbumRow>> listed =
@@ -228,10 +240,10 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
             break;
         }
 
-        const Pages::GalleryRowsHtml html = batchHtml(rows, older, &names, showAll ? &events : nullptr);
+        const QList<Pages::GalleryRow> html = batchRows(rows, older, &names, showAll ? &events : nullptr);
         if (showAll)
             events.step();
-        if (!putBatch(*target, html, showAll, &clearTable, &inFlight))
+        if (!putBatch(*target, html, showAll, showAll && put > 0, &clearTable, &inFlight))
             return Outcome::Failed;
         clearTable = false;
         m_continued = true;
@@ -243,7 +255,7 @@ GalleryListing::Outcome GalleryListing::listNext(const Progress &progress)
         // A stop leaves the older albums for Show Next.
         if (!showAll || !progress(put, qMax(total, put)) || !older)
             break;
-        batch = qMin(batch * 2, kShowAllLargestBatch);
+        batch = step = qMin(step * 2, kShowAllLargestBatch);
     }
     if (inFlight && !waitForAnswer(*inFlight))
         return Outcome::Failed;

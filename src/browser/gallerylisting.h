@@ -65,13 +65,13 @@ private:
     QString cellOf(const AlbumRow &row, QHash<QString, QString> *names) const;
     // A batch's cells as rows going on from the cells shown; with `events`, the window paints
     // between the cells of a long batch.
-    Pages::GalleryRowsHtml batchHtml(const QList<AlbumRow> &rows, bool older, QHash<QString, QString> *names,
-                                     EventBudget *events) const;
+    QList<Pages::GalleryRow> batchRows(const QList<AlbumRow> &rows, bool older, QHash<QString, QString> *names,
+                                       EventBudget *events) const;
     // Puts a batch's rows in the page. `pipelined` (Show All): the call's answer is waited for only
-    // before the next batch goes in (`inFlight`). A failed call on a new listing loads the skeleton
-    // anew and tries once more.
-    bool putBatch(ProgramPage &target, const Pages::GalleryRowsHtml &html, bool pipelined, bool *clearTable,
-                  std::shared_ptr<PendingAnswer> *inFlight);
+    // before the next batch goes in (`inFlight`). `deferred`: rows of their own go in as slices the
+    // page parses later. A failed call on a new listing loads the skeleton anew and tries once more.
+    bool putBatch(ProgramPage &target, const QList<Pages::GalleryRow> &rows, bool pipelined, bool deferred,
+                  bool *clearTable, std::shared_ptr<PendingAnswer> *inFlight);
 
     QPointer<QWebEngineView> m_view;
     const AppState &m_state;

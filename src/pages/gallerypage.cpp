@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace Pages {
 
 namespace {
@@ -157,6 +159,19 @@ GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows)
                        + cells + QLatin1String("</tr>");
     }
     return out;
+}
+
+QList<QPair<QString, int>> GalleryRowSlices(const QList<GalleryRow> &rows, int rowsPerSlice)
+{
+    QList<QPair<QString, int>> slices;
+    if (rowsPerSlice < 1
+        || std::any_of(rows.cbegin(), rows.cend(), [](const GalleryRow &row) { return !row.isNew; }))
+        return slices;
+    for (qsizetype first = 0; first < rows.size(); first += rowsPerSlice) {
+        const QList<GalleryRow> slice = rows.mid(first, rowsPerSlice);
+        slices.append({GalleryRowsAsHtml(slice).newRows, int(slice.size())});
+    }
+    return slices;
 }
 
 } // namespace Pages

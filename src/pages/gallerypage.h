@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -70,5 +71,8 @@ struct GalleryRowsHtml
     QString newRows;
 };
 GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows);
+// New rows as markup in slices of up to `rowsPerSlice` rows, each with its row count, for the page
+// bridge's deferTableRows(). Rows that continue an existing row have no place there: empty then.
+QList<QPair<QString, int>> GalleryRowSlices(const QList<GalleryRow> &rows, int rowsPerSlice);
 
 } // namespace Pages

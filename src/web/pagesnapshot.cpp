@@ -8,7 +8,9 @@
 
 void ReloadPageAsItStands(QWebEnginePage *page, const QString &path, const std::function<void()> &done)
 {
-    page->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), QWebEngineScript::ApplicationWorld,
+    // The program's helper first parses rows a listing left for later; a page without it as it is.
+    page->runJavaScript(QStringLiteral("window.kivra ? window.kivra.documentHtml() : document.documentElement.outerHTML"),
+                        QWebEngineScript::ApplicationWorld,
                         [source = QPointer<QWebEnginePage>(page), path, done](const QVariant &html) {
                             if (!source)
                                 return;

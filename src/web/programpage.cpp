@@ -83,6 +83,19 @@ void ProgramPage::appendTableHtml(const QString &tableId, const QString &rowId, 
     callHelper("appendTableHtml", {tableId, rowId, cellsHtml, rowsHtml, clear}, done);
 }
 
+void ProgramPage::deferTableRows(const QString &tableId, const QList<QPair<QString, int>> &slices, const Done &done)
+{
+    QJsonArray pieces;
+    for (const auto &[html, rows] : slices)
+        pieces.append(QJsonArray{html, rows});
+    callHelper("deferTableRows", {tableId, pieces}, done);
+}
+
+void ProgramPage::completeDeferredRows(const Done &done)
+{
+    callHelper("completeDeferredRows", {}, done);
+}
+
 void ProgramPage::appendHtml(const QString &elementId, const QString &html, const Done &done)
 {
     callHelper("appendHtml", {elementId, html}, done);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QList>
+#include <QPair>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -36,6 +38,12 @@ public:
     // as markup in one call (Pages::GalleryRowsAsHtml's form); with `clear` the table's rows go first.
     void appendTableHtml(const QString &tableId, const QString &rowId, const QString &cellsHtml,
                          const QString &rowsHtml, bool clear, const Done &done = {});
+    // Whole rows into table `tableId`'s body after those there, as slices of markup with their row
+    // counts. Each slice shows as room of about its height at once and is parsed when it comes
+    // near the view, when the page is idle, or when a helper here needs the document complete.
+    void deferTableRows(const QString &tableId, const QList<QPair<QString, int>> &slices, const Done &done = {});
+    // The deferred rows parsed now (before the page's own find, say).
+    void completeDeferredRows(const Done &done);
     // Rows (markup) put just before the row `rowId`, or the row holding the cell `rowId`, in one call.
     void insertRowsBefore(const QString &rowId, const QString &rowsHtml, const Done &done = {});
     // Tick boxes whose id starts with `prefix`: a map {ticked: [ids], count: n}.

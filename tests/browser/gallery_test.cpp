@@ -96,8 +96,10 @@ class GallerySuite : public ::testing::Test
 protected:
     static QStringList serviceArguments()
     {
+        // Enough albums for Show All to leave rows for the page to parse later.
         if (Kind == 0)
-            return {QStringLiteral("--tied-modified"), QStringLiteral("45")};
+            return {QStringLiteral("--tied-modified"), QStringLiteral("45"), QStringLiteral("--albums"),
+                    QStringLiteral("1200")};
         return {QStringLiteral("--hostile"), QStringLiteral("markup"),   QStringLiteral("--hostile"),
                 QStringLiteral("long-name"), QStringLiteral("--albums"), QStringLiteral("12")};
     }
@@ -203,8 +205,8 @@ TEST_F(GalleryTest, PagesNewestFirstThroughTiedTimesWithShowNextAndShowAll)
     MessageBox::setNextAnswer(MsgResult::Yes);
     f->albums()->showAll();
     EXPECT_EQ(MessageBox::lastShown().text, QStringLiteral("This activity may take a time. Continue?"));
-    const QStringList all = cellIds(view());
-    EXPECT_EQ(all, order.ids);
+    // Rows far from the view come in while the page is idle: in the end every album is there, in order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellIds(view()) == order.ids; }, 30000));
     EXPECT_EQ(label("lblAlbumCount"), QStringLiteral("Showing Albums: %1").arg(order.ids.size()));
     EXPECT_FALSE(enabled("lblShowNext"));
     EXPECT_EQ(showOlderDisplay(), QStringLiteral("none"));
@@ -226,8 +228,10 @@ TEST_F(GalleryTest, TheSearchBoxFiltersByOwnerAndClearingShowsEverybody)
 {
     showWithCatalogue();
     QSqlQuery top(AppDatabase());
+    // The owner with the most albums among those whose names QTest can type (ASCII).
     ASSERT_TRUE(top.exec(QStringLiteral("SELECT AlbumOwner, strFullName, count(*) FROM tblAlbums JOIN tblFacebook"
                                         " ON strFaceBookID = AlbumOwner WHERE AlbumPhoto_Count > 0"
+                                        " AND strFullName NOT GLOB '*[^ -~]*'"
                                         " GROUP BY AlbumOwner ORDER BY count(*) DESC LIMIT 1")));
     ASSERT_TRUE(top.next());
     const QString owner = top.value(0).toString();

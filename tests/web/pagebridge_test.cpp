@@ -284,6 +284,89 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
               1);
 }
 
+// Rows left for the page to parse later: each slice takes its room at once, they come in near the
+// view and while the page is idle, and whatever reads or changes the document beyond them finds
+// them in, in order. Whether a slice is still waiting at a given moment is up to the page, so
+// only what holds either way is checked.
+TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
+{
+    writeAndLoad(QStringLiteral("deferred.html"), Pages::GallerySkeleton(m_folder));
+    const auto cellsFrom = [this](int first, int count) {
+        QStringList cells;
+        for (int i = first; i < first + count; ++i) {
+            Pages::GalleryAlbum album;
+            album.albumId = QStringLiteral("a%1").arg(i);
+            album.albumName = QStringLiteral("Album %1").arg(i);
+            album.objectId = album.albumId;
+            album.photoCount = 2;
+            cells << Pages::GalleryCell(album, m_folder, QStringLiteral("http://127.0.0.1:9"));
+        }
+        return cells;
+    };
+    // Slices of two rows.
+    const auto defer = [&](int shown, int count, bool last) {
+        const QList<QPair<QString, int>> slices =
+            Pages::GalleryRowSlices(Pages::GalleryRows(shown, cellsFrom(shown, count), last), 2);
+        EXPECT_EQ(slices.size(), (count + 13) / 14);
+        return helperResult([&](auto done) { page()->deferTableRows(QStringLiteral("MainTableCont"), slices, done); })
+            .toBool();
+    };
+    const auto append = [&](int shown, int count, bool clear) {
+        const Pages::GalleryRowsHtml rows =
+            Pages::GalleryRowsAsHtml(Pages::GalleryRows(shown, cellsFrom(shown, count), true));
+        return helperResult([&](auto done) {
+                   page()->appendTableHtml(QStringLiteral("MainTableCont"), rows.continuedRowId, rows.continuedCells,
+                                           rows.newRows, clear, done);
+               })
+            .toBool();
+    };
+    const auto cellIds = [&] {
+        return evaluate(page(), QStringLiteral("Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > "
+                                               "table a')).map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
+            .toStringList();
+    };
+    const auto idsUpTo = [](int count) {
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids << QStringLiteral("a%1").arg(i);
+        return ids;
+    };
+    const auto rowCount = [&] {
+        return evaluate(page(), QStringLiteral("document.getElementById('MainTableCont').rows.length")).toInt();
+    };
+    ASSERT_TRUE(append(0, 14, false));
+    // A row that continues one on the page has no place among slices.
+    EXPECT_TRUE(Pages::GalleryRowSlices(Pages::GalleryRows(15, cellsFrom(15, 3), false), 2).isEmpty());
+
+    // Reading the table's markup finds every deferred cell, in order.
+    ASSERT_TRUE(defer(14, 42, false));
+    const QString markup =
+        helperResult([&](auto done) { page()->innerHtml(QStringLiteral("MainTableCont"), done); }).toString();
+    EXPECT_EQ(markup.count(QStringLiteral("class=\"AlbumPhoto\"")), 56);
+    EXPECT_EQ(cellIds(), idsUpTo(56));
+
+    // The last deferred row is found by its id (Show Next after a stopped Show All goes on from
+    // it), and whole rows go on after it.
+    ASSERT_TRUE(defer(56, 40, false));
+    ASSERT_TRUE(append(96, 3, false));
+    EXPECT_EQ(cellIds(), idsUpTo(99));
+    EXPECT_EQ(rowCount(), 15);
+
+    // Left to itself, the page takes the slices in: near the view (the end here) or while idle.
+    ASSERT_TRUE(append(0, 14, true));
+    ASSERT_TRUE(defer(14, 70, true));
+    evaluate(page(), QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellIds() == idsUpTo(84); }, 20000));
+    EXPECT_EQ(rowCount(), 12);
+
+    // A new listing empties the table: rows still waiting from the old one never come back.
+    ASSERT_TRUE(defer(84, 70, false));
+    ASSERT_TRUE(append(0, 14, true));
+    EXPECT_TRUE(helperResult([&](auto done) { page()->completeDeferredRows(done); }).toBool());
+    EXPECT_EQ(cellIds(), idsUpTo(14));
+    EXPECT_EQ(rowCount(), 2);
+}
+
 TEST_F(PageBridgeTest, RowsGoBeforeAnAnchorRowAndTickBoxesAreReadAndSet)
 {
     writeAndLoad(QStringLiteral("grid.html"),
