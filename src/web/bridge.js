@@ -237,10 +237,12 @@
             return ids;
         },
         innerHtml: function (id) {
+            completeDeferred();
             var el = byId(id);
             return el ? el.innerHTML : null;
         },
         documentHtml: function () {
+            completeDeferred();
             return document.documentElement ? document.documentElement.outerHTML : null;
         }
     };

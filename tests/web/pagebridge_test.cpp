@@ -7,6 +7,7 @@
 #include "pages/gallerypage.h"
 #include "testenv.h"
 #include "web/pagebridge.h"
+#include "web/pagesnapshot.h"
 #include "web/programpage.h"
 #include "web/programview.h"
 #include "web/tokeninterceptor.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -286,8 +289,7 @@ TEST_F(PageBridgeTest, HostileRowsShowAsTextAndCommandsCarryTheStoredValues)
 
 // Rows left for the page to parse later: each slice takes its room at once, they come in near the
 // view and while the page is idle, and whatever reads or changes the document beyond them finds
-// them in, in order. Whether a slice is still waiting at a given moment is up to the page, so
-// only what holds either way is checked.
+// them in, in order. A helper called in the same task as the deferral meets every slice waiting.
 TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
 {
     writeAndLoad(QStringLiteral("deferred.html"), Pages::GallerySkeleton(m_folder));
@@ -303,17 +305,36 @@ TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
         }
         return cells;
     };
+    const auto rowsHtml = [&](int shown, int count, bool last) {
+        return Pages::GalleryRowsAsHtml(Pages::GalleryRows(shown, cellsFrom(shown, count), last));
+    };
     // Slices of two rows.
-    const auto defer = [&](int shown, int count, bool last) {
+    const auto slicesOf = [&](int shown, int count, bool last) {
         const QList<QPair<QString, int>> slices =
             Pages::GalleryRowSlices(Pages::GalleryRows(shown, cellsFrom(shown, count), last), 2);
         EXPECT_EQ(slices.size(), (count + 13) / 14);
-        return helperResult([&](auto done) { page()->deferTableRows(QStringLiteral("MainTableCont"), slices, done); })
+        return slices;
+    };
+    const auto defer = [&](int shown, int count, bool last) {
+        return helperResult([&](auto done) {
+                   page()->deferTableRows(QStringLiteral("MainTableCont"), slicesOf(shown, count, last), done);
+               })
             .toBool();
     };
+    // Defers the rows and calls the helper `name` in the same task.
+    const auto deferAndCall = [&](int shown, int count, const char *name, const QJsonArray &arguments) {
+        QJsonArray slices;
+        for (const auto &[html, rows] : slicesOf(shown, count, false))
+            slices.append(QJsonArray{html, rows});
+        const QString script =
+            QStringLiteral("(function(s,a){window.kivra.deferTableRows('MainTableCont',s);"
+                           "return window.kivra.%1.apply(null,a);})(%2,%3)")
+                .arg(QLatin1String(name), QString::fromUtf8(QJsonDocument(slices).toJson(QJsonDocument::Compact)),
+                     QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+        return evaluate(page(), script, QWebEngineScript::ApplicationWorld);
+    };
     const auto append = [&](int shown, int count, bool clear) {
-        const Pages::GalleryRowsHtml rows =
-            Pages::GalleryRowsAsHtml(Pages::GalleryRows(shown, cellsFrom(shown, count), true));
+        const Pages::GalleryRowsHtml rows = rowsHtml(shown, count, true);
         return helperResult([&](auto done) {
                    page()->appendTableHtml(QStringLiteral("MainTableCont"), rows.continuedRowId, rows.continuedCells,
                                            rows.newRows, clear, done);
@@ -338,33 +359,43 @@ TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
     // A row that continues one on the page has no place among slices.
     EXPECT_TRUE(Pages::GalleryRowSlices(Pages::GalleryRows(15, cellsFrom(15, 3), false), 2).isEmpty());
 
-    // Reading the table's markup finds every deferred cell, in order.
-    ASSERT_TRUE(defer(14, 42, false));
-    const QString markup =
-        helperResult([&](auto done) { page()->innerHtml(QStringLiteral("MainTableCont"), done); }).toString();
+    // The table's markup holds every deferred cell, in order.
+    const QString markup = deferAndCall(14, 42, "innerHtml", {QStringLiteral("MainTableCont")}).toString();
     EXPECT_EQ(markup.count(QStringLiteral("class=\"AlbumPhoto\"")), 56);
     EXPECT_EQ(cellIds(), idsUpTo(56));
 
     // The last deferred row is found by its id (Show Next after a stopped Show All goes on from
     // it), and whole rows go on after it.
-    ASSERT_TRUE(defer(56, 40, false));
-    ASSERT_TRUE(append(96, 3, false));
+    const Pages::GalleryRowsHtml more = rowsHtml(96, 3, true);
+    ASSERT_EQ(more.continuedRowId, QStringLiteral("Row_13"));
+    EXPECT_TRUE(deferAndCall(56, 40, "appendTableHtml",
+                             {QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells,
+                              more.newRows, false})
+                    .toBool());
     EXPECT_EQ(cellIds(), idsUpTo(99));
     EXPECT_EQ(rowCount(), 15);
 
+    // A new listing empties the table: rows still waiting from the old one never come back.
+    EXPECT_TRUE(deferAndCall(105, 70, "appendTableHtml",
+                             {QStringLiteral("MainTableCont"), QString(), QString(), rowsHtml(0, 14, false).newRows,
+                              true})
+                    .toBool());
+    EXPECT_TRUE(helperResult([&](auto done) { page()->completeDeferredRows(done); }).toBool());
+    EXPECT_EQ(cellIds(), idsUpTo(14));
+    EXPECT_EQ(rowCount(), 2);
+
     // Left to itself, the page takes the slices in: near the view (the end here) or while idle.
-    ASSERT_TRUE(append(0, 14, true));
     ASSERT_TRUE(defer(14, 70, true));
     evaluate(page(), QStringLiteral("window.scrollTo(0, document.body.scrollHeight)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cellIds() == idsUpTo(84); }, 20000));
     EXPECT_EQ(rowCount(), 12);
 
-    // A new listing empties the table: rows still waiting from the old one never come back.
-    ASSERT_TRUE(defer(84, 70, false));
-    ASSERT_TRUE(append(0, 14, true));
-    EXPECT_TRUE(helperResult([&](auto done) { page()->completeDeferredRows(done); }).toBool());
-    EXPECT_EQ(cellIds(), idsUpTo(14));
-    EXPECT_EQ(rowCount(), 2);
+    // Refresh loads the page anew from a copy of it as it stands: every cell goes over.
+    ASSERT_TRUE(defer(84, 14, false));
+    bool reloaded = false;
+    ReloadPageAsItStands(page(), m_folder + QStringLiteral("/refresh.html"), [&] { reloaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reloaded; }, 20000));
+    EXPECT_EQ(cellIds(), idsUpTo(98));
 }
 
 TEST_F(PageBridgeTest, RowsGoBeforeAnAnchorRowAndTickBoxesAreReadAndSet)
