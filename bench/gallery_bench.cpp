@@ -147,7 +147,8 @@ int main(int argc, char **argv)
     const int lastRow = (shown - 1) / Pages::GalleryColumns;
     // The user goes straight to the end (as the End key does): the last cell on screen.
     const auto pageAnswer = [&](const QString &script) {
-        return bench::answerOf([&](auto done) { page->runJavaScript(script, QWebEngineScript::ApplicationWorld, done); });
+        return bench::answerOf(
+            [&](auto done) { page->runJavaScript(script, QWebEngineScript::ApplicationWorld, done); });
     };
     const QString lastOnScreen =
         QStringLiteral("(function(){var r=document.getElementById('Row_%1');"

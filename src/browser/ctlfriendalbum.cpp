@@ -419,11 +419,10 @@ void ctlFriendAlbum::runOption(GalleryMenus::Option option)
                                                QLineEdit::Normal, QString(), &ok);
     if (ok && !text.isEmpty()) {
         // Rows Show All left for the page to parse later are found too.
-        ProgramPageOf(m_view)->completeDeferredRows(
-            [view = QPointer<QWebEngineView>(m_view), text](const QVariant &) {
-                if (view)
-                    view->page()->findText(text);
-            });
+        ProgramPageOf(m_view)->completeDeferredRows([view = QPointer<QWebEngineView>(m_view), text](const QVariant &) {
+            if (view)
+                view->page()->findText(text);
+        });
     }
 }
 

@@ -128,7 +128,7 @@ QString GalleryListing::cellOf(const AlbumRow &row, QHash<QString, QString> *nam
 }
 
 QList<Pages::GalleryRow> GalleryListing::batchRows(const QList<AlbumRow> &rows, bool older,
-                                                  QHash<QString, QString> *names, EventBudget *events) const
+                                                   QHash<QString, QString> *names, EventBudget *events) const
 {
     QStringList cells;
     cells.reserve(rows.size());
@@ -141,8 +141,8 @@ QList<Pages::GalleryRow> GalleryListing::batchRows(const QList<AlbumRow> &rows, 
     return Pages::GalleryRows(m_shown, cells, !older);
 }
 
-bool GalleryListing::putBatch(ProgramPage &target, const QList<Pages::GalleryRow> &rows, bool pipelined,
-                              bool deferred, bool *clearTable, std::shared_ptr<PendingAnswer> *inFlight)
+bool GalleryListing::putBatch(ProgramPage &target, const QList<Pages::GalleryRow> &rows, bool pipelined, bool deferred,
+                              bool *clearTable, std::shared_ptr<PendingAnswer> *inFlight)
 {
     const QString table = QStringLiteral("MainTableCont");
     const QList<QPair<QString, int>> slices =

@@ -164,8 +164,7 @@ GalleryRowsHtml GalleryRowsAsHtml(const QList<GalleryRow> &rows)
 QList<QPair<QString, int>> GalleryRowSlices(const QList<GalleryRow> &rows, int rowsPerSlice)
 {
     QList<QPair<QString, int>> slices;
-    if (rowsPerSlice < 1
-        || std::any_of(rows.cbegin(), rows.cend(), [](const GalleryRow &row) { return !row.isNew; }))
+    if (rowsPerSlice < 1 || std::any_of(rows.cbegin(), rows.cend(), [](const GalleryRow &row) { return !row.isNew; }))
         return slices;
     for (qsizetype first = 0; first < rows.size(); first += rowsPerSlice) {
         const QList<GalleryRow> slice = rows.mid(first, rowsPerSlice);

@@ -342,8 +342,9 @@ TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
             .toBool();
     };
     const auto cellIds = [&] {
-        return evaluate(page(), QStringLiteral("Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > "
-                                               "table a')).map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
+        return evaluate(page(),
+                        QStringLiteral("Array.from(document.querySelectorAll('#MainTableCont td.AlbumPhoto > "
+                                       "table a')).map(a => a.getAttribute('onclick').match(/value='albu(.*)'$/)[1])"))
             .toStringList();
     };
     const auto idsUpTo = [](int count) {
@@ -368,18 +369,18 @@ TEST_F(PageBridgeTest, DeferredRowsComeInWhenNeededInOrderAndGoWithTheirTable)
     // it), and whole rows go on after it.
     const Pages::GalleryRowsHtml more = rowsHtml(96, 3, true);
     ASSERT_EQ(more.continuedRowId, QStringLiteral("Row_13"));
-    EXPECT_TRUE(deferAndCall(56, 40, "appendTableHtml",
-                             {QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells,
-                              more.newRows, false})
-                    .toBool());
+    EXPECT_TRUE(
+        deferAndCall(56, 40, "appendTableHtml",
+                     {QStringLiteral("MainTableCont"), more.continuedRowId, more.continuedCells, more.newRows, false})
+            .toBool());
     EXPECT_EQ(cellIds(), idsUpTo(99));
     EXPECT_EQ(rowCount(), 15);
 
     // A new listing empties the table: rows still waiting from the old one never come back.
-    EXPECT_TRUE(deferAndCall(105, 70, "appendTableHtml",
-                             {QStringLiteral("MainTableCont"), QString(), QString(), rowsHtml(0, 14, false).newRows,
-                              true})
-                    .toBool());
+    EXPECT_TRUE(
+        deferAndCall(105, 70, "appendTableHtml",
+                     {QStringLiteral("MainTableCont"), QString(), QString(), rowsHtml(0, 14, false).newRows, true})
+            .toBool());
     EXPECT_TRUE(helperResult([&](auto done) { page()->completeDeferredRows(done); }).toBool());
     EXPECT_EQ(cellIds(), idsUpTo(14));
     EXPECT_EQ(rowCount(), 2);
