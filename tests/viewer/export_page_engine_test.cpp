@@ -147,19 +147,18 @@ TEST_F(ExportPageEngineTest, TheStripsLinksLookAndActLikeLinks)
         EXPECT_EQ(a.value(2).toString(), QStringLiteral("underline")) << a.value(0).toString().toStdString();
         EXPECT_EQ(a.value(3).toInt(), 0) << a.value(0).toString().toStdString();
     }
-    // Tab reaches Next, which shows an outline; Enter on it steps.
+    // Tab reaches Next, which shows an outline; Enter on it steps. Each Tab waits for the focus to
+    // move before the next one goes, or a Tab still on its way would carry it past Next.
     evaluate(QStringLiteral("document.activeElement.blur()"));
-    key(Qt::Key_Tab);
     QString focused;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            focused = evaluate(QStringLiteral("document.activeElement.textContent")).toString();
-            if (focused != QStringLiteral("Next"))
-                key(Qt::Key_Tab);
-            return focused == QStringLiteral("Next");
-        },
-        10000))
-        << focused.toStdString();
+    for (int tabs = 0; tabs < 10 && focused != QStringLiteral("Next"); ++tabs) {
+        evaluate(QStringLiteral("window.focusBefore = document.activeElement"));
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(QStringLiteral("document.activeElement !== window.focusBefore")).toBool(); }, 10000));
+        focused = evaluate(QStringLiteral("document.activeElement.textContent")).toString();
+    }
+    ASSERT_EQ(focused, QStringLiteral("Next"));
     // The page's own style sheet outlines a focused strip link (this window is never the active one
     // under Xvfb, so :focus does not match here).
     EXPECT_TRUE(
