@@ -156,17 +156,32 @@ int main(int argc, char **argv)
                        "var b=r.getBoundingClientRect();if(b.height>0&&b.bottom>0&&b.top<innerHeight)return true;"
                        "r.scrollIntoView(false);return false;})()")
             .arg(lastRow);
+    // True once `script` answers true; false after a minute.
+    const auto pollPage = [&](const QString &script, int pauseMs) {
+        QElapsedTimer limit;
+        limit.start();
+        while (!pageAnswer(script).toBool()) {
+            if (limit.elapsed() > 60000)
+                return false;
+            bench::waitMs(pauseMs);
+        }
+        return true;
+    };
     pageAnswer(QStringLiteral("window.scrollTo(0,document.body.scrollHeight)"));
-    while (!pageAnswer(lastOnScreen).toBool())
-        bench::waitMs(2);
+    if (!pollPage(lastOnScreen, 2)) {
+        std::fprintf(stderr, "the last cell never showed\n");
+        return 1;
+    }
     const double lastCellShownMs = clock.nsecsElapsed() / 1e6;
     // Rows not near the screen are parsed while the page is idle: every cell in the page.
     const QString allParsed = QStringLiteral("(function(){var rows=document.getElementById('MainTableCont').rows;"
                                              "return rows.length===%1&&Array.prototype.every.call(rows,function(r)"
                                              "{return r.id!=='';});})()")
                                   .arg(lastRow + 1);
-    while (!pageAnswer(allParsed).toBool())
-        bench::waitMs(5);
+    if (!pollPage(allParsed, 5)) {
+        std::fprintf(stderr, "the page never parsed every cell\n");
+        return 1;
+    }
     const double allParsedMs = clock.nsecsElapsed() / 1e6;
     const int inPage =
         pageAnswer(QStringLiteral("document.querySelectorAll('#MainTableCont td.AlbumPhoto > table').length")).toInt();
