@@ -160,14 +160,6 @@ inline long peakRssKb(int who = RUSAGE_SELF)
     return usage.ru_maxrss;
 }
 
-// Lets events run for `ms` milliseconds: a poll's pause.
-inline void waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Waits for a page helper's answer (`call` hands its callback to the helper).
 inline QVariant answerOf(const std::function<void(std::function<void(const QVariant &)>)> &call)
 {

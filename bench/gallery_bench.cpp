@@ -14,6 +14,7 @@
 #include "base/appstate.h"
 #include "base/browsingstate.h"
 #include "base/connectivity.h"
+#include "base/waitwithoutinput.h"
 #include "browser/ctlfriendalbum.h"
 #include "browser/frmmain.h"
 #include "browser/gallerylisting.h"
@@ -163,7 +164,7 @@ int main(int argc, char **argv)
         while (!pageAnswer(script).toBool()) {
             if (limit.elapsed() > 60000)
                 return false;
-            bench::waitMs(pauseMs);
+            WaitWithoutInput(pauseMs);
         }
         return true;
     };

@@ -297,7 +297,7 @@ void ctlFriendAlbum::refresh()
         return;
     // The page as it stands, loaded anew from a file: its pictures are fetched again.
     m_parts.browsing->BrowserBusy = true;
-    ReloadPageAsItStands(m_view->page(), m_parts.state->ResourcesFolder + QStringLiteral("refresh.html"),
+    ReloadPageAsItStands(ProgramPageOf(m_view), m_parts.state->ResourcesFolder + QStringLiteral("refresh.html"),
                          [browsing = m_parts.browsing] { browsing->BrowserBusy = false; });
 }
 
